@@ -1,0 +1,94 @@
+#include "app/app.h"
+
+#include <cstdio>
+#include <string>
+
+#include "display/display.h"
+#include "editor/editor_state.h"
+#include "editor/frame.h"
+#include "editor/picture.h"
+#include "editor/report.h"
+#include "editor/sprites.h"
+#include "platform/platform.h"
+
+const char* const kWindowCaption = "MAROVEL 16-Bit Image";
+int32_t appActive = 0;
+
+namespace {
+
+// Everything static back to its value at program start, so that the entry
+// can be run more than once in one process (tests do).
+void resetProgramState() {
+    appActive = 0;
+    resetEditorState();
+    resetDisplay();
+    resetReports();
+}
+
+}  // namespace
+
+intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    using namespace platform;
+    switch (message) {
+        case WM_ACTIVATEAPP:
+            appActive = static_cast<int32_t>(wParam);
+            break;
+        case WM_SETCURSOR:
+            hideCursor();
+            return 1;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) postMessage(WM_CLOSE, 0, 0);
+            break;
+        case WM_DESTROY:
+            postQuitMessage(0);
+            break;
+        default:
+            break;
+    }
+    return defWindowProc(message, wParam, lParam);
+}
+
+int initApplication(int, std::string& error) {
+    std::string reason;
+    if (!platform::createWindow(kWindowCaption, windowProcedure, reason)) {
+        error = "cannot create the window: " + reason;
+        return 0;
+    }
+    platform::showWindow();
+    if (!openDisplay(reason)) {
+        error = "cannot open the display: " + reason;
+        return 0;
+    }
+    return 1;
+}
+
+int messageLoop() {
+    platform::Message message;
+    for (;;) {
+        if (platform::peekMessage(message)) {
+            if (!platform::getMessage(message)) return static_cast<int>(message.wParam);
+            platform::translateMessage(message);
+            platform::dispatchMessage(message);
+        } else if (appActive != 0) {
+            runFrame();
+        } else {
+            platform::waitMessage();
+        }
+    }
+}
+
+int WinMain(int showCommand) {
+    resetProgramState();
+    std::string error;
+    if (initApplication(showCommand, error) == 0) {
+        std::fprintf(stderr, "sprcut: %s\n", error.c_str());
+        return 1;
+    }
+    pixelFormat = probePixelFormat();
+    loadPicture("0.pcx");
+    loadTileSprite();
+    loadPanelSprite();
+    editor.boxColour = defaultBoxColour(pixelFormat);
+    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
+    return messageLoop();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The program's entry, its window procedure and its message loop.
+#include <cstdint>
+#include <string>
+
+// The window's class name and caption.
+extern const char* const kWindowCaption;
+
+// Non-zero while the application is the active one.
+extern int32_t appActive;
+
+// Starts the program and runs it until the window is closed. Returns 0
+// after Escape or a close, 1 when the window or the screen cannot be had
+// (with the reason on stderr).
+int WinMain(int showCommand);
+
+// Creates and shows the window and opens the display. 0 on failure, with
+// what failed and why in `error`.
+int initApplication(int showCommand, std::string& error);
+
+intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// One message per turn; a frame only when no message waits and the
+// application is active; otherwise wait for a message.
+int messageLoop();

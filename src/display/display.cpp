@@ -1,0 +1,142 @@
+#include "display/display.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+enum class BackBufferState { Free, Locked, LentToText };
+
+constexpr std::size_t kBufferPixels = kBackBufferWidth * kBackBufferHeight;
+
+struct DisplayDevice {
+    bool open = false;
+    Pixel16 buffers[2][kBufferPixels] = {};
+    int backIndex = 1;
+    BackBufferState state = BackBufferState::Free;
+    std::vector<Pixel16> tilePixels;
+    int tileWidth = 0;
+    int tileHeight = 0;
+};
+
+DisplayDevice device;
+
+Pixel16* backBuffer() { return device.buffers[device.backIndex]; }
+
+// A call out of order: fatal while debugging, refused otherwise.
+bool allowed(bool condition, const char* what) {
+    assert(condition && what);
+    (void)what;
+    return condition;
+}
+
+}  // namespace
+
+bool openDisplay(std::string& error) {
+    if (!platform::openScreen(error)) return false;
+    device.open = true;
+    return true;
+}
+
+PixelFormat probePixelFormat() {
+    acquireTextDc();
+    platform::setPixelRgb(backBuffer(), 0, 0, 255, 255, 255);
+    releaseTextDc();
+    Pixel16 value = 0;
+    if (Pixel16* locked = lockBackBuffer()) {
+        value = locked[0];
+        unlockBackBuffer();
+    }
+    return value == 0xFFFF ? PixelFormat::Rgb565 : PixelFormat::Rgb555;
+}
+
+Pixel16* lockBackBuffer() {
+    if (!allowed(device.open, "lockBackBuffer before openDisplay") ||
+        !allowed(device.state == BackBufferState::Free, "lockBackBuffer while the back buffer is in use"))
+        return nullptr;
+    device.state = BackBufferState::Locked;
+    return backBuffer();
+}
+
+void unlockBackBuffer() {
+    if (!allowed(device.state == BackBufferState::Locked, "unlockBackBuffer without a lock")) return;
+    device.state = BackBufferState::Free;
+}
+
+void createTileSurface(const Pixel16* pixels, int16_t width, int16_t height) {
+    if (width < 1 || height < 1) return;
+    device.tileWidth = width;
+    device.tileHeight = height;
+    device.tilePixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+}
+
+bool tileSurfaceReady() { return device.tileWidth >= kTileSize && device.tileHeight >= kTileSize; }
+
+void blitTile(int32_t x, int32_t y) {
+    if (!allowed(device.open && device.state == BackBufferState::Free, "blitTile while the back buffer is in use"))
+        return;
+    if (!tileSurfaceReady()) return;
+    const int32_t left = std::max<int32_t>(x, 0), right = std::min<int32_t>(x + kTileSize, kBackBufferWidth);
+    const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kBackBufferHeight);
+    if (left >= right || top >= bottom) return;
+    Pixel16* target = backBuffer();
+    for (int32_t row = top; row < bottom; ++row) {
+        const Pixel16* source = device.tilePixels.data() + (row - y) * device.tileWidth + (left - x);
+        std::memcpy(target + row * kBackBufferWidth + left, source,
+                    static_cast<std::size_t>(right - left) * sizeof(Pixel16));
+    }
+}
+
+void acquireTextDc() {
+    if (!allowed(device.open && device.state == BackBufferState::Free, "acquireTextDc while the back buffer is in use"))
+        return;
+    device.state = BackBufferState::LentToText;
+}
+
+void releaseTextDc() {
+    if (!allowed(device.state == BackBufferState::LentToText, "releaseTextDc without acquireTextDc")) return;
+    device.state = BackBufferState::Free;
+}
+
+void drawText(int32_t x, int32_t y, const char* text, uint32_t r, uint32_t g, uint32_t b) {
+    if (!allowed(device.state == BackBufferState::LentToText, "drawText without acquireTextDc")) return;
+    const std::size_t length = std::strlen(text);
+    if (length == 0) return;
+    const platform::TextMask mask = platform::rasterizeText(text, length);
+    // The ink colour in the screen's own layout, as its drawing library makes it.
+    Pixel16 scratch[1] = {0};
+    platform::setPixelRgb(scratch, 0, 0, static_cast<uint8_t>(r & 0xFF), static_cast<uint8_t>(g & 0xFF),
+                          static_cast<uint8_t>(b & 0xFF));
+    const Pixel16 ink = scratch[0];
+    Pixel16* target = backBuffer();
+    for (int row = 0; row < mask.height; ++row) {
+        const int64_t screenY = static_cast<int64_t>(y) + row;
+        if (screenY < 0 || screenY >= kBackBufferHeight) continue;
+        for (int column = 0; column < mask.width; ++column) {
+            const int64_t screenX = static_cast<int64_t>(x) + column;
+            if (screenX < 0 || screenX >= kBackBufferWidth) continue;
+            if (mask.coverage[static_cast<std::size_t>(row * mask.width + column)] >= 128)
+                target[screenY * kBackBufferWidth + screenX] = ink;
+        }
+    }
+}
+
+void present() {
+    if (!allowed(device.open && device.state == BackBufferState::Free, "present while the back buffer is in use"))
+        return;
+    platform::presentFrame(backBuffer());
+    device.backIndex = 1 - device.backIndex;
+}
+
+void resetDisplay() {
+    device.open = false;
+    device.backIndex = 1;
+    device.state = BackBufferState::Free;
+    std::memset(device.buffers, 0, sizeof device.buffers);
+    device.tilePixels.clear();
+    device.tileWidth = device.tileHeight = 0;
+}

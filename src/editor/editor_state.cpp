@@ -1,0 +1,35 @@
+#include "editor/editor_state.h"
+
+#include <cstring>
+
+EditorState editor;
+PixelFormat pixelFormat = PixelFormat::Rgb565;
+Pixel16 captureBuffer[kImageCapacity];
+int16_t captureWidth = 0;
+int16_t captureHeight = 0;
+SpriteBlock loadedSprite;
+SpriteBlock panelSprite;
+
+namespace {
+Pixel16 imageBuffers[2][kImageCapacity];
+int currentImage = 0;
+}  // namespace
+
+Pixel16* imageBuffer() { return imageBuffers[currentImage]; }
+Pixel16* spareImageBuffer() { return imageBuffers[1 - currentImage]; }
+void swapImageBuffers() { currentImage = 1 - currentImage; }
+
+Pixel16 defaultBoxColour(PixelFormat format) {
+    return format == PixelFormat::Rgb565 ? kBoxColourRgb565 : kBoxColourRgb555;
+}
+
+void resetEditorState() {
+    editor = EditorState{};
+    pixelFormat = PixelFormat::Rgb565;
+    std::memset(captureBuffer, 0, sizeof captureBuffer);
+    captureWidth = captureHeight = 0;
+    loadedSprite = SpriteBlock{};
+    panelSprite = SpriteBlock{};
+    std::memset(imageBuffers, 0, sizeof imageBuffers);
+    currentImage = 0;
+}

@@ -1,0 +1,83 @@
+#include "editor/sprites.h"
+
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "editor/editor_state.h"
+#include "editor/report.h"
+#include "formats/file_io.h"
+#include "formats/sprite_file.h"
+
+namespace {
+
+SpriteForm currentForm() { return editor.runMode == 1 ? SpriteForm::Run : SpriteForm::Raw; }
+
+enum class Outcome { Read, Missing, Refused };
+
+Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, std::string& error) {
+    const std::string name = resolveNameIgnoringCase(fileName);
+    std::vector<uint8_t> bytes;
+    const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
+    if (read == ReadResult::Missing) return Outcome::Missing;
+    if (read == ReadResult::Failed) return Outcome::Refused;
+    return decodeSprite(form, bytes.data(), bytes.size(), pixelFormat, sprite, error) ? Outcome::Read
+                                                                                       : Outcome::Refused;
+}
+
+SpriteBlock toBlock(SpriteImage&& sprite) {
+    return SpriteBlock{sprite.width, sprite.height, std::move(sprite.pixels)};
+}
+
+// A resource that cannot be used is worth one line: the tool works on
+// without it, but the user should know why the screen looks bare.
+bool readResource(const char* fileName, SpriteImage& sprite, const char* without) {
+    std::string error;
+    switch (readSprite(fileName, SpriteForm::Raw, sprite, error)) {
+        case Outcome::Read:
+            return true;
+        case Outcome::Missing:
+            reportProblem(std::string(fileName) + " is missing; " + without);
+            return false;
+        case Outcome::Refused:
+            reportProblem(std::string(fileName) + " cannot be used (" + error + "); " + without);
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void saveSprite() {
+    const std::vector<uint8_t> bytes =
+        encodeSprite(currentForm(), captureBuffer, captureWidth, captureHeight, pixelFormat);
+    std::string error;
+    if (!replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error))
+        reportProblem(std::string(editor.spriteFileName) + ": sprite not saved: " + error);
+}
+
+void loadSprite() {
+    SpriteImage sprite;
+    std::string error;
+    const Outcome outcome = readSprite(editor.spriteFileName, currentForm(), sprite, error);
+    if (outcome == Outcome::Refused)
+        reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " +
+                      spriteFormName(currentForm()) + " form: " + error);
+    if (outcome == Outcome::Read) loadedSprite = toBlock(std::move(sprite));
+}
+
+void loadTileSprite() {
+    SpriteImage sprite;
+    if (!readResource("init_spr.spr", sprite, "the background stays black")) return;
+    if (sprite.width < kTileSize || sprite.height < kTileSize) {
+        reportProblem("init_spr.spr is " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) +
+                      ", smaller than the 32 x 32 tile; the background stays black");
+        return;
+    }
+    createTileSurface(sprite.pixels.data(), sprite.width, sprite.height);
+}
+
+void loadPanelSprite() {
+    SpriteImage sprite;
+    if (readResource("menu.spr", sprite, "the panel has no background")) panelSprite = toBlock(std::move(sprite));
+}

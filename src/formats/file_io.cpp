@@ -1,0 +1,148 @@
+#include "formats/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+struct SplitPath {
+    std::string folder;  // "" for the working folder
+    std::string base;
+};
+
+SplitPath splitPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool equalIgnoringAsciiCase(const char* a, const std::string& b) {
+    std::size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i) {
+        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
+        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return a[i] == '\0' && i == b.size();
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::string reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool writeAll(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string resolveNameIgnoringCase(const std::string& path) {
+    if (exists(path)) return path;
+    const SplitPath split = splitPath(path);
+    DIR* dir = opendir(split.folder.empty() ? "." : split.folder.c_str());
+    if (dir == nullptr) return path;
+    std::string best;
+    while (const dirent* entry = readdir(dir)) {
+        if (equalIgnoringAsciiCase(entry->d_name, split.base) &&
+            (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
+            best = entry->d_name;
+    }
+    closedir(dir);
+    return best.empty() ? path : split.folder + best;
+}
+
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+        error = reason("cannot open");
+        return ReadResult::Failed;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        error = reason("cannot read its size");
+        close(fd);
+        return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        close(fd);
+        return ReadResult::Failed;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = "file is " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(maxBytes) + " allowed";
+        close(fd);
+        return ReadResult::Failed;
+    }
+    std::vector<uint8_t> data(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = reason("cannot read");
+            close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;  // the file shrank while being read
+        done += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    data.resize(done);
+    bytes = std::move(data);
+    return ReadResult::Ok;
+}
+
+std::string temporaryNameFor(const std::string& path) {
+    const SplitPath split = splitPath(path);
+    return split.folder + "." + split.base + ".saving";
+}
+
+bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error) {
+    const std::string target = resolveNameIgnoringCase(path);
+    const std::string temporary = temporaryNameFor(target);
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = reason("cannot create a temporary file");
+        return false;
+    }
+    // Keep the permissions of the file being replaced.
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    if (!writeAll(fd, data, size)) {
+        error = reason("cannot write");
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (close(fd) != 0) {
+        error = reason("cannot write");
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        error = reason("cannot replace the file");
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes, with names matched the
+// way a case-insensitive file system would match them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The name to open for `path`: the path itself when it exists, otherwise the
+// one entry of its folder whose name matches it ignoring ASCII case (the first
+// in byte order if several do), otherwise the path unchanged.
+std::string resolveNameIgnoringCase(const std::string& path);
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Reads a whole regular file of at most maxBytes into `bytes`. Missing means
+// no such file; Failed comes with the reason in `error`.
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::string& error);
+
+// Replaces `path` with `size` bytes so that the old file stays whole until
+// the new one is complete: the bytes go to a temporary file beside it, which
+// is then renamed over it. A temporary left by an interrupted save has the
+// same fixed name and is reused by the next save. On failure the old file is
+// untouched, the temporary is removed and `error` says why.
+bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error);
+
+// The temporary that replaceFile writes for `path`.
+std::string temporaryNameFor(const std::string& path);

@@ -1,0 +1,186 @@
+#include "formats/sprite_file.h"
+
+#include <algorithm>
+
+#include "formats/limits.h"
+
+const char* spriteFormName(SpriteForm form) { return form == SpriteForm::Run ? "run" : "raw"; }
+
+namespace {
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+inline uint8_t* putU16(uint8_t* out, unsigned v) {
+    out[0] = static_cast<uint8_t>(v & 0xFF);
+    out[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    return out + 2;
+}
+
+std::size_t pixelCount(int16_t width, int16_t height) {
+    if (width <= 0 || height <= 0) return 0;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t height,
+                               PixelFormat format) {
+    const std::size_t count = pixelCount(width, height);
+    std::vector<uint8_t> out(4 + 2 * count);
+    uint8_t* p = putU16(out.data(), static_cast<uint16_t>(width));
+    p = putU16(p, static_cast<uint16_t>(height));
+    if (format == PixelFormat::Rgb565) {
+        for (std::size_t i = 0; i < count; ++i) p = putU16(p, pixels[i]);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) p = putU16(p, toSpriteWord(format, pixels[i]));
+    }
+    return out;
+}
+
+// Each row is coded on its own: zero runs (0, count) and pixel runs
+// (count, words) alternate, each as long as the row allows.
+std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t height,
+                               PixelFormat format) {
+    const std::size_t count = pixelCount(width, height);
+    // The worst case, zeros and pixels alternating, costs 4 bytes a pixel.
+    std::vector<uint8_t> out(5 + 4 * count);
+    uint8_t* p = out.data();
+    *p++ = 1;
+    p = putU16(p, static_cast<uint16_t>(width));
+    p = putU16(p, static_cast<uint16_t>(height));
+    if (count > 0) {
+        for (int y = 0; y < height; ++y) {
+            const Pixel16* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+            int x = 0;
+            while (x < width) {
+                int end = x;
+                if (row[x] == 0) {
+                    while (end < width && row[end] == 0) ++end;
+                    p = putU16(p, 0);
+                    p = putU16(p, static_cast<unsigned>(end - x));
+                } else {
+                    while (end < width && row[end] != 0) ++end;
+                    p = putU16(p, static_cast<unsigned>(end - x));
+                    for (int i = x; i < end; ++i) p = putU16(p, toSpriteWord(format, row[i]));
+                }
+                x = end;
+            }
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+    return out;
+}
+
+bool checkPixelBound(int16_t width, int16_t height, std::string& error) {
+    const std::size_t count = pixelCount(width, height);
+    if (count <= kMaxSpritePixels) return true;
+    error = "sprite size " + std::to_string(width) + " x " + std::to_string(height) + " is " +
+            std::to_string(count) + " pixels, more than the " + std::to_string(kMaxSpritePixels) +
+            " a sprite may have";
+    return false;
+}
+
+bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
+               std::string& error) {
+    if (size < 4) {
+        error = "file is " + std::to_string(size) + " bytes, shorter than the 4-byte raw header";
+        return false;
+    }
+    SpriteImage sprite;
+    sprite.width = static_cast<int16_t>(readU16(data));
+    sprite.height = static_cast<int16_t>(readU16(data + 2));
+    if (!checkPixelBound(sprite.width, sprite.height, error)) return false;
+    const std::size_t count = pixelCount(sprite.width, sprite.height);
+    if (size - 4 < 2 * count) {
+        error = "file is " + std::to_string(size) + " bytes, a " + std::to_string(sprite.width) +
+                " x " + std::to_string(sprite.height) + " sprite in raw form needs " +
+                std::to_string(4 + 2 * count);
+        return false;
+    }
+    sprite.pixels.resize(count);
+    const uint8_t* p = data + 4;
+    for (std::size_t i = 0; i < count; ++i, p += 2)
+        sprite.pixels[i] = fromSpriteWord(format, readU16(p));
+    out = std::move(sprite);
+    return true;
+}
+
+bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
+               std::string& error) {
+    if (size < 5) {
+        error = "file is " + std::to_string(size) + " bytes, shorter than the 5-byte run header";
+        return false;
+    }
+    if (data[0] != 1) {
+        error = "form flag is " + std::to_string(data[0]) + ", not 1: not a run-form sprite";
+        return false;
+    }
+    SpriteImage sprite;
+    sprite.width = static_cast<int16_t>(readU16(data + 1));
+    sprite.height = static_cast<int16_t>(readU16(data + 3));
+    if (!checkPixelBound(sprite.width, sprite.height, error)) return false;
+    const std::size_t count = pixelCount(sprite.width, sprite.height);
+    if (count == 0) {
+        out = std::move(sprite);
+        return true;
+    }
+    // Every row takes at least one run of four bytes.
+    if ((size - 5) / 4 < static_cast<std::size_t>(sprite.height)) {
+        error = "file is " + std::to_string(size) + " bytes, too short for " +
+                std::to_string(sprite.height) + " rows of runs";
+        return false;
+    }
+    sprite.pixels.resize(count);
+    const uint8_t* p = data + 5;
+    const uint8_t* end = data + size;
+    const int width = sprite.width;
+    for (int y = 0; y < sprite.height; ++y) {
+        Pixel16* row = sprite.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int x = 0;
+        while (x < width) {
+            if (end - p < 2) {
+                error = "file ends in row " + std::to_string(y) + " of " +
+                        std::to_string(sprite.height) + " at column " + std::to_string(x);
+                return false;
+            }
+            const unsigned head = readU16(p);
+            p += 2;
+            if (head == 0) {
+                if (end - p < 2) {
+                    error = "file ends inside a zero run in row " + std::to_string(y);
+                    return false;
+                }
+                const unsigned n = readU16(p);
+                p += 2;
+                const int stored = std::min(static_cast<int>(n), width - x);
+                std::fill(row + x, row + x + stored, Pixel16{0});
+                x += static_cast<int>(n);
+            } else {
+                if (static_cast<std::size_t>(end - p) < 2u * head) {
+                    error = "file ends inside a run of " + std::to_string(head) +
+                            " pixels in row " + std::to_string(y);
+                    return false;
+                }
+                // A run past the row's end is read whole; only what fits is kept.
+                const int stored = std::min(static_cast<int>(head), width - x);
+                for (int i = 0; i < stored; ++i) row[x + i] = fromSpriteWord(format, readU16(p + 2 * i));
+                p += 2u * head;
+                x += static_cast<int>(head);
+            }
+        }
+    }
+    out = std::move(sprite);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeSprite(SpriteForm form, const Pixel16* pixels, int16_t width,
+                                  int16_t height, PixelFormat format) {
+    return form == SpriteForm::Run ? encodeRun(pixels, width, height, format)
+                                   : encodeRaw(pixels, width, height, format);
+}
+
+bool decodeSprite(SpriteForm form, const uint8_t* data, std::size_t size, PixelFormat format,
+                  SpriteImage& out, std::string& error) {
+    return form == SpriteForm::Run ? decodeRun(data, size, format, out, error)
+                                   : decodeRaw(data, size, format, out, error);
+}

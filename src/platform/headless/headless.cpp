@@ -1,0 +1,136 @@
+#include "platform/headless/headless.h"
+
+#include <cstring>
+
+#include "platform/common/message_queue.h"
+
+namespace headless {
+namespace {
+
+struct State {
+    Options options;
+    std::function<void(int, const uint16_t*)> frameCallback;
+    std::function<void()> waitCallback;
+    std::vector<uint16_t> lastFrame;
+    std::vector<platform::Message> dispatched;
+    int frames = 0;
+    uint64_t slept = 0;
+    bool window = false;
+    bool cursorHidden = false;
+};
+
+State state;
+
+intptr_t (*programProcedure)(uint32_t, uintptr_t, intptr_t) = nullptr;
+
+// Sits between the queue and the program's procedure to record messages.
+intptr_t recordingProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    state.dispatched.push_back(platform::Message{message, wParam, lParam});
+    return programProcedure != nullptr ? programProcedure(message, wParam, lParam) : 0;
+}
+
+}  // namespace
+
+void reset(const Options& options) {
+    state = State{};
+    state.options = options;
+    programProcedure = nullptr;
+    platform::detail::clearQueueAndKeys();
+    platform::detail::setWindowProcedure(nullptr);
+}
+
+void queue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    platform::detail::enqueue(platform::Message{message, wParam, lParam});
+}
+void keyDown(int virtualKey) { queue(platform::WM_KEYDOWN, static_cast<uintptr_t>(virtualKey)); }
+void keyUp(int virtualKey) { queue(platform::WM_KEYUP, static_cast<uintptr_t>(virtualKey)); }
+
+void onFrame(std::function<void(int, const uint16_t*)> callback) { state.frameCallback = std::move(callback); }
+void onWait(std::function<void()> callback) { state.waitCallback = std::move(callback); }
+
+int framesPresented() { return state.frames; }
+const std::vector<uint16_t>& lastFrame() { return state.lastFrame; }
+uint64_t millisecondsSlept() { return state.slept; }
+bool cursorHidden() { return state.cursorHidden; }
+bool windowExists() { return state.window; }
+const std::vector<platform::Message>& dispatched() { return state.dispatched; }
+
+}  // namespace headless
+
+namespace platform {
+
+using headless::state;
+
+namespace detail {
+
+void pumpEvents(bool block) {
+    if (!block || !queueEmpty()) return;
+    if (state.waitCallback) state.waitCallback();
+    if (queueEmpty()) postQuitMessage(headless::kStuck);
+}
+
+void backendDestroyWindow() { state.window = false; }
+
+}  // namespace detail
+
+bool createWindow(const char*, WindowProcedure procedure, std::string& error) {
+    if (state.options.windowFails) {
+        error = "no display (headless test)";
+        return false;
+    }
+    headless::programProcedure = procedure;
+    detail::setWindowProcedure(headless::recordingProcedure);
+    state.window = true;
+    return true;
+}
+
+void showWindow() {
+    if (state.options.activateOnShow) detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
+    detail::enqueue(Message{WM_SETCURSOR, 0, 0});
+}
+
+void hideCursor() { state.cursorHidden = true; }
+
+void sleepMs(uint32_t milliseconds) { state.slept += milliseconds; }
+
+bool openScreen(std::string& error) {
+    if (state.options.screenFails) {
+        error = "no screen (headless test)";
+        return false;
+    }
+    return true;
+}
+
+void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    const bool is565 = state.options.layout == headless::ScreenLayout::Rgb565;
+    const auto value = is565 ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                             : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+    surface[y * kScreenWidth + x] = value;
+}
+
+void presentFrame(const uint16_t* pixels) {
+    state.lastFrame.assign(pixels, pixels + kScreenWidth * kScreenHeight);
+    const int frame = state.frames++;
+    if (state.frameCallback) state.frameCallback(frame, pixels);
+    if (state.frames >= state.options.frameLimit) postQuitMessage(headless::kStuck);
+}
+
+TextMask rasterizeText(const char* bytes, std::size_t length) {
+    TextMask mask;
+    if (length == 0) return mask;
+    mask.width = static_cast<int>(length) * headless::kGlyphWidth;
+    mask.height = headless::kGlyphHeight;
+    mask.coverage.assign(static_cast<std::size_t>(mask.width * mask.height), 0);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == ' ') continue;
+        const int left = static_cast<int>(i) * headless::kGlyphWidth;
+        for (int y = 2; y <= 13; ++y)
+            for (int x = 1; x <= 6; ++x)
+                if (y == 2 || y == 13 || x == 1 || x == 6)
+                    mask.coverage[static_cast<std::size_t>(y * mask.width + left + x)] = 255;
+    }
+    return mask;
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#pragma once
+// What the SDL backend's files share: the one window.
+#include <SDL.h>
+
+namespace platform::sdl {
+SDL_Window* window();
+}

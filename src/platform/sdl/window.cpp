@@ -1,0 +1,128 @@
+// The window and its events on SDL2: one borderless desktop-fullscreen
+// window; SDL events become the platform's window messages.
+#include <SDL.h>
+
+#include "platform/common/message_queue.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* theWindow = nullptr;
+
+// SDL keys to virtual-key codes; keys the program never asks about are
+// not passed on.
+int virtualKeyOf(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE: return VK_ESCAPE;
+        case SDLK_PAGEDOWN: return VK_NEXT;
+        case SDLK_END: return VK_END;
+        case SDLK_HOME: return VK_HOME;
+        case SDLK_LEFT: return VK_LEFT;
+        case SDLK_UP: return VK_UP;
+        case SDLK_RIGHT: return VK_RIGHT;
+        case SDLK_DOWN: return VK_DOWN;
+        case SDLK_DELETE: return VK_DELETE;
+        default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F10) return VK_F1 + static_cast<int>(key - SDLK_F1);
+    return 0;
+}
+
+void translateEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            detail::enqueue(Message{WM_CLOSE, 0, 0});
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (const int vk = virtualKeyOf(event.key.keysym.sym); vk != 0)
+                detail::enqueue(Message{event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
+                                        static_cast<uintptr_t>(vk), 0});
+            break;
+        case SDL_MOUSEMOTION:
+            detail::enqueue(Message{WM_SETCURSOR, 0, 0});
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                detail::enqueue(Message{WM_ACTIVATEAPP, 0, 0});
+            else if (event.window.event == SDL_WINDOWEVENT_ENTER)
+                detail::enqueue(Message{WM_SETCURSOR, 0, 0});
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+namespace sdl {
+SDL_Window* window() { return theWindow; }
+}  // namespace sdl
+
+namespace detail {
+
+void pumpEvents(bool block) {
+    SDL_Event event;
+    if (block) {
+        while (queueEmpty()) {
+            if (SDL_WaitEvent(&event) == 0) {
+                // The event system broke down; there is nothing left to wait for.
+                enqueue(Message{WM_CLOSE, 0, 0});
+                return;
+            }
+            translateEvent(event);
+        }
+    }
+    while (SDL_PollEvent(&event) != 0) translateEvent(event);
+}
+
+void backendDestroyWindow() {
+    if (theWindow != nullptr) SDL_DestroyWindow(theWindow);
+    theWindow = nullptr;
+}
+
+}  // namespace detail
+
+bool createWindow(const char* caption, WindowProcedure procedure, std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    // As wide and as high as the desktop, from its top-left corner; without a
+    // window manager the fullscreen flag alone would keep the asked-for size.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    theWindow = SDL_CreateWindow(caption, 0, 0, desktop.w, desktop.h,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
+                                     SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP);
+    if (theWindow == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    detail::setWindowProcedure(procedure);
+    return true;
+}
+
+void showWindow() {
+    SDL_ShowWindow(theWindow);
+    SDL_RaiseWindow(theWindow);
+    // Without a window manager no focus event may ever come; a window that
+    // already holds the keyboard counts as the active one.
+    SDL_PumpEvents();
+    if ((SDL_GetWindowFlags(theWindow) & SDL_WINDOW_INPUT_FOCUS) != 0)
+        detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
+    detail::enqueue(Message{WM_SETCURSOR, 0, 0});
+}
+
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void sleepMs(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "formats/limits.h"
+#include "formats/pcx.h"
+#include "scratch_folder.h"
+
+namespace {
+
+// A header for width x height with the given BytesPerLine, then `data`.
+std::vector<uint8_t> pcxFile(int width, int height, const std::vector<uint8_t>& data, int bytesPerLine = 0) {
+    std::vector<uint8_t> file(kPcxHeaderSize + data.size(), 0);
+    std::copy(data.begin(), data.end(), file.begin() + kPcxHeaderSize);
+    file[0] = 10;
+    file[2] = 1;
+    file[3] = 8;
+    file[8] = uint8_t((width - 1) & 0xFF);
+    file[9] = uint8_t(((width - 1) >> 8) & 0xFF);
+    file[10] = uint8_t((height - 1) & 0xFF);
+    file[11] = uint8_t(((height - 1) >> 8) & 0xFF);
+    file[65] = 3;
+    file[66] = uint8_t(bytesPerLine & 0xFF);
+    file[67] = uint8_t((bytesPerLine >> 8) & 0xFF);
+    return file;
+}
+
+struct Decoded {
+    bool ok = false;
+    std::string error;
+    PcxSize size;
+    std::vector<Pixel16> pixels;
+};
+
+Decoded decode(const std::vector<uint8_t>& file, PixelFormat format = PixelFormat::Rgb565) {
+    Decoded d;
+    d.pixels.assign(kImageCapacity, 0xDEAD);
+    d.ok = decodePcx(file.data(), file.size(), format, d.pixels.data(), d.pixels.size(), d.size, d.error);
+    if (d.ok) d.pixels.resize(std::size_t(d.size.width) * std::size_t(d.size.height));
+    return d;
+}
+
+TEST(Pcx, TheTwoByOneExample) {
+    const auto file = pcxFile(2, 1, {194, 16, 5, 6, 194, 0});
+    for (auto [format, expected] : {std::pair{PixelFormat::Rgb555, Pixel16(0x0820)}, {PixelFormat::Rgb565, Pixel16(0x1040)}}) {
+        const Decoded d = decode(file, format);
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.size.width, 2);
+        EXPECT_EQ(d.size.height, 1);
+        EXPECT_EQ(d.pixels, (std::vector<Pixel16>{expected, expected}));
+    }
+}
+
+TEST(Pcx, Codes) {
+    // One row of a 63-pixel picture per case: the red plane is coded as given,
+    // green and blue are runs of 0.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> red;
+        std::vector<uint8_t> expectedRed;
+    };
+    std::vector<uint8_t> literal192(63, 0);
+    literal192[0] = 192;
+    const Case cases[] = {
+        {"192 is one literal value", [] { std::vector<uint8_t> v{192}; v.push_back(254); v.push_back(0); return v; }(), literal192},
+        {"193 v is one v", {193, 200, 254, 0}, [] { std::vector<uint8_t> v(63, 0); v[0] = 200; return v; }()},
+        {"255 v is 63 copies", {255, 77}, std::vector<uint8_t>(63, 77)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> data = c.red;
+        data.insert(data.end(), {255, 0, 255, 0});
+        const Decoded d = decode(pcxFile(63, 1, data));
+        ASSERT_TRUE(d.ok) << d.error;
+        for (int x = 0; x < 63; ++x) ASSERT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, c.expectedRed[x], 0, 0)) << x;
+    }
+}
+
+TEST(Pcx, RunsCarryIntoTheNextPlaneLineAndRow) {
+    // 3 x 2: one run of 9 fills row 0 (red, green, blue), then a run of 12
+    // runs through row 1 and its rest is dropped at the end.
+    const Decoded d = decode(pcxFile(3, 2, {201, 40, 204, 200}));
+    ASSERT_TRUE(d.ok) << d.error;
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, 40, 40, 40));
+        EXPECT_EQ(d.pixels[3 + x], fromRgb888(PixelFormat::Rgb565, 200, 200, 200));
+    }
+}
+
+TEST(Pcx, PaddedPlaneLinesAreDropped) {
+    // Width 3 padded to BytesPerLine 4: the fourth byte of each line is padding.
+    const std::vector<uint8_t> data = {10, 20, 30, 99, 40, 50, 60, 99, 70, 80, 90, 99};
+    const Decoded d = decode(pcxFile(3, 1, data, 4));
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.pixels, (std::vector<Pixel16>{fromRgb888(PixelFormat::Rgb565, 10, 40, 70),
+                                              fromRgb888(PixelFormat::Rgb565, 20, 50, 80),
+                                              fromRgb888(PixelFormat::Rgb565, 30, 60, 90)}));
+}
+
+TEST(Pcx, BytesPerLineBelowTheWidthMeansTheWidth) {
+    for (int bytesPerLine : {0, 1, 3}) {
+        const Decoded d = decode(pcxFile(3, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9}, bytesPerLine));
+        ASSERT_TRUE(d.ok) << bytesPerLine << ": " << d.error;
+        EXPECT_EQ(d.pixels[2], fromRgb888(PixelFormat::Rgb565, 3, 6, 9));
+    }
+}
+
+TEST(Pcx, RefusedFiles) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* reason;
+    };
+    const auto full = pcxFile(2, 2, {196, 9, 196, 9, 196, 9});
+    const Case cases[] = {
+        {"empty file", {}, "shorter than the 128-byte"},
+        {"header cut short", std::vector<uint8_t>(full.begin(), full.begin() + 127), "shorter than the 128-byte"},
+        {"no data", std::vector<uint8_t>(full.begin(), full.begin() + 128), "ends in row 0 of 2"},
+        {"data ends in the last row", std::vector<uint8_t>(full.begin(), full.end() - 2), "ends in row 1 of 2"},
+        {"run value missing", std::vector<uint8_t>(full.begin(), full.end() - 1), "ends in row 1 of 2"},
+        {"width 0", pcxFile(0, 5, {}), "has no pixels"},
+        {"height -1", pcxFile(5, -1, {}), "has no pixels"},
+        {"Xmax 32767", pcxFile(32768, 1, {}), "has no pixels"},
+        {"one pixel above the buffer", pcxFile(641, 480, {}), "more than the 307200"},
+        {"huge BytesPerLine with no data", pcxFile(2, 2, {1, 2, 3}, 65535), "ends in row 0"},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(c.file);
+        EXPECT_FALSE(d.ok) << c.what;
+        EXPECT_NE(d.error.find(c.reason), std::string::npos) << c.what << ": " << d.error;
+    }
+}
+
+TEST(Pcx, WriterRoundTrip) {
+    for (auto [width, height] : {std::pair{1, 5}, {7, 3}, {64, 64}, {700, 400}}) {
+        SCOPED_TRACE(width);
+        const RgbPicture p = makeNoisePicture(width, height, unsigned(width));
+        for (bool pad : {false, true}) {
+            const auto file = encodePcx(p.width, p.height, p.rgb.data(), pad);
+            const Decoded d = decode(file);
+            ASSERT_TRUE(d.ok) << d.error;
+            EXPECT_EQ(d.pixels, toPixels(p, PixelFormat::Rgb565));
+        }
+    }
+}
+
+TEST(Pcx, WriterCodesHighValuesAsRunsAndCapsRunsAt63) {
+    RgbPicture p = solidPicture(70, 1, 192, 192, 192);
+    p.rgb[0] = 200;
+    const auto file = encodePcx(p.width, p.height, p.rgb.data());
+    // Red line: (193, 200), then 63 and 6 copies of 192.
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 128, file.begin() + 134),
+              (std::vector<uint8_t>{193, 200, 255, 192, 198, 192}));
+}
+
+// Colours ImageMagick was told to write, decoded pixel for pixel.
+TEST(Pcx, ReadsWhatImageMagickWrites) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is not installed";
+    ScratchFolder folder;
+    const RgbPicture p = makePhotoPicture(37, 11, 5);  // odd width: padded plane lines
+    std::string ppm = "P6\n37 11\n255\n";
+    ppm.append(reinterpret_cast<const char*>(p.rgb.data()), p.rgb.size());
+    writeBytes("in.ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()));
+    ASSERT_EQ(std::system("convert in.ppm -type TrueColor PCX:out.pcx"), 0);
+    const auto file = readBytes("out.pcx");
+    ASSERT_GT(file.size(), kPcxHeaderSize);
+    EXPECT_EQ(file[65], 3) << "ImageMagick wrote a palette picture, not 24-bit";
+    const Decoded d = decode(file);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.pixels, toPixels(p, PixelFormat::Rgb565));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "scratch_folder.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "formats/pcx.h"
+
+ScratchFolder::ScratchFolder() {
+    char templ[] = "/tmp/sprcut-test-XXXXXX";
+    if (mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> readBytes(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+
+std::vector<std::string> folderEntries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+RgbPicture solidPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    RgbPicture p{width, height, {}};
+    for (int i = 0; i < width * height; ++i) p.rgb.insert(p.rgb.end(), {r, g, b});
+    return p;
+}
+
+void writePicture(const std::string& name, const RgbPicture& picture) {
+    writeBytes(name, encodePcx(picture.width, picture.height, picture.rgb.data()));
+}
+
+std::vector<Pixel16> toPixels(const RgbPicture& picture, PixelFormat format) {
+    std::vector<Pixel16> pixels(static_cast<std::size_t>(picture.width * picture.height));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = fromRgb888(format, picture.rgb[i * 3], picture.rgb[i * 3 + 1], picture.rgb[i * 3 + 2]);
+    return pixels;
+}

@@ -1,0 +1,81 @@
+// Writes the demo folder: pictures with shaded objects over black, the
+// background tile and the panel background, all made here in code.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo_pictures.h"
+#include "formats/file_io.h"
+#include "formats/pcx.h"
+#include "formats/sprite_file.h"
+
+namespace {
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (replaceFile(path, bytes.data(), bytes.size(), error)) return true;
+    std::fprintf(stderr, "make_demo: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+}
+
+bool writePicture(const std::string& path, const RgbPicture& picture) {
+    return writeFile(path, encodePcx(picture.width, picture.height, picture.rgb.data()));
+}
+
+// A quiet two-tone tile with a bevel, so the background reads as tiles.
+std::vector<Pixel16> makeTile() {
+    std::vector<Pixel16> tile(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            int level = ((x / 16) + (y / 16)) % 2 == 0 ? 40 : 56;
+            if (x == 0 || y == 0) level += 24;
+            if (x == 31 || y == 31) level -= 20;
+            tile[static_cast<std::size_t>(y * 32 + x)] =
+                fromRgb888(PixelFormat::Rgb565, static_cast<uint8_t>(level), static_cast<uint8_t>(level),
+                           static_cast<uint8_t>(level + 24));
+        }
+    return tile;
+}
+
+// The panel: 150 x 120 at the top right, under the six rows of text from
+// x 490, with a light frame.
+std::vector<Pixel16> makePanel(int width, int height) {
+    std::vector<Pixel16> panel(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool frame = x < 2 || y >= height - 2;
+            const auto level = static_cast<uint8_t>(frame ? 200 : 24 + y / 8);
+            panel[static_cast<std::size_t>(y * width + x)] =
+                fromRgb888(PixelFormat::Rgb565, level, level, frame ? 220 : static_cast<uint8_t>(level + 16));
+        }
+    return panel;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
+        std::fprintf(stderr, "usage: make_demo FOLDER\nWrites demo pictures and the two resource sprites into FOLDER.\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "make_demo: %s: %s\n", folder.c_str(), std::strerror(errno));
+        return 1;
+    }
+    const std::vector<Pixel16> tile = makeTile();
+    const std::vector<Pixel16> panel = makePanel(150, 120);
+    const bool ok = writePicture(folder + "/0.pcx", makeObjectsPicture(640, 480, 1)) &&
+                    writePicture(folder + "/1.PCX", makeObjectsPicture(800, 360, 2)) &&
+                    writePicture(folder + "/2.PCX", makeObjectsPicture(160, 120, 3)) &&
+                    writePicture(folder + "/3.PCX", makeObjectsPicture(400, 300, 4)) &&
+                    writeFile(folder + "/init_spr.spr",
+                              encodeSprite(SpriteForm::Raw, tile.data(), 32, 32, PixelFormat::Rgb565)) &&
+                    writeFile(folder + "/menu.spr",
+                              encodeSprite(SpriteForm::Raw, panel.data(), 150, 120, PixelFormat::Rgb565));
+    return ok ? 0 : 1;
+}
