@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/display.h"
+#include "editor/editor_state.h"
+#include "editor/sprites.h"
+#include "formats/file_io.h"
+#include "formats/sprite_file.h"
+#include "program_run.h"
+#include "scratch_folder.h"
+
+namespace {
+
+class Sprites : public testing::Test {
+protected:
+    ScratchFolder folder;
+    void SetUp() override { startEditorWithoutLoop(); }
+
+    void capture(const std::vector<Pixel16>& pixels, int16_t w, int16_t h) {
+        std::copy(pixels.begin(), pixels.end(), captureBuffer);
+        captureWidth = w;
+        captureHeight = h;
+    }
+};
+
+const std::vector<Pixel16> kPixels = {0, 0xF800, 0x07E0, 0, 0, 0, 0, 0x001F};
+
+TEST_F(Sprites, SaveWritesTheCaptureInTheChosenForm) {
+    capture(kPixels, 4, 2);
+    std::strcpy(editor.spriteFileName, "3.SPR");
+    for (int8_t runMode : {0, 1}) {
+        editor.runMode = runMode;
+        saveSprite();
+        EXPECT_EQ(readBytes("3.SPR"), encodeSprite(runMode ? SpriteForm::Run : SpriteForm::Raw, kPixels.data(), 4, 2,
+                                                   PixelFormat::Rgb565));
+    }
+}
+
+TEST_F(Sprites, SaveReplacesAFileWhoseNameDiffersOnlyInCase) {
+    writeBytes("3.spr", {1, 2, 3});
+    capture(kPixels, 4, 2);
+    std::strcpy(editor.spriteFileName, "3.SPR");
+    saveSprite();
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"3.spr"}));
+    EXPECT_EQ(readBytes("3.spr").size(), 20u);
+}
+
+TEST_F(Sprites, LoadReadsInTheChosenFormAndRefusedFilesKeepTheOldSprite) {
+    std::strcpy(editor.spriteFileName, "0.SPR");
+    writeBytes("0.SPR", encodeSprite(SpriteForm::Run, kPixels.data(), 4, 2, PixelFormat::Rgb565));
+    editor.runMode = 1;
+    loadSprite();
+    ASSERT_EQ(loadedSprite.width, 4);
+    EXPECT_EQ(loadedSprite.pixels, kPixels);
+
+    // The same file read in raw form, a truncated file and a missing one.
+    testing::internal::CaptureStderr();
+    editor.runMode = 0;
+    loadSprite();
+    writeBytes("0.SPR", {4, 0, 2, 0, 1});
+    loadSprite();
+    std::remove("0.SPR");
+    loadSprite();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loadedSprite.width, 4);
+    EXPECT_EQ(loadedSprite.height, 2);
+    EXPECT_EQ(loadedSprite.pixels, kPixels);
+    EXPECT_NE(err.find("0.SPR: sprite not read as raw form"), std::string::npos) << err;
+}
+
+TEST_F(Sprites, ResourcesAtStartUp) {
+    std::vector<Pixel16> tile(40 * 33, 0x1234), panel(3 * 2, 0x4321);
+    writeBytes("init_spr.spr", encodeSprite(SpriteForm::Raw, tile.data(), 40, 33, PixelFormat::Rgb565));
+    writeBytes("MENU.SPR", encodeSprite(SpriteForm::Raw, panel.data(), 3, 2, PixelFormat::Rgb565));
+    loadTileSprite();
+    loadPanelSprite();
+    EXPECT_TRUE(tileSurfaceReady());
+    EXPECT_EQ(panelSprite.width, 3);
+    EXPECT_EQ(panelSprite.pixels, panel);
+}
+
+TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> tile, panel;  // empty: missing
+        const char* tileMessage;
+        const char* panelMessage;
+    };
+    const std::vector<Pixel16> small(31 * 40, 7);
+    const Case cases[] = {
+        {"missing", {}, {}, "init_spr.spr is missing", "menu.spr is missing"},
+        {"unusable", encodeSprite(SpriteForm::Raw, small.data(), 31, 40, PixelFormat::Rgb565), {9, 0, 9, 0, 1},
+         "smaller than the 32 x 32 tile", "menu.spr cannot be used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startEditorWithoutLoop();
+        std::remove("init_spr.spr");
+        std::remove("menu.spr");
+        if (!c.tile.empty()) writeBytes("init_spr.spr", c.tile);
+        if (!c.panel.empty()) writeBytes("menu.spr", c.panel);
+        testing::internal::CaptureStderr();
+        loadTileSprite();
+        loadPanelSprite();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.tileMessage), std::string::npos) << err;
+        EXPECT_NE(err.find(c.panelMessage), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        EXPECT_FALSE(tileSurfaceReady());
+        EXPECT_TRUE(panelSprite.pixels.empty());
+    }
+}
+
+}  // namespace

@@ -64,22 +64,25 @@ RgbPicture makeObjectsPicture(int width, int height, unsigned seed) {
     std::mt19937 random(seed);
     const Colour palette[] = {{255, 80, 60}, {80, 200, 255}, {255, 220, 70}, {120, 255, 120},
                               {230, 120, 255}, {255, 160, 40}, {240, 240, 240}};
-    auto pick = [&] { return palette[random() % std::size(palette)]; };
-    auto coordinate = [&](int range, int margin) {
-        return margin + static_cast<int>(random() % static_cast<unsigned>(std::max(1, range - 2 * margin)));
-    };
-    const int unit = std::max(4, std::min(width, height) / 8);
-    // Roughly one object per 120 x 120 pixels, never fewer than four.
-    const int objects = std::max(4, width * height / (120 * 120));
-    for (int i = 0; i < objects; ++i) {
-        const int x = coordinate(width, unit), y = coordinate(height, unit);
-        switch (i % 4) {
-            case 0: ball(p, x, y, unit * 2 / 3 + static_cast<int>(random() % static_cast<unsigned>(unit / 2 + 1)), pick()); break;
-            case 1: bar(p, x - unit, y - unit / 3, unit * 2, unit * 2 / 3, pick()); break;
-            case 2: ring(p, x, y, unit, unit / 2, pick()); break;
-            default: diamond(p, x, y, unit * 3 / 4, pick()); break;
+    // One object per cell of a grid, a little off its centre, so that the
+    // objects stand apart on black and can be cut one by one.
+    const int cell = std::max(24, std::min(width, height) / 3);
+    const int columns = std::max(1, width / cell), rows = std::max(1, height / cell);
+    const int size = cell * 3 / 10;
+    int kind = static_cast<int>(seed);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column, ++kind) {
+            const int jitter = std::max(1, cell / 10);
+            const int x = column * width / columns + width / columns / 2 + static_cast<int>(random() % unsigned(2 * jitter + 1)) - jitter;
+            const int y = row * height / rows + height / rows / 2 + static_cast<int>(random() % unsigned(2 * jitter + 1)) - jitter;
+            const Colour colour = palette[random() % std::size(palette)];
+            switch (kind % 4) {
+                case 0: ball(p, x, y, size, colour); break;
+                case 1: bar(p, x - size, y - size / 2, 2 * size, size, colour); break;
+                case 2: ring(p, x, y, size, size / 2, colour); break;
+                default: diamond(p, x, y, size, colour); break;
+            }
         }
-    }
     return p;
 }
 

@@ -1,6 +1,9 @@
 #include "program_run.h"
 
 #include "app/app.h"
+#include "display/display.h"
+#include "editor/editor_state.h"
+#include "editor/report.h"
 
 int runProgram(int frames, const std::function<void(int)>& afterFrame, const headless::Options& options) {
     headless::reset(options);
@@ -15,3 +18,15 @@ void holdKey(int virtualKey) { headless::keyDown(virtualKey); }
 void releaseKey(int virtualKey) { headless::keyUp(virtualKey); }
 
 uint16_t shownPixel(int x, int y) { return headless::lastFrame().at(static_cast<std::size_t>(y * 640 + x)); }
+
+void startEditorWithoutLoop(PixelFormat format) {
+    headless::Options options;
+    options.layout = format == PixelFormat::Rgb565 ? headless::ScreenLayout::Rgb565 : headless::ScreenLayout::Rgb555;
+    headless::reset(options);
+    resetEditorState();
+    resetDisplay();
+    resetReports();
+    std::string error;
+    openDisplay(error);
+    pixelFormat = format;
+}

@@ -2,6 +2,7 @@
 // Runs the whole program, entry and message loop, on the headless backend.
 #include <functional>
 
+#include "formats/pixel_format.h"
 #include "platform/headless/headless.h"
 
 // Runs WinMain until `frames` frames have been presented, then presses
@@ -17,3 +18,7 @@ void releaseKey(int virtualKey);
 
 // Pixel (x, y) of the last frame presented.
 uint16_t shownPixel(int x, int y);
+
+// For tests that call editor operations directly: the state of a new
+// process with the headless screen open and pixelFormat set.
+void startEditorWithoutLoop(PixelFormat format = PixelFormat::Rgb565);

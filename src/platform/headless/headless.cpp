@@ -13,6 +13,8 @@ struct State {
     std::function<void()> waitCallback;
     std::vector<uint16_t> lastFrame;
     std::vector<platform::Message> dispatched;
+    std::vector<std::string> textsOfFrame;
+    std::vector<std::string> lastFrameTexts;
     int frames = 0;
     uint64_t slept = 0;
     bool window = false;
@@ -49,6 +51,7 @@ void onFrame(std::function<void(int, const uint16_t*)> callback) { state.frameCa
 void onWait(std::function<void()> callback) { state.waitCallback = std::move(callback); }
 
 int framesPresented() { return state.frames; }
+const std::vector<std::string>& lastFrameTexts() { return state.lastFrameTexts; }
 const std::vector<uint16_t>& lastFrame() { return state.lastFrame; }
 uint64_t millisecondsSlept() { return state.slept; }
 bool cursorHidden() { return state.cursorHidden; }
@@ -111,6 +114,8 @@ void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t 
 
 void presentFrame(const uint16_t* pixels) {
     state.lastFrame.assign(pixels, pixels + kScreenWidth * kScreenHeight);
+    state.lastFrameTexts = std::move(state.textsOfFrame);
+    state.textsOfFrame.clear();
     const int frame = state.frames++;
     if (state.frameCallback) state.frameCallback(frame, pixels);
     if (state.frames >= state.options.frameLimit) postQuitMessage(headless::kStuck);
@@ -118,6 +123,7 @@ void presentFrame(const uint16_t* pixels) {
 
 TextMask rasterizeText(const char* bytes, std::size_t length) {
     TextMask mask;
+    state.textsOfFrame.emplace_back(bytes, length);
     if (length == 0) return mask;
     mask.width = static_cast<int>(length) * headless::kGlyphWidth;
     mask.height = headless::kGlyphHeight;

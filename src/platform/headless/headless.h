@@ -3,6 +3,7 @@
 // fake clock, and every presented frame handed to the test.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -38,6 +39,8 @@ void onFrame(std::function<void(int frame, const uint16_t* pixels)> callback);
 void onWait(std::function<void()> callback);
 
 int framesPresented();
+// The texts drawn into the last frame presented, in drawing order.
+const std::vector<std::string>& lastFrameTexts();
 const std::vector<uint16_t>& lastFrame();
 // What the program asked for so far.
 uint64_t millisecondsSlept();
