@@ -2,6 +2,8 @@
 // window; SDL events become the platform's window messages.
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/common/message_queue.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -90,6 +92,16 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return false;
+    }
+    // With no display to show on, SDL falls back to drivers that draw
+    // nowhere; the window would be invisible and the program unreachable.
+    // They are used only when asked for by name in SDL_VIDEODRIVER.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not usable)";
+        SDL_Quit();
         return false;
     }
     // As wide and as high as the desktop, from its top-left corner; without a
