@@ -1,88 +1,206 @@
-// The emulated 640 x 480 16-bit screen on SDL2: the frame goes into a
-// streaming texture in the display's layout and is scaled up with
+// The emulated 640 x 480 16-bit screen on SDL2. The frame is scaled up with
 // nearest-neighbour, letterboxed, to fill the desktop without a mode change.
+//
+// Two ways to the screen: an accelerated renderer (a streaming texture in
+// the 16-bit layout, scaled by the GPU), or, where the renderer would only
+// be a software rasteriser, the window's own surface, scaled here, which
+// costs far less processor time. Frames equal to the one shown are not
+// sent again, and only the rows that changed are.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/upscale.h"
 
 namespace platform {
 namespace {
 
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-bool layoutIs555 = false;
+constexpr std::size_t kFramePixels = kScreenWidth * kScreenHeight;
+
+struct Screen {
+    bool layoutIs555 = false;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    // The window-surface way.
+    SDL_Surface* surface = nullptr;
+    sdl::Upscaler upscaler;
+    std::vector<uint32_t> table;  // 16-bit pixel to surface pixel
+    // What the screen shows, to find the rows that changed.
+    std::vector<uint16_t> shown = std::vector<uint16_t>(kFramePixels);
+    bool redrawAll = true;
+    uint64_t lastPresentMicros = 0;
+};
+
+Screen screen;
 
 // Presents that come back sooner than this did not wait for a refresh.
 constexpr uint64_t kMinHonestVsyncMicros = 8000;
 constexpr uint64_t kFrameMicros = 16667;  // 60 Hz
-uint64_t lastPresentMicros = 0;
 
-uint64_t nowMicros() {
-    return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency();
-}
+uint64_t nowMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_GetPerformanceFrequency(); }
 
-// Sleeps until `deadline`, in short slices so the wake-up is on time.
 void sleepUntil(uint64_t deadline) {
     for (uint64_t now = nowMicros(); now + 1000 < deadline; now = nowMicros())
         SDL_Delay(static_cast<Uint32>((deadline - now) / 1000));
 }
 
-}  // namespace
+// Mesa's llvmpipe and its kin draw on the processor; a renderer on them is
+// slower than scaling the frame here.
+bool rendererIsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, software) != nullptr) return true;
+    return false;
+}
 
-bool openScreen(std::string& error) {
-    const char* layout = std::getenv("SPRCUT_PIXEL_FORMAT");
-    layoutIs555 = layout != nullptr && std::strcmp(layout, "555") == 0;
-
+bool openRenderer(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    renderer = SDL_CreateRenderer(sdl::window(), -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(sdl::window(), -1, 0);
-    if (renderer == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
     int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
+    SDL_GetRendererOutputSize(screen.renderer, &outputWidth, &outputHeight);
+    SDL_RenderSetLogicalSize(screen.renderer, kScreenWidth, kScreenHeight);
     // Whole-number scaling keeps every pixel the same size, where it fits.
-    SDL_RenderSetIntegerScale(renderer, (outputWidth >= kScreenWidth && outputHeight >= kScreenHeight)
-                                            ? SDL_TRUE
-                                            : SDL_FALSE);
-    texture = SDL_CreateTexture(renderer,
-                                layoutIs555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
-                                SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (texture == nullptr) {
+    SDL_RenderSetIntegerScale(screen.renderer,
+                              (outputWidth >= kScreenWidth && outputHeight >= kScreenHeight) ? SDL_TRUE : SDL_FALSE);
+    screen.texture = SDL_CreateTexture(screen.renderer,
+                                       screen.layoutIs555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (screen.texture == nullptr) {
         error = SDL_GetError();
         return false;
     }
     return true;
 }
 
+// (Re)takes the window surface: after a size change the old one is gone.
+bool acquireSurface(std::string& error) {
+    // The window system's own framebuffer, not one that SDL would draw
+    // through a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    screen.surface = SDL_GetWindowSurface(sdl::window());
+    if (screen.surface == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (screen.surface->format->BytesPerPixel != 4) {
+        error = "the window surface has " + std::to_string(screen.surface->format->BitsPerPixel) +
+                " bits a pixel; 32 are needed";
+        return false;
+    }
+    screen.upscaler = sdl::makeUpscaler(sdl::placeFrame(screen.surface->w, screen.surface->h));
+    screen.table.resize(65536);
+    for (uint32_t v = 0; v < 65536; ++v) {
+        // Bit replication widens each channel to 8 bits.
+        uint32_t r, g, b;
+        if (screen.layoutIs555) {
+            r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+            r = (r << 3) | (r >> 2), g = (g << 3) | (g >> 2), b = (b << 3) | (b >> 2);
+        } else {
+            r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+            r = (r << 3) | (r >> 2), g = (g << 2) | (g >> 4), b = (b << 3) | (b >> 2);
+        }
+        screen.table[v] = SDL_MapRGB(screen.surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                                     static_cast<Uint8>(b));
+    }
+    SDL_FillRect(screen.surface, nullptr, SDL_MapRGB(screen.surface->format, 0, 0, 0));
+    screen.redrawAll = true;
+    return true;
+}
+
+// The rows [first, end) in which `pixels` differs from what is shown.
+void changedRows(const uint16_t* pixels, int& first, int& end) {
+    const std::size_t rowBytes = kScreenWidth * sizeof(uint16_t);
+    first = 0;
+    end = kScreenHeight;
+    if (screen.redrawAll) return;
+    while (first < end && std::memcmp(pixels + first * kScreenWidth, screen.shown.data() + first * kScreenWidth, rowBytes) == 0)
+        ++first;
+    while (end > first && std::memcmp(pixels + (end - 1) * kScreenWidth, screen.shown.data() + (end - 1) * kScreenWidth, rowBytes) == 0)
+        --end;
+}
+
+void showOnSurface(const uint16_t* pixels, int first, int end) {
+    if (screen.surface == nullptr) return;
+    if (SDL_MUSTLOCK(screen.surface)) SDL_LockSurface(screen.surface);
+    sdl::upscaleRows(screen.upscaler, pixels, first, end, screen.table.data(), static_cast<uint8_t*>(screen.surface->pixels),
+                     screen.surface->pitch);
+    if (SDL_MUSTLOCK(screen.surface)) SDL_UnlockSurface(screen.surface);
+    const sdl::Placement& p = screen.upscaler.placement;
+    SDL_Rect rect{0, 0, screen.surface->w, screen.surface->h};
+    if (!screen.redrawAll) {
+        const int top = screen.upscaler.firstRow[static_cast<std::size_t>(first)];
+        rect = SDL_Rect{p.left, p.top + top, p.width, screen.upscaler.firstRow[static_cast<std::size_t>(end)] - top};
+    }
+    SDL_UpdateWindowSurfaceRects(sdl::window(), &rect, 1);
+}
+
+void showWithRenderer(const uint16_t* pixels) {
+    SDL_UpdateTexture(screen.texture, nullptr, pixels, kScreenWidth * 2);
+    SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(screen.renderer);
+    SDL_RenderCopy(screen.renderer, screen.texture, nullptr, nullptr);
+    SDL_RenderPresent(screen.renderer);
+}
+
+}  // namespace
+
+namespace sdl {
+void screenNeedsRedraw(bool sizeChanged) {
+    screen.redrawAll = true;
+    if (sizeChanged && screen.renderer == nullptr && screen.texture == nullptr) {
+        std::string ignored;
+        acquireSurface(ignored);
+    }
+}
+}  // namespace sdl
+
+bool openScreen(std::string& error) {
+    const char* layout = std::getenv("SPRCUT_PIXEL_FORMAT");
+    screen.layoutIs555 = layout != nullptr && std::strcmp(layout, "555") == 0;
+    screen.renderer = SDL_CreateRenderer(sdl::window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (screen.renderer != nullptr && !rendererIsSoftware(screen.renderer)) return openRenderer(error);
+    if (screen.renderer != nullptr) SDL_DestroyRenderer(screen.renderer);
+    screen.renderer = nullptr;
+    return acquireSurface(error);
+}
+
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
     surface[y * kScreenWidth + x] =
-        layoutIs555 ? static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
-                    : static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+        screen.layoutIs555 ? static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
+                           : static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
 void presentFrame(const uint16_t* pixels) {
-    if (renderer == nullptr || texture == nullptr) return;
-    SDL_UpdateTexture(texture, nullptr, pixels, kScreenWidth * 2);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    // Where vertical sync is reported but not honoured, keep to 60 Hz so the
-    // frame loop never spins free.
+    int first = 0, end = 0;
+    changedRows(pixels, first, end);
+    if (first < end) {
+        if (screen.renderer != nullptr) showWithRenderer(pixels);
+        else showOnSurface(pixels, first, end);
+        std::memcpy(screen.shown.data() + first * kScreenWidth, pixels + first * kScreenWidth,
+                    static_cast<std::size_t>(end - first) * kScreenWidth * sizeof(uint16_t));
+        screen.redrawAll = false;
+    }
+    // Where nothing waited for a refresh (no vertical sync, or nothing to
+    // show), keep to 60 Hz so the frame loop never spins free.
     const uint64_t now = nowMicros();
-    if (lastPresentMicros != 0 && now - lastPresentMicros < kMinHonestVsyncMicros) {
-        sleepUntil(lastPresentMicros + kFrameMicros);
-        lastPresentMicros = nowMicros();
+    if (screen.lastPresentMicros != 0 && now - screen.lastPresentMicros < kMinHonestVsyncMicros) {
+        sleepUntil(screen.lastPresentMicros + kFrameMicros);
+        screen.lastPresentMicros = nowMicros();
     } else {
-        lastPresentMicros = now;
+        screen.lastPresentMicros = now;
     }
 }
 

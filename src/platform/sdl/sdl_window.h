@@ -4,4 +4,6 @@
 
 namespace platform::sdl {
 SDL_Window* window();
+// The window was uncovered or resized: the next frame is sent whole.
+void screenNeedsRedraw(bool sizeChanged);
 }

@@ -52,6 +52,10 @@ void translateEvent(const SDL_Event& event) {
                 detail::enqueue(Message{WM_ACTIVATEAPP, 0, 0});
             else if (event.window.event == SDL_WINDOWEVENT_ENTER)
                 detail::enqueue(Message{WM_SETCURSOR, 0, 0});
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                sdl::screenNeedsRedraw(false);
+            else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                sdl::screenNeedsRedraw(true);
             break;
         default:
             break;

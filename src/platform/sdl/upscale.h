@@ -1,0 +1,31 @@
+#pragma once
+// Nearest-neighbour scaling of the 640 x 480 frame onto a 32-bit window
+// surface: each frame pixel becomes a block of window pixels, converted
+// through a table from the 16-bit layout to the window's.
+#include <cstdint>
+#include <vector>
+
+namespace platform::sdl {
+
+struct Placement {
+    int left = 0, top = 0, width = 0, height = 0;  // the frame's rectangle on the surface
+};
+
+// Integer scale where the frame fits, letterboxed and centred; a smaller
+// surface gets the frame shrunk to fit, keeping its shape.
+Placement placeFrame(int surfaceWidth, int surfaceHeight);
+
+struct Upscaler {
+    Placement placement;
+    std::vector<int> sourceColumn;  // for each surface column of the frame
+    std::vector<int> firstRow;      // surface row where frame row r begins, 481 entries
+};
+
+Upscaler makeUpscaler(const Placement& placement);
+
+// Writes frame rows [rowBegin, rowEnd) of `frame` (640 wide) onto the
+// surface (pitch in bytes) through `table` (a surface pixel per 16-bit value).
+void upscaleRows(const Upscaler& upscaler, const uint16_t* frame, int rowBegin, int rowEnd, const uint32_t* table,
+                 uint8_t* surface, int pitch);
+
+}  // namespace platform::sdl
