@@ -1,7 +1,8 @@
 #include "display/display.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,8 +30,14 @@ Pixel16* backBuffer() { return device.buffers[device.backIndex]; }
 
 // A call out of order: fatal while debugging, refused otherwise.
 bool allowed(bool condition, const char* what) {
-    assert(condition && what);
+#ifndef NDEBUG
+    if (!condition) {
+        std::fprintf(stderr, "display device misused: %s\n", what);
+        std::abort();
+    }
+#else
     (void)what;
+#endif
     return condition;
 }
 

@@ -1,0 +1,40 @@
+// sprtool's file paths on any file: the bytes are written to a scratch file
+// and given to each command that reads files.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sprtool_commands.h"
+
+namespace {
+const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        char templ[] = "/tmp/sprcut-fuzz-XXXXXX";
+        return std::string(mkdtemp(templ));
+    }();
+    return folder;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string input = scratchFolder() + "/input", output = scratchFolder() + "/output";
+    if (FILE* f = std::fopen(input.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    const std::vector<std::vector<std::string>> commands = {
+        {"cut", input, "0", "0", "1", "1", output},
+        {"cut", input, "1", "1", "3", "2", output, "--run", "--555"},
+    };
+    for (const auto& args : commands) {
+        std::ostringstream out, err;
+        const int code = runSprtool(args, out, err);
+        if (code != 0 && code != 1 && code != 2) __builtin_trap();
+        if (code != 0 && err.str().empty()) __builtin_trap();  // a failure must say why
+    }
+    return 0;
+}
