@@ -1,5 +1,7 @@
 // The PCX decoder on any bytes, into a buffer of exactly the picture
-// capacity, under both pixel layouts.
+// capacity, under both pixel layouts; every picture it accepts is checked
+// against a plain byte-at-a-time decoder of the same rules.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,14 +9,55 @@
 #include "formats/limits.h"
 #include "formats/pcx.h"
 
+namespace {
+
+// The rules written as plainly as possible: runs carry over plane lines and
+// rows, padding beyond the width is dropped, data must cover every row.
+bool referenceDecode(const uint8_t* data, std::size_t size, PixelFormat format, std::vector<Pixel16>& out) {
+    const int width = int16_t(int16_t(data[8] | (data[9] << 8)) + 1);
+    const int height = int16_t(int16_t(data[10] | (data[11] << 8)) + 1);
+    const std::size_t line = std::max<std::size_t>(std::size_t(data[66] | (data[67] << 8)), std::size_t(width));
+    std::vector<uint8_t> row(3 * line);
+    std::size_t p = 128, pending = 0;
+    uint8_t value = 0;
+    out.clear();
+    for (int y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (pending == 0) {
+                if (p >= size) return false;
+                const uint8_t code = data[p++];
+                if (code > 192) {
+                    if (p >= size) return false;
+                    value = data[p++];
+                    pending = code - 192u;
+                } else {
+                    value = code;
+                    pending = 1;
+                }
+            }
+            row[i] = value;
+            --pending;
+        }
+        for (int x = 0; x < width; ++x) out.push_back(fromRgb888(format, row[x], row[line + x], row[2 * line + x]));
+    }
+    return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static std::vector<Pixel16> pixels(kImageCapacity);
+    static std::vector<Pixel16> expected;
     PcxSize picture;
     std::string error;
-    for (PixelFormat format : {PixelFormat::Rgb555, PixelFormat::Rgb565})
-        if (decodePcx(data, size, format, pixels.data(), pixels.size(), picture, error) &&
-            (picture.width < 1 || picture.height < 1 ||
-             std::size_t(picture.width) * std::size_t(picture.height) > kImageCapacity))
-            __builtin_trap();  // a picture the buffer cannot hold was accepted
+    for (PixelFormat format : {PixelFormat::Rgb555, PixelFormat::Rgb565}) {
+        const bool ok = decodePcx(data, size, format, pixels.data(), pixels.size(), picture, error);
+        if (!ok) continue;
+        const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
+        if (picture.width < 1 || picture.height < 1 || count > kImageCapacity) __builtin_trap();
+        if (!referenceDecode(data, size, format, expected) || !std::equal(expected.begin(), expected.end(), pixels.begin()) ||
+            expected.size() != count)
+            __builtin_trap();  // the fast decoder disagrees with the plain one
+    }
     return 0;
 }

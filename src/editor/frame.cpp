@@ -106,7 +106,7 @@ void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_
     }
 }
 
-void composeFrame() {
+void composeFrameLayers() {
     drawBackground();
     if (Pixel16* screen = lockBackBuffer()) {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
@@ -121,6 +121,10 @@ void composeFrame() {
         drawBoxOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour);
         unlockBackBuffer();
     }
+}
+
+void composeFrame() {
+    composeFrameLayers();
     if (editor.panelVisible == 1) drawPanelText();
 }
 

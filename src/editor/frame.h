@@ -9,6 +9,8 @@ void runFrame();
 // pixels transparent), the loaded sprite at the bottom right, the panel
 // sprite at the top right, the box outline, and the panel text.
 void composeFrame();
+// composeFrame without the panel text: the tiles and every pixel layer.
+void composeFrameLayers();
 // Copies the picture's pixels under the box into the capture buffer and
 // records its size. The box must lie inside the picture.
 void captureBox(int16_t x, int16_t y, int16_t width, int16_t height);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -14,39 +18,77 @@ void putU16(std::vector<uint8_t>& out, std::size_t at, unsigned v) {
 
 constexpr std::size_t kBytesPerLineOffset = 66;
 
-// Decodes the run-length stream into rows of three plane lines. A run may
-// carry past the end of a plane line; its rest continues in the next line,
-// as widely used decoders do.
-struct RleStream {
-    const uint8_t* next;
-    const uint8_t* end;
-    std::size_t pendingCount = 0;
-    uint8_t pendingValue = 0;
+// A band of whole rows is decoded at a time, each row three plane lines of
+// bytesPerLine bytes. A run may carry past the end of a plane line; its rest
+// goes on in the next line (and the next row), as widely used decoders do.
+//
+// Each code is written with whole 16-byte stores whatever its length, so
+// the band keeps this much room past its end; what a run writes past the
+// band is moved to the front of the next band.
+constexpr std::size_t kBandSlack = 64;
+constexpr std::size_t kBandTarget = 48 * 1024;
 
-    // Fills line[0 .. length); false when the data ends first.
-    bool fill(uint8_t* line, std::size_t length) {
-        std::size_t pos = 0;
-        while (pos < length) {
-            if (pendingCount > 0) {
-                const std::size_t n = std::min(pendingCount, length - pos);
-                std::memset(line + pos, pendingValue, n);
-                pos += n;
-                pendingCount -= n;
-                continue;
-            }
-            if (next >= end) return false;
-            const uint8_t code = *next++;
-            if (code > 192) {
-                if (next >= end) return false;
-                pendingValue = *next++;
-                pendingCount = code - 192u;
-            } else {
-                line[pos++] = code;
-            }
-        }
-        return true;
+#if defined(__SSE2__)
+inline void storeRun(uint8_t* out, uint8_t value, unsigned count) {
+    const __m128i splat = _mm_set1_epi8(static_cast<char>(value));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), splat);
+    if (count > 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), splat);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), splat);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), splat);
     }
-};
+}
+#else
+inline void storeRun(uint8_t* out, uint8_t value, unsigned count) { std::memset(out, value, count); }
+#endif
+
+// Decodes codes from [next, end) into `out` until it reaches `limit`; returns
+// the new output position (possibly past `limit` by the rest of a run).
+uint8_t* decodeCodes(const uint8_t*& next, const uint8_t* end, uint8_t* out, const uint8_t* limit) {
+    // Fast path while a whole two-byte code is certain to be there.
+    while (out < limit && end - next >= 2) {
+        const uint8_t code = next[0];
+        const bool run = code > 192;
+        const uint8_t value = run ? next[1] : code;
+        const unsigned count = run ? code - 192u : 1u;
+        storeRun(out, value, count);
+        out += count;
+        next += run ? 2 : 1;
+    }
+    if (out < limit && next < end && next[0] <= 192) *out++ = *next++;  // a last literal
+    return out;
+}
+
+// One row of three plane lines to Pixel16: every channel from 1 to 7 is
+// lifted to 8, then the low bits are dropped.
+void convertRow(const uint8_t* red, const uint8_t* green, const uint8_t* blue, Pixel16* out, int width,
+                PixelFormat format) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi8(8);
+    auto lift = [&](__m128i v) { return _mm_andnot_si128(_mm_cmpeq_epi8(v, zero), _mm_max_epu8(v, eight)); };
+    const bool is565 = format == PixelFormat::Rgb565;
+    const __m128i redMask = _mm_set1_epi8(static_cast<char>(0xF8));
+    const __m128i greenMask = _mm_set1_epi8(static_cast<char>(is565 ? 0xFC : 0xF8));
+    for (; x + 16 <= width; x += 16) {
+        const __m128i r = _mm_and_si128(lift(_mm_loadu_si128(reinterpret_cast<const __m128i*>(red + x))), redMask);
+        const __m128i g = _mm_and_si128(lift(_mm_loadu_si128(reinterpret_cast<const __m128i*>(green + x))), greenMask);
+        const __m128i b = lift(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blue + x)));
+        for (int half = 0; half < 2; ++half) {
+            const __m128i r16 = half == 0 ? _mm_unpacklo_epi8(zero, r) : _mm_unpackhi_epi8(zero, r);  // r << 8
+            const __m128i g16 = half == 0 ? _mm_unpacklo_epi8(g, zero) : _mm_unpackhi_epi8(g, zero);
+            const __m128i b16 = half == 0 ? _mm_unpacklo_epi8(b, zero) : _mm_unpackhi_epi8(b, zero);
+            const __m128i pixel =
+                is565 ? _mm_or_si128(_mm_or_si128(r16, _mm_slli_epi16(g16, 3)), _mm_srli_epi16(b16, 3))
+                      : _mm_or_si128(_mm_or_si128(_mm_srli_epi16(r16, 1), _mm_slli_epi16(g16, 2)), _mm_srli_epi16(b16, 3));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8 * half), pixel);
+        }
+    }
+#endif
+    const Rgb888Tables& tables = rgb888Tables(format);
+    for (; x < width; ++x)
+        out[x] = static_cast<Pixel16>(tables.red[red[x]] | tables.green[green[x]] | tables.blue[blue[x]]);
+}
 
 }  // namespace
 
@@ -73,25 +115,34 @@ bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel1
     }
     // Plane lines padded beyond the width (BytesPerLine) are decoded and the
     // padding dropped; a smaller BytesPerLine is taken as the width.
-    const std::size_t bytesPerLine =
+    const std::size_t lineBytes =
         std::max<std::size_t>(readU16(data + kBytesPerLineOffset), static_cast<std::size_t>(width));
-    std::vector<uint8_t> row(3 * bytesPerLine);
-    const uint8_t* red = row.data();
-    const uint8_t* green = red + bytesPerLine;
-    const uint8_t* blue = green + bytesPerLine;
+    const std::size_t rowBytes = 3 * lineBytes;
+    const std::size_t bandRows = std::max<std::size_t>(1, kBandTarget / rowBytes);
+    std::vector<uint8_t> band(bandRows * rowBytes + kBandSlack);
 
-    RleStream stream{data + kPcxHeaderSize, data + size};
-    const Rgb888Tables& tables = rgb888Tables(format);
-    for (int y = 0; y < height; ++y) {
-        if (!stream.fill(row.data(), row.size())) {
-            error = "picture data ends in row " + std::to_string(y) + " of " +
+    const uint8_t* next = data + kPcxHeaderSize;
+    const uint8_t* end = data + size;
+    uint8_t* out = band.data();
+    for (std::size_t firstRow = 0; firstRow < static_cast<std::size_t>(height); firstRow += bandRows) {
+        const std::size_t rows = std::min(bandRows, static_cast<std::size_t>(height) - firstRow);
+        uint8_t* bandEnd = band.data() + rows * rowBytes;
+        out = decodeCodes(next, end, out, bandEnd);
+        if (out < bandEnd) {
+            error = "picture data ends in row " +
+                    std::to_string(firstRow + static_cast<std::size_t>(out - band.data()) / rowBytes) + " of " +
                     std::to_string(height);
             return false;
         }
-        Pixel16* out = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x)
-            out[x] = static_cast<Pixel16>(tables.red[red[x]] | tables.green[green[x]] |
-                                          tables.blue[blue[x]]);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const uint8_t* line = band.data() + r * rowBytes;
+            convertRow(line, line + lineBytes, line + 2 * lineBytes,
+                       pixels + (firstRow + r) * static_cast<std::size_t>(width), width, format);
+        }
+        // The rest of a run that reached past this band begins the next one.
+        const std::size_t carried = static_cast<std::size_t>(out - bandEnd);
+        std::memmove(band.data(), bandEnd, carried);
+        out = band.data() + carried;
     }
     sizeOut = PcxSize{width, height};
     return true;

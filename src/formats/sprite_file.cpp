@@ -1,6 +1,12 @@
 #include "formats/sprite_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/limits.h"
 
@@ -16,9 +22,44 @@ inline uint8_t* putU16(uint8_t* out, unsigned v) {
     return out + 2;
 }
 
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+void readWords(const uint8_t* p, Pixel16* out, std::size_t count, PixelFormat format) {
+    if (format == PixelFormat::Rgb565 && kLittleEndian) {
+        std::memcpy(out, p, count * 2);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i, p += 2) out[i] = fromSpriteWord(format, readU16(p));
+}
+
 std::size_t pixelCount(int16_t width, int16_t height) {
     if (width <= 0 || height <= 0) return 0;
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+// Where the run that starts at x ends: the first pixel from x on that is
+// (zeros == false) or is not (zeros == true) zero, or the row's end.
+int runEnd(const Pixel16* row, int x, int width, bool zeros) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 8 <= width; x += 8) {
+        const int mask = _mm_movemask_epi8(
+            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero));
+        const int stop = zeros ? ~mask & 0xFFFF : mask;  // two mask bits a pixel
+        if (stop != 0) return x + __builtin_ctz(static_cast<unsigned>(stop)) / 2;
+    }
+#endif
+    while (x < width && (row[x] == 0) == zeros) ++x;
+    return x;
+}
+
+uint8_t* putWords(uint8_t* p, const Pixel16* pixels, std::size_t count, PixelFormat format) {
+    if (format == PixelFormat::Rgb565 && kLittleEndian) {
+        std::memcpy(p, pixels, static_cast<std::size_t>(count) * 2);
+        return p + 2 * count;
+    }
+    for (std::size_t i = 0; i < count; ++i) p = putU16(p, toSpriteWord(format, pixels[i]));
+    return p;
 }
 
 std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t height,
@@ -27,11 +68,7 @@ std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t hei
     std::vector<uint8_t> out(4 + 2 * count);
     uint8_t* p = putU16(out.data(), static_cast<uint16_t>(width));
     p = putU16(p, static_cast<uint16_t>(height));
-    if (format == PixelFormat::Rgb565) {
-        for (std::size_t i = 0; i < count; ++i) p = putU16(p, pixels[i]);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) p = putU16(p, toSpriteWord(format, pixels[i]));
-    }
+    if (count > 0) putWords(p, pixels, count, format);
     return out;
 }
 
@@ -51,15 +88,14 @@ std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t hei
             const Pixel16* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
             int x = 0;
             while (x < width) {
-                int end = x;
-                if (row[x] == 0) {
-                    while (end < width && row[end] == 0) ++end;
+                const bool zeros = row[x] == 0;
+                const int end = runEnd(row, x + 1, width, zeros);
+                if (zeros) {
                     p = putU16(p, 0);
                     p = putU16(p, static_cast<unsigned>(end - x));
                 } else {
-                    while (end < width && row[end] != 0) ++end;
                     p = putU16(p, static_cast<unsigned>(end - x));
-                    for (int i = x; i < end; ++i) p = putU16(p, toSpriteWord(format, row[i]));
+                    p = putWords(p, row + x, static_cast<std::size_t>(end - x), format);
                 }
                 x = end;
             }
@@ -96,9 +132,7 @@ bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
         return false;
     }
     sprite.pixels.resize(count);
-    const uint8_t* p = data + 4;
-    for (std::size_t i = 0; i < count; ++i, p += 2)
-        sprite.pixels[i] = fromSpriteWord(format, readU16(p));
+    readWords(data + 4, sprite.pixels.data(), count, format);
     out = std::move(sprite);
     return true;
 }
@@ -161,7 +195,7 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
                 }
                 // A run past the row's end is read whole; only what fits is kept.
                 const int stored = std::min(static_cast<int>(head), width - x);
-                for (int i = 0; i < stored; ++i) row[x + i] = fromSpriteWord(format, readU16(p + 2 * i));
+                if (stored > 0) readWords(p, row + x, static_cast<std::size_t>(stored), format);
                 p += 2u * head;
                 x += static_cast<int>(head);
             }
