@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
+#include "formats/file_io.h"
+#include "platform/sdl/image_files.h"
 #include "sprtool_commands.h"
 
 namespace {
@@ -92,6 +95,218 @@ TEST_F(SprtoolCut, ExitCodes) {
     const ToolRun help = sprtool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("cut PICTURE X Y WIDTH HEIGHT OUT.SPR"), std::string::npos);
+}
+
+// A picture of w x h made of objects on black: each (x, y, w, h, r, g, b).
+struct Rect {
+    int x, y, w, h;
+    uint8_t r, g, b;
+};
+RgbPicture objects(int width, int height, std::initializer_list<Rect> rects) {
+    RgbPicture p = solidPicture(width, height, 0, 0, 0);
+    for (const Rect& rect : rects)
+        for (int y = rect.y; y < rect.y + rect.h; ++y)
+            for (int x = rect.x; x < rect.x + rect.w; ++x) {
+                uint8_t* px = &p.rgb[std::size_t((y * width + x) * 3)];
+                px[0] = rect.r, px[1] = rect.g, px[2] = rect.b;
+            }
+    return p;
+}
+
+// The sprite file's header and pixels, read in raw form.
+SpriteImage readRaw(const std::string& name) {
+    const Bytes bytes = readBytes(name);
+    SpriteImage sprite;
+    std::string error;
+    EXPECT_TRUE(decodeSprite(SpriteForm::Raw, bytes.data(), bytes.size(), PixelFormat::Rgb565, sprite, error))
+        << name << ": " << error;
+    return sprite;
+}
+
+std::vector<int> sizeOf(const std::string& name) {
+    const SpriteImage s = readRaw(name);
+    return {s.width, s.height};
+}
+
+class Sprtool : public testing::Test {
+protected:
+    ScratchFolder folder;
+};
+
+TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
+    // Colours, a half-transparent and a see-through pixel, and opaque black.
+    image_files::RgbaImage png{5, 3, {}};
+    std::mt19937 random(3);
+    for (int i = 0; i < 15; ++i) png.rgba.insert(png.rgba.end(), {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
+    png.rgba[4 * 3 + 3] = 127;                            // see-through: becomes transparent
+    png.rgba[4 * 4 + 3] = 128;                            // opaque enough: kept
+    for (int c = 0; c < 3; ++c) png.rgba[4 * 7 + c] = 0;  // opaque black: transparent as well
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("in.png", png, error)) << error;
+
+    for (bool run : {false, true}) {
+        std::vector<std::string> form = run ? std::vector<std::string>{"--run"} : std::vector<std::string>{};
+        auto with = [&](std::vector<std::string> a) { a.insert(a.end(), form.begin(), form.end()); return a; };
+        ASSERT_EQ(sprtool({"topcx", "in.png", "pic.pcx"}).code, 0);
+        ASSERT_EQ(sprtool(with({"cut", "pic.pcx", "0", "0", "5", "3", "s.spr"})).code, 0);
+        const ToolRun back = sprtool(with({"topng", "s.spr", "out.png"}));
+        ASSERT_EQ(back.code, 0) << back.err;
+        image_files::RgbaImage result;
+        ASSERT_TRUE(image_files::readImage("out.png", result, error)) << error;
+        ASSERT_EQ(result.width, 5);
+        ASSERT_EQ(result.height, 3);
+        for (int i = 0; i < 15; ++i) {
+            const uint8_t* in = &png.rgba[std::size_t(i * 4)];
+            const uint8_t* out = &result.rgba[std::size_t(i * 4)];
+            const Pixel16 p = in[3] < 128 ? 0 : fromRgb888(PixelFormat::Rgb565, in[0], in[1], in[2]);
+            if (p == 0) {
+                EXPECT_EQ(out[3], 0) << i;
+                continue;
+            }
+            const int r5 = p >> 11, g6 = (p >> 5) & 63, b5 = p & 31;
+            EXPECT_EQ((std::vector<int>{out[0], out[1], out[2], out[3]}),
+                      (std::vector<int>{(r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2), 255}))
+                << i;
+        }
+    }
+}
+
+TEST_F(Sprtool, TopcxRefusesPicturesTheEditorCannotHold) {
+    image_files::RgbaImage big{641, 480, std::vector<uint8_t>(641 * 480 * 4, 255)};
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("big.png", big, error)) << error;
+    const ToolRun r = sprtool({"topcx", "big.png", "big.pcx"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("307680 pixels; the editor holds at most 307200"), std::string::npos) << r.err;
+    EXPECT_FALSE(fileExists("big.pcx"));
+}
+
+TEST_F(Sprtool, GridCutsCellsRowByRow) {
+    // 3 x 2 cells of 4 x 4 with a gap of 1 and an offset of (1, 1): objects in
+    // cells 0, 2 and 4 only; cell 2's object is the 2 x 1 at its (1, 2).
+    writePicture("sheet.pcx", objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> files;
+        std::vector<std::vector<int>> sizes;
+    };
+    const Case cases[] = {
+        {{}, {"0.SPR", "1.SPR", "2.SPR", "3.SPR", "4.SPR", "5.SPR"}, {{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}}},
+        {{"--skip-empty", "--first", "7"}, {"7.SPR", "8.SPR", "9.SPR"}, {{4, 4}, {4, 4}, {4, 4}}},
+        {{"--skip-empty", "--trim"}, {"0.SPR", "1.SPR", "2.SPR"}, {{4, 4}, {2, 1}, {3, 3}}},
+        {{"--trim"}, {"0.SPR", "1.SPR", "2.SPR", "3.SPR", "4.SPR", "5.SPR"}, {{4, 4}, {0, 0}, {2, 1}, {0, 0}, {3, 3}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        ASSERT_EQ(system("mkdir -p out && rm -f out/*"), 0);
+        std::vector<std::string> args = {"grid", "sheet.pcx", "4", "4", "--offset", "1,1", "--gap", "1,1", "--dir", "out"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun r = sprtool(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> written;
+        for (const auto& f : c.files) written.push_back("out/" + f);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            EXPECT_EQ(sizeOf(written[i]), c.sizes[i]) << written[i];
+            EXPECT_NE(r.out.find(written[i]), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), long(c.files.size()));
+    }
+    // The trimmed cell holds exactly the object's pixels.
+    EXPECT_EQ(readRaw("out/2.SPR").pixels, std::vector<Pixel16>(2, 0x07E0));
+}
+
+TEST_F(Sprtool, GridNeverOverwritesWithoutForceAndWarnsPast100) {
+    writePicture("sheet.pcx", objects(8, 4, {{0, 0, 8, 4, 9, 9, 9}}));
+    writeBytes("1.spr", {1, 2, 3});
+    const ToolRun refused = sprtool({"grid", "sheet.pcx", "4", "4"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("1.spr: exists; nothing was written"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fileExists("0.SPR"));
+    const ToolRun forced = sprtool({"grid", "sheet.pcx", "4", "4", "--force", "--first", "100"});
+    EXPECT_EQ(forced.code, 0) << forced.err;
+    EXPECT_NE(forced.err.find("above 100"), std::string::npos);
+    EXPECT_TRUE(fileExists("100.SPR") && fileExists("101.SPR"));
+}
+
+TEST_F(Sprtool, AutoFindsEachObjectInReadingOrder) {
+    // Two squares that touch make one object, as do two diagonal neighbours;
+    // a single pixel is dropped by --min-size 2.
+    writePicture("objects.pcx", objects(30, 20, {{20, 2, 3, 3, 255, 0, 0}, {23, 3, 2, 2, 0, 255, 0},   // touching
+                                                 {2, 3, 1, 1, 0, 0, 255}, {3, 4, 1, 1, 0, 0, 255},     // diagonal
+                                                 {10, 12, 1, 1, 255, 255, 255},                         // tiny
+                                                 {5, 14, 4, 3, 255, 255, 0}}));
+    const ToolRun r = sprtool({"auto", "objects.pcx", "--min-size", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "0.SPR  x 2  y 3  2 x 2\n1.SPR  x 20  y 2  5 x 3\n2.SPR  x 5  y 14  4 x 3\n");
+    EXPECT_EQ(readRaw("1.SPR").pixels, (std::vector<Pixel16>{0xF800, 0xF800, 0xF800, 0, 0, 0xF800, 0xF800, 0xF800, 0x07E0,
+                                                            0x07E0, 0xF800, 0xF800, 0xF800, 0x07E0, 0x07E0}));
+    EXPECT_FALSE(fileExists("3.SPR"));
+    const ToolRun all = sprtool({"auto", "objects.pcx", "--first", "10", "--force"});
+    EXPECT_NE(all.out.find("12.SPR  x 10  y 12  1 x 1"), std::string::npos) << all.out;
+}
+
+TEST_F(Sprtool, InfoTellsTheFormOfEachFile) {
+    const std::vector<Pixel16> pixels = {0, 0xF800, 0x07E0, 0, 0, 0, 0, 0x001F};
+    writeBytes("raw.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 4, 2, PixelFormat::Rgb565));
+    writeBytes("run.spr", encodeSprite(SpriteForm::Run, pixels.data(), 4, 2, PixelFormat::Rgb565));
+    const ToolRun r = sprtool({"info", "raw.spr", "run.spr", "missing.spr"});
+    EXPECT_EQ(r.code, 1) << "a missing file";
+    EXPECT_NE(r.err.find("missing.spr: no such file"), std::string::npos);
+    const std::string expected =
+        "raw.spr: 20 bytes\n"
+        "  raw form: 4 x 2, 20 bytes expected, 20 actual, 62.5% transparent\n"
+        "  run form: does not read: form flag is 4, not 1: not a run-form sprite\n"
+        "  => raw form\n"
+        "run.spr: 27 bytes\n"
+        "  raw form: does not read: file is 27 bytes, a 1025 x 512 sprite in raw form needs 1049604\n"
+        "  run form: 4 x 2, 27 bytes expected, 27 actual, 62.5% transparent\n"
+        "  => run form\n";
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(Sprtool, SheetAndExitCodes) {
+    const std::vector<Pixel16> pixels(6 * 4, 0xF800);
+    writeBytes("a.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 6, 4, PixelFormat::Rgb565));
+    writeBytes("b.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 3, 8, PixelFormat::Rgb565));
+    const ToolRun sheet = sprtool({"sheet", "a.spr", "b.spr", "-o", "sheet.png", "--columns", "2"});
+    ASSERT_EQ(sheet.code, 0) << sheet.err;
+    image_files::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(image_files::readImage("sheet.png", image, error)) << error;
+    EXPECT_GT(image.width, 6 + 3);
+    // The first sprite's top-left pixel lies inside the cell's margin.
+    const uint8_t* p = &image.rgba[std::size_t((6 * image.width + 6) * 4)];
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{255, 0, 0}));
+
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    writeBytes("bad.spr", {9});
+    const Case cases[] = {
+        {{"sheet", "a.spr", "bad.spr", "-o", "s2.png"}, 1, "bad.spr: left out"},
+        {{"sheet", "a.spr"}, 2, "needs -o"},
+        {{"topng", "bad.spr", "x.png"}, 1, "bad.spr: not a raw-form sprite"},
+        {{"topng", "a.spr"}, 2, "two arguments"},
+        {{"topcx", "nothing.png", "x.pcx"}, 1, "nothing.png"},
+        {{"grid", "nothing.pcx", "0", "4"}, 2, "CELL_W and CELL_H"},
+        {{"auto", "nothing.pcx"}, 1, "nothing.pcx: no such file"},
+        {{"auto", "nothing.pcx", "--min-size"}, 2, "--min-size needs a value"},
+        {{"info"}, 2, "at least one"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, c.code) << testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << testing::PrintToString(c.args) << ": " << r.err;
+    }
+    EXPECT_TRUE(fileExists("s2.png")) << "the sheet is still made of the files that read";
+    for (const char* command : {"cut", "topcx", "topng", "info", "grid", "auto", "sheet"}) {
+        const ToolRun help = sprtool({command, "--help"});
+        EXPECT_EQ(help.code, 0) << command;
+        EXPECT_NE(help.out.find(std::string("usage: sprtool ") + command), std::string::npos) << command;
+    }
+    EXPECT_NE(sprtool({"topcx", "--help"}).out.find("opaque pure\nblack (0, 0, 0) becomes transparent"), std::string::npos);
 }
 
 }  // namespace

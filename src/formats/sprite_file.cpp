@@ -115,7 +115,7 @@ bool checkPixelBound(int16_t width, int16_t height, std::string& error) {
 }
 
 bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
-               std::string& error) {
+               std::string& error, std::size_t& used) {
     if (size < 4) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 4-byte raw header";
         return false;
@@ -133,12 +133,13 @@ bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
     }
     sprite.pixels.resize(count);
     readWords(data + 4, sprite.pixels.data(), count, format);
+    used = 4 + 2 * count;
     out = std::move(sprite);
     return true;
 }
 
 bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
-               std::string& error) {
+               std::string& error, std::size_t& used) {
     if (size < 5) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 5-byte run header";
         return false;
@@ -153,6 +154,7 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
     if (!checkPixelBound(sprite.width, sprite.height, error)) return false;
     const std::size_t count = pixelCount(sprite.width, sprite.height);
     if (count == 0) {
+        used = 5;
         out = std::move(sprite);
         return true;
     }
@@ -201,6 +203,7 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
             }
         }
     }
+    used = static_cast<std::size_t>(p - data);
     out = std::move(sprite);
     return true;
 }
@@ -214,7 +217,10 @@ std::vector<uint8_t> encodeSprite(SpriteForm form, const Pixel16* pixels, int16_
 }
 
 bool decodeSprite(SpriteForm form, const uint8_t* data, std::size_t size, PixelFormat format,
-                  SpriteImage& out, std::string& error) {
-    return form == SpriteForm::Run ? decodeRun(data, size, format, out, error)
-                                   : decodeRaw(data, size, format, out, error);
+                  SpriteImage& out, std::string& error, std::size_t* bytesUsed) {
+    std::size_t used = 0;
+    const bool ok = form == SpriteForm::Run ? decodeRun(data, size, format, out, error, used)
+                                            : decodeRaw(data, size, format, out, error, used);
+    if (ok && bytesUsed != nullptr) *bytesUsed = used;
+    return ok;
 }

@@ -2,7 +2,6 @@
 // iconv, a font that covers Korean is found with fontconfig, and SDL2_ttf
 // renders it without smoothing, as the old system font drew.
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <iconv.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/sdl/font_file.h"
 
 namespace platform {
 namespace {
@@ -21,35 +21,9 @@ TTF_Font* font = nullptr;
 bool fontTried = false;
 std::map<std::string, TextMask> cache;
 
-std::string findKoreanFont() {
-    std::string path;
-    if (FcInit() == FcFalse) return path;
-    FcPattern* pattern = FcPatternCreate();
-    FcLangSet* languages = FcLangSetCreate();
-    FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>("ko"));
-    FcPatternAddLangSet(pattern, FC_LANG, languages);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* file = nullptr;
-        FcLangSet* covered = nullptr;
-        // The best match may still lack Hangul when no Korean font is installed.
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetLangSet(match, FC_LANG, 0, &covered) == FcResultMatch &&
-            FcLangSetHasLang(covered, reinterpret_cast<const FcChar8*>("ko")) == FcLangEqual)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-    }
-    FcLangSetDestroy(languages);
-    FcPatternDestroy(pattern);
-    return path;
-}
-
 void openFont() {
     fontTried = true;
-    const std::string path = findKoreanFont();
+    const std::string path = sdl::findKoreanFontFile();
     if (path.empty()) {
         std::fprintf(stderr, "sprcut: no font that shows Korean text was found (install fonts-nanum); the panel text is not drawn\n");
         return;

@@ -1,0 +1,9 @@
+#pragma once
+// Finding a font that shows Korean text, through fontconfig.
+#include <string>
+
+namespace platform::sdl {
+// The file of the best sans-serif font covering Korean, or "" when none is
+// installed.
+std::string findKoreanFontFile();
+}  // namespace platform::sdl

@@ -1,0 +1,33 @@
+#pragma once
+// Pictures in common formats (PNG, BMP, JPEG, TGA, GIF ...) for the
+// companion tool, through SDL2_image, and text labels through SDL2_ttf.
+// Plain RGBA in memory; nothing of SDL shows here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace image_files {
+
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, row-major, straight alpha
+};
+
+// Reads any picture SDL2_image can read. False with the reason.
+bool readImage(const std::string& path, RgbaImage& image, std::string& error);
+
+// Writes a PNG so that an existing file is replaced only once the new one
+// is complete. False with the reason.
+bool writePng(const std::string& path, const RgbaImage& image, std::string& error);
+
+// Renders a line of UTF-8 text, `pixelSize` high, as coverage (0 to 255 a
+// pixel) in a font that also shows Korean. False when no font is available.
+struct Coverage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> alpha;
+};
+bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error);
+
+}  // namespace image_files

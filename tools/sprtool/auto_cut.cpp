@@ -1,0 +1,98 @@
+// sprtool auto: every separate object of a picture as a sprite.
+#include <algorithm>
+
+#include "commands.h"
+#include "tool_io.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: sprtool auto PICTURE [--min-size N] [--first N] [--run] [--555] [--dir DIR] [--force]\n"
+    "Finds each group of non-zero pixels that touch, sideways or diagonally\n"
+    "(after the conversion to 16 bits, so only pure black is background), and\n"
+    "writes the box around each group as N.SPR, numbered from --first (0) in\n"
+    "reading order: top to bottom, then left to right. Prints the boxes.\n"
+    "  --min-size N   leave out groups of fewer than N pixels (1)\n"
+    "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
+    "  --dir DIR      write into DIR (the working folder otherwise)\n"
+    "  --force        overwrite existing sprite files\n";
+
+struct Group {
+    int left, top, right, bottom;
+    long pixels;
+};
+
+// 8-connected groups of non-zero pixels, by flood fill with an explicit stack.
+std::vector<Group> findGroups(const Picture& picture) {
+    const int w = picture.width, h = picture.height;
+    std::vector<uint8_t> seen(picture.pixels.size(), 0);
+    std::vector<int> stack;
+    std::vector<Group> groups;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[std::size_t(start)] || picture.pixels[std::size_t(start)] == 0) continue;
+        Group g{start % w, start / w, start % w, start / w, 0};
+        seen[std::size_t(start)] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            g.left = std::min(g.left, x), g.right = std::max(g.right, x);
+            g.top = std::min(g.top, y), g.bottom = std::max(g.bottom, y);
+            ++g.pixels;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const std::size_t n = std::size_t(ny * w + nx);
+                    if (seen[n] || picture.pixels[n] == 0) continue;
+                    seen[n] = 1;
+                    stack.push_back(int(n));
+                }
+        }
+        groups.push_back(g);
+    }
+    return groups;
+}
+
+// Reading order: rows of groups from the top, each row left to right. A row
+// is the topmost group left and every group that starts above its bottom.
+void sortInReadingOrder(std::vector<Group>& groups) {
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
+    for (std::size_t i = 0; i < groups.size();) {
+        std::size_t j = i + 1;
+        while (j < groups.size() && groups[j].top <= groups[i].bottom) ++j;
+        std::sort(groups.begin() + long(i), groups.begin() + long(j),
+                  [](const Group& a, const Group& b) { return a.left < b.left; });
+        i = j;
+    }
+}
+
+int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
+    if (args.positional.size() != 1) return usageError(err, "auto takes one picture", kHelp);
+    int minSize = 1, first = 0;
+    for (auto [option, target] : {std::pair{"--min-size", &minSize}, std::pair{"--first", &first}})
+        if (const std::string* text = args.value(option)) {
+            const auto n = parseInt(*text);
+            if (!n || *n < 0 || *n > 32767) return usageError(err, std::string(option) + " takes a number from 0 to 32767", kHelp);
+            *target = *n;
+        }
+    Picture picture;
+    if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
+    std::vector<Group> groups = findGroups(picture);
+    sortInReadingOrder(groups);
+    std::vector<NumberedBox> boxes;
+    for (const Group& g : groups)
+        if (g.pixels >= minSize) boxes.push_back({g.left, g.top, g.right - g.left + 1, g.bottom - g.top + 1});
+    if (boxes.empty()) {
+        out << "no objects found\n";
+        return kExitOk;
+    }
+    return writeNumberedSprites(picture, boxes, first, args, out, err);
+}
+
+}  // namespace
+
+const Command kAutoCommand = {"auto", "auto PICTURE [options]                                every separate object as a sprite",
+                              kHelp, {{"--run", "--555", "--force"}, {"--min-size", "--first", "--dir"}}, run};

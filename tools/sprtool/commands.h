@@ -1,0 +1,21 @@
+#pragma once
+// The sprtool commands, one file each.
+#include <ostream>
+
+#include "args.h"
+
+struct Command {
+    const char* name;
+    const char* summary;  // one line for the overview
+    const char* help;     // the whole --help text
+    OptionSpec options;
+    int (*run)(const ParsedArgs& args, std::ostream& out, std::ostream& err);
+};
+
+extern const Command kCutCommand;
+extern const Command kToPcxCommand;
+extern const Command kToPngCommand;
+extern const Command kInfoCommand;
+extern const Command kGridCommand;
+extern const Command kAutoCommand;
+extern const Command kSheetCommand;

@@ -1,0 +1,75 @@
+// sprtool topcx and topng: pictures in, sprites out.
+#include "commands.h"
+#include "formats/limits.h"
+#include "formats/pcx.h"
+#include "platform/sdl/image_files.h"
+#include "tool_io.h"
+
+namespace {
+
+constexpr const char* kToPcxHelp =
+    "usage: sprtool topcx IMAGE OUT.PCX\n"
+    "Converts any picture SDL2_image reads (PNG, BMP, JPEG, TGA, GIF ...) to the\n"
+    "24-bit run-length coded PCX that the editor reads. Pixels with alpha below\n"
+    "128 become black, which sprites treat as transparent. Note that opaque pure\n"
+    "black (0, 0, 0) becomes transparent in sprites too. The picture may have at\n"
+    "most 307200 pixels (640 x 480 or any other shape of that size).\n";
+
+constexpr const char* kToPngHelp =
+    "usage: sprtool topng SPRITE OUT.png [--run] [--555]\n"
+    "Converts a sprite file to PNG: zero pixels become fully transparent, the\n"
+    "others are widened to 8 bits a channel.\n"
+    "  --run   read SPRITE in run form; raw form otherwise\n"
+    "  --555   its pixels are in the Rgb555 layout; Rgb565 otherwise\n";
+
+int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+    if (args.positional.size() != 2) return usageError(err, "topcx takes two arguments", kToPcxHelp);
+    const std::string& input = args.positional[0];
+    image_files::RgbaImage image;
+    std::string error;
+    if (!image_files::readImage(input, image, error)) return fileError(err, input, error);
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (count > kImageCapacity || image.width > 32767 || image.height > 32767)
+        return fileError(err, input,
+                         "picture is " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", " +
+                             std::to_string(count) + " pixels; the editor holds at most " +
+                             std::to_string(kImageCapacity));
+    std::vector<uint8_t> rgb(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &image.rgba[i * 4];
+        const bool seeThrough = p[3] < 128;
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + static_cast<std::size_t>(c)] = seeThrough ? 0 : p[c];
+    }
+    return writeFile(args.positional[1], encodePcx(image.width, image.height, rgb.data()), err) ? kExitOk
+                                                                                                  : kExitFileError;
+}
+
+int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+    if (args.positional.size() != 2) return usageError(err, "topng takes two arguments", kToPngHelp);
+    const std::string& input = args.positional[0];
+    std::vector<uint8_t> bytes;
+    if (!readFile(input, bytes, err)) return kExitFileError;
+    SpriteImage sprite;
+    std::string error;
+    if (!decodeSprite(formOf(args), bytes.data(), bytes.size(), formatOf(args), sprite, error))
+        return fileError(err, input, std::string("not a ") + spriteFormName(formOf(args)) + "-form sprite: " + error);
+    if (sprite.pixels.empty())
+        return fileError(err, input, "the sprite is " + std::to_string(sprite.width) + " x " +
+                                         std::to_string(sprite.height) + " and has no pixels to write");
+    image_files::RgbaImage image{sprite.width, sprite.height, std::vector<uint8_t>(sprite.pixels.size() * 4, 0)};
+    for (std::size_t i = 0; i < sprite.pixels.size(); ++i) {
+        if (sprite.pixels[i] == 0) continue;  // fully transparent
+        uint8_t* p = &image.rgba[i * 4];
+        expandPixel(formatOf(args), sprite.pixels[i], p[0], p[1], p[2]);
+        p[3] = 255;
+    }
+    if (!image_files::writePng(args.positional[1], image, error)) return fileError(err, args.positional[1], error);
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command kToPcxCommand = {"topcx", "topcx IMAGE OUT.PCX                                   a PNG, BMP, JPEG ... as a PCX picture",
+                               kToPcxHelp, {{}, {}}, toPcx};
+const Command kToPngCommand = {"topng", "topng SPRITE OUT.png [--run] [--555]                  a sprite file as PNG",
+                               kToPngHelp, {{"--run", "--555"}, {}}, toPng};

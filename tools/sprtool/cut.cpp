@@ -1,0 +1,38 @@
+// sprtool cut: one box of a picture as a sprite file, as the editor's F5.
+#include "commands.h"
+#include "tool_io.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: sprtool cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]\n"
+    "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE, a\n"
+    "24-bit PCX, to OUT.SPR with the bytes the editor's F5 writes for that box.\n"
+    "  --run   run form (runs of zero pixels coded as counts); raw form otherwise\n"
+    "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n";
+
+int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+    if (args.positional.size() != 6) return usageError(err, "cut takes six arguments", kHelp);
+    const auto x = parseInt(args.positional[1]), y = parseInt(args.positional[2]);
+    const auto width = parseInt(args.positional[3]), height = parseInt(args.positional[4]);
+    if (!x || !y || !width || !height) return usageError(err, "X, Y, WIDTH and HEIGHT must be whole numbers", kHelp);
+    if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kHelp);
+
+    Picture picture;
+    if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
+    if (*x < 0 || *y < 0 || *x > picture.width - *width || *y > picture.height - *height)
+        return usageError(err,
+                          "the box " + std::to_string(*width) + " x " + std::to_string(*height) + " at (" +
+                              std::to_string(*x) + ", " + std::to_string(*y) + ") does not lie inside the " +
+                              std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture",
+                          kHelp);
+    const auto box = cutBox(picture, *x, *y, *width, *height);
+    const auto bytes = encodeSprite(formOf(args), box.data(), static_cast<int16_t>(*width),
+                                    static_cast<int16_t>(*height), formatOf(args));
+    return writeFile(args.positional[5], bytes, err) ? kExitOk : kExitFileError;
+}
+
+}  // namespace
+
+const Command kCutCommand = {"cut", "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
+                             kHelp, {{"--run", "--555"}, {}}, run};

@@ -1,0 +1,71 @@
+// sprtool grid: a picture cut into equal cells, row by row.
+#include "commands.h"
+#include "tool_io.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: sprtool grid PICTURE CELL_W CELL_H [--offset X,Y] [--gap X,Y] [--first N]\n"
+    "                    [--skip-empty] [--trim] [--run] [--555] [--dir DIR] [--force]\n"
+    "Cuts PICTURE into CELL_W x CELL_H cells, row by row from the top left, and\n"
+    "writes each as N.SPR, numbered from --first (0), printing one line a file.\n"
+    "  --offset X,Y   where the first cell starts (0,0)\n"
+    "  --gap X,Y      pixels between cells across and down (0,0)\n"
+    "  --skip-empty   leave out cells whose pixels are all 0 (black)\n"
+    "  --trim         shrink each cell to the box of its non-zero pixels; an\n"
+    "                 empty cell then becomes a 0 x 0 sprite\n"
+    "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
+    "  --dir DIR      write into DIR (the working folder otherwise)\n"
+    "  --force        overwrite existing sprite files; without it nothing is\n"
+    "                 written when any would be overwritten\n"
+    "The editor's F1 reaches sprite numbers up to 100; a warning says when a\n"
+    "number passes it.\n";
+
+int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
+    if (args.positional.size() != 3) return usageError(err, "grid takes three arguments", kHelp);
+    const auto cellWidth = parseInt(args.positional[1]), cellHeight = parseInt(args.positional[2]);
+    if (!cellWidth || !cellHeight || *cellWidth < 1 || *cellHeight < 1 || *cellWidth > 32767 || *cellHeight > 32767)
+        return usageError(err, "CELL_W and CELL_H must be whole numbers from 1 to 32767", kHelp);
+    std::pair<int, int> offset{0, 0}, gap{0, 0};
+    for (auto [option, target] : {std::pair{"--offset", &offset}, std::pair{"--gap", &gap}}) {
+        if (const std::string* text = args.value(option)) {
+            const auto pair = parsePair(*text);
+            if (!pair || pair->first < 0 || pair->second < 0)
+                return usageError(err, std::string(option) + " takes X,Y of whole numbers 0 or more", kHelp);
+            *target = *pair;
+        }
+    }
+    int first = 0;
+    if (const std::string* text = args.value("--first")) {
+        const auto n = parseInt(*text);
+        if (!n || *n < 0 || *n > 32767) return usageError(err, "--first takes a number from 0 to 32767", kHelp);
+        first = *n;
+    }
+
+    Picture picture;
+    if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
+    std::vector<NumberedBox> boxes;
+    for (long y = offset.second; y + *cellHeight <= picture.height; y += *cellHeight + gap.second)
+        for (long x = offset.first; x + *cellWidth <= picture.width; x += *cellWidth + gap.first) {
+            NumberedBox box{int(x), int(y), *cellWidth, *cellHeight};
+            int left, top, right, bottom;
+            const bool any = nonZeroBounds(picture.pixels.data() + y * picture.width + x, picture.width, box.width,
+                                           box.height, left, top, right, bottom);
+            if (!any && args.has("--skip-empty")) continue;
+            if (args.has("--trim")) box = any ? NumberedBox{box.x + left, box.y + top, right - left + 1, bottom - top + 1}
+                                              : NumberedBox{box.x, box.y, 0, 0};
+            boxes.push_back(box);
+        }
+    if (boxes.empty() && !args.has("--skip-empty"))
+        return usageError(err, "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) +
+                                   " cell fits the " + std::to_string(picture.width) + " x " +
+                                   std::to_string(picture.height) + " picture",
+                          kHelp);
+    return writeNumberedSprites(picture, boxes, first, args, out, err);
+}
+
+}  // namespace
+
+const Command kGridCommand = {"grid", "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
+                              kHelp, {{"--skip-empty", "--trim", "--run", "--555", "--force"}, {"--offset", "--gap", "--first", "--dir"}},
+                              run};

@@ -1,0 +1,129 @@
+// sprtool sheet: a contact sheet of sprite files, each on a checkerboard
+// under its file name.
+#include <algorithm>
+#include <cmath>
+
+#include "commands.h"
+#include "platform/sdl/image_files.h"
+#include "tool_io.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: sprtool sheet SPRITE... -o OUT.png [--run] [--555] [--columns N]\n"
+    "Draws the sprite files side by side on a checkerboard (so transparent\n"
+    "pixels show), each labelled with its file name and size, into OUT.png.\n"
+    "  --run, --555   read the files in run form, Rgb555 layout\n"
+    "  --columns N    sprites a row (about the square root of their number)\n"
+    "Files that do not read in the form given are named on stderr and left\n"
+    "out; the exit code is then 1.\n";
+
+constexpr int kPad = 6;
+constexpr int kLabelSize = 12;
+constexpr int kSquare = 8;
+constexpr long kMaxSheetPixels = 100'000'000;
+
+struct Entry {
+    std::string label;
+    SpriteImage sprite;
+    image_files::Coverage text;
+    int width = 0, height = 0;  // the whole cell
+};
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void fill(image_files::RgbaImage& sheet, int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            uint8_t* p = &sheet.rgba[(std::size_t(y) * std::size_t(sheet.width) + std::size_t(x)) * 4];
+            p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+        }
+}
+
+int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+    const std::string* output = args.value("-o");
+    if (output == nullptr) return usageError(err, "sheet needs -o OUT.png", kHelp);
+    if (args.positional.empty()) return usageError(err, "sheet needs at least one sprite file", kHelp);
+    int columns = int(std::ceil(std::sqrt(double(args.positional.size()))));
+    if (const std::string* text = args.value("--columns")) {
+        const auto n = parseInt(*text);
+        if (!n || *n < 1) return usageError(err, "--columns takes a number of 1 or more", kHelp);
+        columns = *n;
+    }
+
+    int code = kExitOk;
+    std::vector<Entry> entries;
+    for (const std::string& path : args.positional) {
+        std::vector<uint8_t> bytes;
+        if (!readFile(path, bytes, err)) {
+            code = kExitFileError;
+            continue;
+        }
+        Entry e;
+        std::string error;
+        if (!decodeSprite(formOf(args), bytes.data(), bytes.size(), formatOf(args), e.sprite, error)) {
+            fileError(err, path, std::string("left out, not a ") + spriteFormName(formOf(args)) + "-form sprite: " + error);
+            code = kExitFileError;
+            continue;
+        }
+        e.label = baseName(path) + "  " + std::to_string(e.sprite.width) + " x " + std::to_string(e.sprite.height);
+        if (!image_files::renderLabel(e.label, kLabelSize, e.text, error)) return fileError(err, *output, error);
+        const int w = e.sprite.pixels.empty() ? 0 : e.sprite.width, h = e.sprite.pixels.empty() ? 0 : e.sprite.height;
+        e.width = std::max(w, e.text.width) + 2 * kPad;
+        e.height = h + e.text.height + 3 * kPad;
+        entries.push_back(std::move(e));
+    }
+    if (entries.empty()) return fileError(err, *output, "no sprite to draw");
+
+    // Columns as wide as their widest cell, rows as high as their highest.
+    const int rows = (int(entries.size()) + columns - 1) / columns;
+    std::vector<long> columnX(std::size_t(columns) + 1, 0), rowY(std::size_t(rows) + 1, 0);
+    std::vector<int> columnWidth(std::size_t(columns), 0), rowHeight(std::size_t(rows), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        columnWidth[i % std::size_t(columns)] = std::max(columnWidth[i % std::size_t(columns)], entries[i].width);
+        rowHeight[i / std::size_t(columns)] = std::max(rowHeight[i / std::size_t(columns)], entries[i].height);
+    }
+    for (int c = 0; c < columns; ++c) columnX[std::size_t(c) + 1] = columnX[std::size_t(c)] + columnWidth[std::size_t(c)];
+    for (int r = 0; r < rows; ++r) rowY[std::size_t(r) + 1] = rowY[std::size_t(r)] + rowHeight[std::size_t(r)];
+    const long sheetWidth = std::max<long>(1, columnX.back()), sheetHeight = std::max<long>(1, rowY.back());
+    if (sheetWidth * sheetHeight > kMaxSheetPixels || sheetWidth > 32767 || sheetHeight > 32767)
+        return fileError(err, *output, "the sheet would be " + std::to_string(sheetWidth) + " x " +
+                                           std::to_string(sheetHeight) + " pixels; draw fewer sprites at once");
+
+    image_files::RgbaImage sheet{int(sheetWidth), int(sheetHeight), std::vector<uint8_t>(std::size_t(sheetWidth * sheetHeight) * 4)};
+    fill(sheet, 0, 0, sheet.width, sheet.height, 48, 48, 52);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const int x0 = int(columnX[i % std::size_t(columns)]) + kPad, y0 = int(rowY[i / std::size_t(columns)]) + kPad;
+        const int w = e.sprite.pixels.empty() ? 0 : e.sprite.width, h = e.sprite.pixels.empty() ? 0 : e.sprite.height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &sheet.rgba[(std::size_t(y0 + y) * std::size_t(sheet.width) + std::size_t(x0 + x)) * 4];
+                const Pixel16 v = e.sprite.pixels[std::size_t(y * w + x)];
+                if (v != 0) {
+                    expandPixel(formatOf(args), v, p[0], p[1], p[2]);
+                } else {
+                    const uint8_t level = ((x / kSquare + y / kSquare) % 2 == 0) ? 204 : 153;
+                    p[0] = p[1] = p[2] = level;
+                }
+            }
+        const int textY = y0 + h + kPad;
+        for (int y = 0; y < e.text.height; ++y)
+            for (int x = 0; x < e.text.width; ++x) {
+                uint8_t* p = &sheet.rgba[(std::size_t(textY + y) * std::size_t(sheet.width) + std::size_t(x0 + x)) * 4];
+                const unsigned a = e.text.alpha[std::size_t(y * e.text.width + x)];
+                for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * (255 - a) + 240 * a) / 255);
+            }
+    }
+    std::string error;
+    if (!image_files::writePng(*output, sheet, error)) return fileError(err, *output, error);
+    return code;
+}
+
+}  // namespace
+
+const Command kSheetCommand = {"sheet", "sheet SPRITE... -o OUT.png [options]                  a contact sheet of sprite files",
+                               kHelp, {{"--run", "--555"}, {"-o", "--columns"}}, run};

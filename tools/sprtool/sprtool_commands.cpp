@@ -1,0 +1,45 @@
+#include "sprtool_commands.h"
+
+#include "commands.h"
+
+namespace {
+
+const Command* const kCommands[] = {&kCutCommand,  &kGridCommand, &kAutoCommand, &kInfoCommand,
+                                    &kToPcxCommand, &kToPngCommand, &kSheetCommand};
+
+void printOverview(std::ostream& out) {
+    out << "usage: sprtool COMMAND [ARGS]\n"
+           "Companion to the sprcut editor, using the same picture and sprite files.\n\ncommands:\n";
+    for (const Command* command : kCommands) out << "  " << command->summary << "\n";
+    out << "\nRun 'sprtool COMMAND --help' for the details of a command.\n";
+}
+
+}  // namespace
+
+int runSprtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        printOverview(err);
+        return kExitUsage;
+    }
+    const std::string& name = args[0];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printOverview(out);
+        return kExitOk;
+    }
+    for (const Command* command : kCommands) {
+        if (name != command->name) continue;
+        const ParsedArgs parsed = parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), command->options);
+        if (parsed.help) {
+            out << command->help;
+            return kExitOk;
+        }
+        if (!parsed.error.empty()) {
+            err << "sprtool: " << parsed.error << "\n" << command->help;
+            return kExitUsage;
+        }
+        return command->run(parsed, out, err);
+    }
+    err << "sprtool: unknown command " << name << "\n";
+    printOverview(err);
+    return kExitUsage;
+}

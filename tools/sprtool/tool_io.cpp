@@ -1,0 +1,124 @@
+#include "tool_io.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "formats/file_io.h"
+#include "formats/limits.h"
+#include "formats/pcx.h"
+
+int usageError(std::ostream& err, const std::string& message, const char* help) {
+    err << "sprtool: " << message << "\n" << help;
+    return kExitUsage;
+}
+
+int fileError(std::ostream& err, const std::string& file, const std::string& reason) {
+    err << "sprtool: " << file << ": " << reason << "\n";
+    return kExitFileError;
+}
+
+PixelFormat formatOf(const ParsedArgs& args) { return args.has("--555") ? PixelFormat::Rgb555 : PixelFormat::Rgb565; }
+SpriteForm formOf(const ParsedArgs& args) { return args.has("--run") ? SpriteForm::Run : SpriteForm::Raw; }
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err) {
+    std::string error;
+    switch (readWholeFile(path, kMaxFileBytes, bytes, error)) {
+        case ReadResult::Ok: return true;
+        case ReadResult::Missing: fileError(err, path, "no such file"); return false;
+        case ReadResult::Failed: fileError(err, path, error); return false;
+    }
+    return false;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& err) {
+    std::string error;
+    if (replaceFile(path, bytes.data(), bytes.size(), error)) return true;
+    fileError(err, path, error);
+    return false;
+}
+
+bool readPicture(const std::string& path, PixelFormat format, Picture& picture, std::ostream& err) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, err)) return false;
+    picture.pixels.assign(kImageCapacity, 0);
+    PcxSize size;
+    std::string error;
+    if (!decodePcx(bytes.data(), bytes.size(), format, picture.pixels.data(), kImageCapacity, size, error)) {
+        fileError(err, path, error);
+        return false;
+    }
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    return true;
+}
+
+std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height) {
+    std::vector<Pixel16> box(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::copy_n(picture.pixels.begin() + static_cast<long>(y + row) * picture.width + x, width,
+                    box.begin() + static_cast<long>(row) * width);
+    return box;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void expandPixel(PixelFormat format, Pixel16 p, uint8_t& r, uint8_t& g, uint8_t& b) {
+    unsigned r5, g6, b5;
+    if (format == PixelFormat::Rgb565) {
+        r5 = (p >> 11) & 31, g6 = (p >> 5) & 63, b5 = p & 31;
+        g = static_cast<uint8_t>((g6 << 2) | (g6 >> 4));
+    } else {
+        r5 = (p >> 10) & 31, b5 = p & 31;
+        const unsigned g5 = (p >> 5) & 31;
+        g = static_cast<uint8_t>((g5 << 3) | (g5 >> 2));
+    }
+    r = static_cast<uint8_t>((r5 << 3) | (r5 >> 2));
+    b = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
+}
+
+bool nonZeroBounds(const Pixel16* pixels, int stride, int width, int height, int& left, int& top, int& right,
+                   int& bottom) {
+    left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<long>(y) * stride + x] != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right >= 0;
+}
+
+int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>& boxes, int first,
+                         const ParsedArgs& args, std::ostream& out, std::ostream& err) {
+    const std::string* folder = args.value("--dir");
+    const std::string dir = folder != nullptr ? *folder : "";
+    if (!dir.empty()) {
+        struct stat st {};
+        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fileError(err, dir, "no such folder");
+    }
+    auto nameOf = [&](std::size_t i) { return inFolder(dir, std::to_string(first + static_cast<int>(i)) + ".SPR"); };
+    // Nothing is written when any file would be overwritten unasked.
+    if (!args.has("--force"))
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const std::string name = nameOf(i), existing = resolveNameIgnoringCase(name);
+            struct stat st {};
+            if (stat(existing.c_str(), &st) == 0)
+                return fileError(err, existing, "exists; nothing was written (--force overwrites)");
+        }
+    if (first + static_cast<int>(boxes.size()) - 1 > 100)
+        err << "sprtool: warning: sprite numbers above 100 cannot be reached with the editor's F1\n";
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const NumberedBox& b = boxes[i];
+        const auto pixels = cutBox(picture, b.x, b.y, b.width, b.height);
+        const auto bytes = encodeSprite(formOf(args), pixels.data(), static_cast<int16_t>(b.width),
+                                        static_cast<int16_t>(b.height), formatOf(args));
+        if (!writeFile(nameOf(i), bytes, err)) return kExitFileError;
+        out << nameOf(i) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height << "\n";
+    }
+    return kExitOk;
+}

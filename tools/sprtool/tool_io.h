@@ -1,0 +1,55 @@
+#pragma once
+// What the sprtool commands share: reporting, reading pictures and sprites,
+// and writing sprite files.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "args.h"
+#include "formats/pixel_format.h"
+#include "formats/sprite_file.h"
+#include "sprtool_commands.h"
+
+// Writes "sprtool: MESSAGE" and the command's help; returns kExitUsage.
+int usageError(std::ostream& err, const std::string& message, const char* help);
+// Writes "sprtool: FILE: REASON"; returns kExitFileError.
+int fileError(std::ostream& err, const std::string& file, const std::string& reason);
+
+PixelFormat formatOf(const ParsedArgs& args);  // --555 or Rgb565
+SpriteForm formOf(const ParsedArgs& args);     // --run or raw
+
+// A picture decoded to Pixel16.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel16> pixels;
+};
+// Reads a 24-bit PCX picture; false after reporting why on err.
+bool readPicture(const std::string& path, PixelFormat format, Picture& picture, std::ostream& err);
+
+// Reads a whole file; false after reporting why.
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err);
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& err);
+
+// The box (x, y, width, height) of a picture, row-major.
+std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height);
+
+// "DIR/NAME", or NAME when DIR is empty.
+std::string inFolder(const std::string& folder, const std::string& name);
+
+// Pixel16 to 8-bit channels by bit replication.
+void expandPixel(PixelFormat format, Pixel16 pixel, uint8_t& r, uint8_t& g, uint8_t& b);
+
+// The bounding box of the non-zero pixels of a w x h block; false if all are 0.
+bool nonZeroBounds(const Pixel16* pixels, int stride, int width, int height, int& left, int& top, int& right,
+                   int& bottom);
+
+// Writes numbered sprites "N.SPR" of the given boxes into a folder: refuses
+// (before writing any) to overwrite a file without force, warns when a
+// number passes 100, prints one line per file. Returns an exit code.
+struct NumberedBox {
+    int x, y, width, height;
+};
+int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>& boxes, int first,
+                         const ParsedArgs& args, std::ostream& out, std::ostream& err);
