@@ -29,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<std::vector<std::string>> commands = {
         {"cut", input, "0", "0", "1", "1", output},
         {"cut", input, "1", "1", "3", "2", output, "--run", "--555"},
+        {"grid", input, "3", "2", "--trim", "--skip-empty", "--dir", scratchFolder(), "--force"},
+        {"auto", input, "--dir", scratchFolder(), "--force", "--run"},
+        {"info", input},
+        {"topng", input, output + ".png"},
+        {"topng", input, output + ".png", "--run", "--555"},
+        {"topcx", input, output + ".pcx"},
     };
     for (const auto& args : commands) {
         std::ostringstream out, err;
