@@ -25,6 +25,7 @@ inline uint8_t* putU16(uint8_t* out, unsigned v) {
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
 void readWords(const uint8_t* p, Pixel16* out, std::size_t count, PixelFormat format) {
+    if (count == 0) return;
     if (format == PixelFormat::Rgb565 && kLittleEndian) {
         std::memcpy(out, p, count * 2);
         return;
@@ -54,6 +55,7 @@ int runEnd(const Pixel16* row, int x, int width, bool zeros) {
 }
 
 uint8_t* putWords(uint8_t* p, const Pixel16* pixels, std::size_t count, PixelFormat format) {
+    if (count == 0) return p;
     if (format == PixelFormat::Rgb565 && kLittleEndian) {
         std::memcpy(p, pixels, static_cast<std::size_t>(count) * 2);
         return p + 2 * count;
