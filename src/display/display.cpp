@@ -91,11 +91,17 @@ void blitTile(int32_t x, int32_t y) {
     const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kBackBufferHeight);
     if (left >= right || top >= bottom) return;
     Pixel16* target = backBuffer();
-    for (int32_t row = top; row < bottom; ++row) {
-        const Pixel16* source = device.tilePixels.data() + (row - y) * device.tileWidth + (left - x);
-        std::memcpy(target + row * kBackBufferWidth + left, source,
-                    static_cast<std::size_t>(right - left) * sizeof(Pixel16));
+    const Pixel16* tile = device.tilePixels.data();
+    if (right - left == kTileSize) {
+        // A whole tile row: a copy of fixed size the compiler inlines.
+        for (int32_t row = top; row < bottom; ++row)
+            std::memcpy(target + row * kBackBufferWidth + left, tile + (row - y) * device.tileWidth,
+                        kTileSize * sizeof(Pixel16));
+        return;
     }
+    for (int32_t row = top; row < bottom; ++row)
+        std::memcpy(target + row * kBackBufferWidth + left, tile + (row - y) * device.tileWidth + (left - x),
+                    static_cast<std::size_t>(right - left) * sizeof(Pixel16));
 }
 
 void acquireTextDc() {
