@@ -1,34 +1,29 @@
 #!/bin/bash
 # Processor use of the real editor under Xvfb: while active and drawing at
-# 60 Hz (a picture loaded, the info panel on), and while inactive (another
-# window has the focus, the loop blocks waiting for a message).
+# 60 Hz (a picture loaded, the info panel on), while every frame changes,
+# and while inactive (another window has the focus, the loop blocks waiting
+# for a message).
 # Usage: bench/pacing.sh [build folder]   Target: at most 5 % of one core
 # active, about 0 % inactive. Prints a small table; exits 0 either way.
 set -u
 cd "$(dirname "$0")/.."
+root="$PWD"
 BUILD="${1:-build}"
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || { echo "pacing: $tool is not installed" >&2; exit 1; }
-done
+. tests/window/xvfb_lib.sh
+require_tools Xvfb xdotool
 [ -x "$BUILD/sprcut" ] || { echo "pacing: build $BUILD/sprcut first (script/build)" >&2; exit 1; }
 
-folder="$(mktemp -d)"
-"$BUILD/make_demo" "$folder" >/dev/null
-fd_file="$(mktemp)"
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$fd_file" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb $pid 2>/dev/null; rm -rf "$folder" "$fd_file"' EXIT
-for _ in $(seq 1 100); do [ -s "$fd_file" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$fd_file")"
-
-(cd "$folder" && exec "$OLDPWD/$BUILD/sprcut") 2>/dev/null &
-pid=$!
-for _ in $(seq 1 100); do xdotool search --name "MAROVEL 16-Bit Image" >/dev/null 2>&1 && break; sleep 0.05; done
+SCRATCH="$(mktemp -d)"
+"$BUILD/make_demo" "$SCRATCH" >/dev/null
+start_xvfb
+(cd "$SCRATCH" && exec "$root/$BUILD/sprcut") 2>/dev/null &
+EDITOR_PID=$!
+wait_for_window "MAROVEL 16-Bit Image" >/dev/null || { echo "pacing: no window" >&2; exit 1; }
 sleep 0.5
-xdotool keydown F8; sleep 0.05; xdotool keyup F8   # the panel on
+hold_key 0.05 F8   # the panel on
 sleep 1
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+ticks() { awk '{print $14 + $15}' "/proc/$EDITOR_PID/stat"; }
 per_second="$(getconf CLK_TCK)"
 # Share of one core used over SECONDS, in per cent.
 measure() {
@@ -44,14 +39,11 @@ xdotool keydown F10
 changing="$(measure 5)"
 xdotool keyup F10
 
-# Take the focus away: a window of our own gets it.
-xdotool search --name "MAROVEL 16-Bit Image" >/dev/null
-xdotool windowfocus --sync "$(xdotool getwindowfocus)" 2>/dev/null
-helper_window="$(xdotool search --maxdepth 0 --name '' 2>/dev/null | head -n1)"
-xdotool windowfocus "$helper_window" 2>/dev/null
+# Take the focus away: the root window gets it.
+xdotool windowfocus "$(xdotool search --maxdepth 0 --name '' 2>/dev/null | head -n1)" 2>/dev/null
 sleep 0.5
 inactive="$(measure 5)"
-kill -0 "$pid" 2>/dev/null || { echo "pacing: the editor ended during the measurement" >&2; exit 1; }
+kill -0 "$EDITOR_PID" 2>/dev/null || { echo "pacing: the editor ended during the measurement" >&2; exit 1; }
 
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "met" : "NOT MET" }'; }
 printf '%-34s %8s %8s  %s\n' "figure" "value" "target" "result"

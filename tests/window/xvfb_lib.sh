@@ -1,5 +1,7 @@
-# Helpers for the real-window tests: a private Xvfb, keys held with xdotool.
-# Sourced by bash scripts; they exit 77 (skipped) when a tool is missing.
+# Helpers for scripts that run the real window: a private Xvfb, keys held
+# with xdotool. Sourced by bash scripts (the window tests, bench/pacing.sh,
+# docs/make_screenshot.sh); they exit 77 (skipped) when a tool is missing.
+# On exit the Xvfb, the program in EDITOR_PID and the folder SCRATCH go.
 
 require_tools() {
     for tool in "$@"; do
@@ -10,11 +12,12 @@ require_tools() {
     done
 }
 
-# Starts Xvfb at 1280 x 1024 on a free display and exports DISPLAY.
+# Starts Xvfb (1280x1024 unless a size is given) on a free display and
+# exports DISPLAY.
 start_xvfb() {
     local fd_file
     fd_file="$(mktemp)"
-    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$fd_file" 2>/dev/null &
+    Xvfb -displayfd 1 -screen 0 "${1:-1280x1024}x24" -nolisten tcp >"$fd_file" 2>/dev/null &
     XVFB_PID=$!
     for _ in $(seq 1 100); do
         [ -s "$fd_file" ] && break
@@ -22,7 +25,7 @@ start_xvfb() {
     done
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
-    trap 'kill $XVFB_PID 2>/dev/null; [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"' EXIT
+    trap 'kill ${EDITOR_PID:-} $XVFB_PID 2>/dev/null; [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"' EXIT
 }
 
 # Waits until a window with the caption exists; prints its id.
