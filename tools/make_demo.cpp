@@ -26,6 +26,13 @@ bool writePicture(const std::string& path, const RgbPicture& picture) {
     return writeFile(path, encodePcx(picture.width, picture.height, picture.rgb.data()));
 }
 
+// Resource files do not record the pixel layout they were written in: a
+// 565 word read on a 555 screen moves green's lowest bit into blue. With
+// green a multiple of 8 that bit is 0, and the colours read alike on both.
+Pixel16 portableColour(uint8_t r, uint8_t g, uint8_t b) {
+    return fromRgb888(PixelFormat::Rgb565, r, static_cast<uint8_t>(g & 0xF8), b);
+}
+
 // A quiet two-tone tile with a bevel, so the background reads as tiles.
 std::vector<Pixel16> makeTile() {
     std::vector<Pixel16> tile(32 * 32);
@@ -34,9 +41,8 @@ std::vector<Pixel16> makeTile() {
             int level = ((x / 16) + (y / 16)) % 2 == 0 ? 40 : 56;
             if (x == 0 || y == 0) level += 24;
             if (x == 31 || y == 31) level -= 20;
-            tile[static_cast<std::size_t>(y * 32 + x)] =
-                fromRgb888(PixelFormat::Rgb565, static_cast<uint8_t>(level), static_cast<uint8_t>(level),
-                           static_cast<uint8_t>(level + 24));
+            tile[static_cast<std::size_t>(y * 32 + x)] = portableColour(
+                static_cast<uint8_t>(level), static_cast<uint8_t>(level), static_cast<uint8_t>(level + 24));
         }
     return tile;
 }
@@ -50,7 +56,7 @@ std::vector<Pixel16> makePanel(int width, int height) {
             const bool frame = x < 2 || y >= height - 2;
             const auto level = static_cast<uint8_t>(frame ? 200 : 24 + y / 8);
             panel[static_cast<std::size_t>(y * width + x)] =
-                fromRgb888(PixelFormat::Rgb565, level, level, frame ? 220 : static_cast<uint8_t>(level + 16));
+                portableColour(level, level, frame ? 220 : static_cast<uint8_t>(level + 16));
         }
     return panel;
 }
