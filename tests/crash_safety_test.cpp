@@ -47,6 +47,12 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
         ++whole;
     }
     EXPECT_GT(whole, 20) << "too few rounds got as far as a save to say anything";
+
+    // Whatever temporary the last kill left, the next save takes it over.
+    const uint8_t header[4] = {0, 0, 0, 0};
+    std::string error;
+    ASSERT_TRUE(replaceFile("0.SPR", header, sizeof header, error)) << error;
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"0.SPR", "0.pcx"}));
 }
 
 }  // namespace
