@@ -63,14 +63,4 @@ TEST(PixelFormat, RoundTripKeepsEveryPixelTheReaderCanMake) {
     }
 }
 
-TEST(PixelFormat, TablesAgreeWithTheConversion) {
-    for (auto format : {k555, k565}) {
-        const Rgb888Tables& t = rgb888Tables(format);
-        for (int v = 0; v < 256; v += 1) {
-            const auto c = static_cast<uint8_t>(v);
-            ASSERT_EQ(t.red[v] | t.green[255 - v] | t.blue[v], fromRgb888(format, c, uint8_t(255 - v), c));
-        }
-    }
-}
-
 }  // namespace

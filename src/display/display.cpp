@@ -119,7 +119,7 @@ void drawText(int32_t x, int32_t y, const char* text, uint32_t r, uint32_t g, ui
     if (!allowed(device.state == BackBufferState::LentToText, "drawText without acquireTextDc")) return;
     const std::size_t length = std::strlen(text);
     if (length == 0) return;
-    const platform::TextMask mask = platform::rasterizeText(text, length);
+    const platform::TextMask& mask = platform::rasterizeText(text, length);
     // The ink colour in the screen's own layout, as its drawing library makes it.
     Pixel16 scratch[1] = {0};
     platform::setPixelRgb(scratch, 0, 0, static_cast<uint8_t>(r & 0xFF), static_cast<uint8_t>(g & 0xFF),

@@ -139,10 +139,12 @@ bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size,
         unlink(temporary.c_str());
         return false;
     }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        error = reason("cannot replace the file");
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return renameOver(temporary, target, error);
+}
+
+bool renameOver(const std::string& temporary, const std::string& target, std::string& error) {
+    if (rename(temporary.c_str(), target.c_str()) == 0) return true;
+    error = reason("cannot replace the file");
+    unlink(temporary.c_str());
+    return false;
 }

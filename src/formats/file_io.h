@@ -27,3 +27,8 @@ bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size,
 
 // The temporary that replaceFile writes for `path`.
 std::string temporaryNameFor(const std::string& path);
+
+// The last step of a replacement for writers that make the temporary
+// themselves: renames the finished temporary over `target`, or removes it
+// and says why.
+bool renameOver(const std::string& temporary, const std::string& target, std::string& error);

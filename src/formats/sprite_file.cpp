@@ -57,7 +57,7 @@ int runEnd(const Pixel16* row, int x, int width, bool zeros) {
 uint8_t* putWords(uint8_t* p, const Pixel16* pixels, std::size_t count, PixelFormat format) {
     if (count == 0) return p;
     if (format == PixelFormat::Rgb565 && kLittleEndian) {
-        std::memcpy(p, pixels, static_cast<std::size_t>(count) * 2);
+        std::memcpy(p, pixels, count * 2);
         return p + 2 * count;
     }
     for (std::size_t i = 0; i < count; ++i) p = putU16(p, toSpriteWord(format, pixels[i]));
@@ -70,7 +70,7 @@ std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t hei
     std::vector<uint8_t> out(4 + 2 * count);
     uint8_t* p = putU16(out.data(), static_cast<uint16_t>(width));
     p = putU16(p, static_cast<uint16_t>(height));
-    if (count > 0) putWords(p, pixels, count, format);
+    putWords(p, pixels, count, format);
     return out;
 }
 

@@ -105,7 +105,8 @@ struct TextMask {
     std::vector<uint8_t> coverage;
 };
 // Renders text given as code page 949 bytes (ASCII in its single-byte range)
-// in a font that shows Hangul. An empty text gives an empty mask.
-TextMask rasterizeText(const char* bytes, std::size_t length);
+// in a font that shows Hangul. An empty text gives an empty mask. The mask
+// stays valid until the next call.
+const TextMask& rasterizeText(const char* bytes, std::size_t length);
 
 }  // namespace platform

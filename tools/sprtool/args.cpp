@@ -19,7 +19,7 @@ std::optional<std::pair<int, int>> parsePair(const std::string& text) {
     return std::pair{*x, *y};
 }
 
-ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spec) {
+ParsedArgs parseArgs(const std::vector<std::string>& args, const KnownOptions& known) {
     ParsedArgs parsed;
     auto listed = [](const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
@@ -28,9 +28,9 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spe
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
-        } else if (listed(spec.flags, arg)) {
+        } else if (listed(known.flags, arg)) {
             parsed.flags.insert(arg);
-        } else if (listed(spec.valued, arg)) {
+        } else if (listed(known.valued, arg)) {
             if (i + 1 >= args.size()) {
                 parsed.error = arg + " needs a value";
                 return parsed;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct KnownOptions {
     std::vector<std::string> flags;
     std::vector<std::string> valued;
 };
@@ -26,7 +26,7 @@ struct ParsedArgs {
     }
 };
 
-ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spec);
+ParsedArgs parseArgs(const std::vector<std::string>& args, const KnownOptions& known);
 
 std::optional<int> parseInt(const std::string& text);
 // "X,Y" as two whole numbers.

@@ -8,7 +8,7 @@ struct Command {
     const char* name;
     const char* summary;  // one line for the overview
     const char* help;     // the whole --help text
-    OptionSpec options;
+    KnownOptions options;
     int (*run)(const ParsedArgs& args, std::ostream& out, std::ostream& err);
 };
 

@@ -121,8 +121,9 @@ void presentFrame(const uint16_t* pixels) {
     if (state.frames >= state.options.frameLimit) postQuitMessage(headless::kStuck);
 }
 
-TextMask rasterizeText(const char* bytes, std::size_t length) {
-    TextMask mask;
+const TextMask& rasterizeText(const char* bytes, std::size_t length) {
+    static TextMask mask;
+    mask = TextMask{};
     state.textsOfFrame.emplace_back(bytes, length);
     if (length == 0) return mask;
     mask.width = static_cast<int>(length) * headless::kGlyphWidth;

@@ -57,32 +57,39 @@ bool writePng(const std::string& path, const RgbaImage& image, std::string& erro
         std::remove(temporary.c_str());
         return false;
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        error = std::string("cannot replace the file: ") + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return renameOver(temporary, target, error);
 }
 
-bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error) {
+namespace {
+
+// The label font, opened once for each size asked for in a row.
+TTF_Font* labelFont(int pixelSize, std::string& error) {
     static const std::string fontFile = platform::sdl::findKoreanFontFile();
+    static TTF_Font* font = nullptr;
+    static int openSize = 0;
+    if (font != nullptr && openSize == pixelSize) return font;
     if (fontFile.empty()) {
         error = "no font that shows Korean text was found (install fonts-nanum)";
-        return false;
+        return nullptr;
     }
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         error = TTF_GetError();
-        return false;
+        return nullptr;
     }
-    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), pixelSize);
-    if (font == nullptr) {
-        error = TTF_GetError();
-        return false;
-    }
+    if (font != nullptr) TTF_CloseFont(font);
+    font = TTF_OpenFont(fontFile.c_str(), pixelSize);
+    openSize = pixelSize;
+    if (font == nullptr) error = TTF_GetError();
+    return font;
+}
+
+}  // namespace
+
+bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error) {
+    TTF_Font* font = labelFont(pixelSize, error);
+    if (font == nullptr) return false;
     SDL_Surface* text = TTF_RenderUTF8_Shaded(font, utf8.empty() ? " " : utf8.c_str(), SDL_Color{255, 255, 255, 255},
                                               SDL_Color{0, 0, 0, 255});
-    TTF_CloseFont(font);
     if (text == nullptr) {
         error = TTF_GetError();
         return false;

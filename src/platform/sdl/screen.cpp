@@ -159,7 +159,7 @@ void showWithRenderer(const uint16_t* pixels) {
 namespace sdl {
 void screenNeedsRedraw(bool sizeChanged) {
     screen.redrawAll = true;
-    if (sizeChanged && screen.renderer == nullptr && screen.texture == nullptr) {
+    if (sizeChanged && screen.renderer == nullptr) {
         std::string ignored;
         acquireSurface(ignored);
     }

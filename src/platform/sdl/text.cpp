@@ -82,16 +82,15 @@ TextMask render(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-TextMask rasterizeText(const char* bytes, std::size_t length) {
-    if (length == 0) return {};
+const TextMask& rasterizeText(const char* bytes, std::size_t length) {
+    static const TextMask empty;
+    if (length == 0) return empty;
     if (!fontTried) openFont();
-    if (font == nullptr) return {};
+    if (font == nullptr) return empty;
     std::string key(bytes, length);
     if (auto found = cache.find(key); found != cache.end()) return found->second;
     if (cache.size() >= kCacheLimit) cache.clear();
-    TextMask mask = render(bytes, length);
-    cache.emplace(std::move(key), mask);
-    return mask;
+    return cache.emplace(std::move(key), render(bytes, length)).first->second;
 }
 
 }  // namespace platform
