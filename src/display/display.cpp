@@ -22,6 +22,12 @@ struct DisplayDevice {
     std::vector<Pixel16> tilePixels;
     int tileWidth = 0;
     int tileHeight = 0;
+    // Whether the back buffer was drawn to since it was last shown, and
+    // whether the last present changed the screen. A back buffer left alone
+    // holds the frame shown two presents ago; when the last present changed
+    // nothing, that is the very frame on the screen now.
+    bool backBufferDrawn = true;
+    bool lastPresentChangedScreen = true;
 };
 
 DisplayDevice device;
@@ -66,6 +72,7 @@ Pixel16* lockBackBuffer() {
         !allowed(device.state == BackBufferState::Free, "lockBackBuffer while the back buffer is in use"))
         return nullptr;
     device.state = BackBufferState::Locked;
+    device.backBufferDrawn = true;
     return backBuffer();
 }
 
@@ -87,6 +94,7 @@ void blitTile(int32_t x, int32_t y) {
     if (!allowed(device.open && device.state == BackBufferState::Free, "blitTile while the back buffer is in use"))
         return;
     if (!tileSurfaceReady()) return;
+    device.backBufferDrawn = true;
     const int32_t left = std::max<int32_t>(x, 0), right = std::min<int32_t>(x + kTileSize, kBackBufferWidth);
     const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kBackBufferHeight);
     if (left >= right || top >= bottom) return;
@@ -108,6 +116,7 @@ void acquireTextDc() {
     if (!allowed(device.open && device.state == BackBufferState::Free, "acquireTextDc while the back buffer is in use"))
         return;
     device.state = BackBufferState::LentToText;
+    device.backBufferDrawn = true;
 }
 
 void releaseTextDc() {
@@ -141,7 +150,9 @@ void drawText(int32_t x, int32_t y, const char* text, uint32_t r, uint32_t g, ui
 void present() {
     if (!allowed(device.open && device.state == BackBufferState::Free, "present while the back buffer is in use"))
         return;
-    platform::presentFrame(backBuffer());
+    const bool sameAsShown = !device.backBufferDrawn && !device.lastPresentChangedScreen;
+    device.lastPresentChangedScreen = platform::presentFrame(backBuffer(), sameAsShown);
+    device.backBufferDrawn = false;
     device.backIndex = 1 - device.backIndex;
 }
 
@@ -152,4 +163,5 @@ void resetDisplay() {
     std::memset(device.buffers, 0, sizeof device.buffers);
     device.tilePixels.clear();
     device.tileWidth = device.tileHeight = 0;
+    device.backBufferDrawn = device.lastPresentChangedScreen = true;
 }

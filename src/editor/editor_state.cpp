@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "editor/frame.h"
+
 EditorState editor;
 PixelFormat pixelFormat = PixelFormat::Rgb565;
 Pixel16 captureBuffer[kImageCapacity];
@@ -9,6 +11,8 @@ int16_t captureWidth = 0;
 int16_t captureHeight = 0;
 SpriteBlock loadedSprite;
 SpriteBlock panelSprite;
+uint32_t pictureChanges = 0;
+uint32_t loadedSpriteChanges = 0;
 
 namespace {
 Pixel16 imageBuffers[2][kImageCapacity];
@@ -17,7 +21,10 @@ int currentImage = 0;
 
 Pixel16* imageBuffer() { return imageBuffers[currentImage]; }
 Pixel16* spareImageBuffer() { return imageBuffers[1 - currentImage]; }
-void swapImageBuffers() { currentImage = 1 - currentImage; }
+void swapImageBuffers() {
+    currentImage = 1 - currentImage;
+    ++pictureChanges;
+}
 
 Pixel16 defaultBoxColour(PixelFormat format) {
     return format == PixelFormat::Rgb565 ? kBoxColourRgb565 : kBoxColourRgb555;
@@ -32,4 +39,6 @@ void resetEditorState() {
     panelSprite = SpriteBlock{};
     std::memset(imageBuffers, 0, sizeof imageBuffers);
     currentImage = 0;
+    pictureChanges = loadedSpriteChanges = 0;
+    forgetFrameHistory();
 }

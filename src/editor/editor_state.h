@@ -26,6 +26,8 @@ struct EditorState {
     int8_t runMode = 0;       // 0: sprite files in raw form, 1: in run form
     int8_t spriteLoaded = 0;  // 1: the loaded sprite is shown
     int8_t panelVisible = 0;  // 1: the info panel is shown
+
+    friend bool operator==(const EditorState&, const EditorState&) = default;
 };
 
 // A sprite in memory: width x height pixels, row-major; no pixels when the
@@ -55,6 +57,11 @@ extern int16_t captureHeight;
 
 extern SpriteBlock loadedSprite;
 extern SpriteBlock panelSprite;
+
+// Raised whenever the picture or the loaded sprite is replaced, so that a
+// frame can tell it would draw exactly what it drew before.
+extern uint32_t pictureChanges;
+extern uint32_t loadedSpriteChanges;
 
 Pixel16 defaultBoxColour(PixelFormat format);
 

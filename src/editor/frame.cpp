@@ -41,11 +41,20 @@ void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
     for (long y = y0; y < y1; ++y) screen[y * kBackBufferWidth + x] = colour;
 }
 
+// True when the tile at (x, y) lies wholly under the picture, which is
+// drawn opaque over it.
+bool hiddenByPicture(int x, int y) {
+    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return false;
+    const long left = editor.imageLeft, top = editor.imageTop;
+    return x >= left && y >= top && x + kTileSize <= left + editor.imageWidth &&
+           y + kTileSize <= top + editor.imageHeight;
+}
+
 void drawBackground() {
     if (tileSurfaceReady()) {
-        for (int row = 0; row < kBackBufferHeight / kTileSize; ++row)
-            for (int column = 0; column < kBackBufferWidth / kTileSize; ++column)
-                blitTile(kTileSize * column, kTileSize * row);
+        for (int y = 0; y < kBackBufferHeight; y += kTileSize)
+            for (int x = 0; x < kBackBufferWidth; x += kTileSize)
+                if (!hiddenByPicture(x, y)) blitTile(x, y);
     } else if (Pixel16* screen = lockBackBuffer()) {
         // Without a tile the background is black, never a stale frame.
         std::fill(screen, screen + kBackBufferWidth * kBackBufferHeight, Pixel16{0});
@@ -75,7 +84,42 @@ void drawPanelText() {
     releaseTextDc();
 }
 
+// Everything a frame's pixels are made of that can change while the editor
+// runs; the tile and the panel sprite are read once at start.
+struct FrameInputs {
+    EditorState state;
+    uint32_t pictureChanges = 0;
+    uint32_t loadedSpriteChanges = 0;
+    bool operator==(const FrameInputs&) const = default;
+};
+
+// The inputs of the last two frames, newest first. With a flip chain of two
+// the back buffer holds the frame before the last one.
+struct FrameHistory {
+    FrameInputs frames[2];
+    int known = 0;
+};
+
+FrameHistory history;
+
+FrameInputs currentInputs() { return FrameInputs{editor, pictureChanges, loadedSpriteChanges}; }
+
+// True when the last two frames were made of these very inputs: the back
+// buffer then already holds this frame, the capture buffer its capture, and
+// the screen shows it.
+bool sameAsLastTwoFrames(const FrameInputs& inputs) {
+    return history.known == 2 && history.frames[0] == inputs && history.frames[1] == inputs;
+}
+
+void remember(const FrameInputs& inputs) {
+    history.frames[1] = history.frames[0];
+    history.frames[0] = inputs;
+    history.known = std::min(history.known + 1, 2);
+}
+
 }  // namespace
+
+void forgetFrameHistory() { history = FrameHistory{}; }
 
 void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
     captureWidth = width;
@@ -131,6 +175,10 @@ void composeFrame() {
 void runFrame() {
     applyKeys();
     clampBox();
-    composeFrame();
+    const FrameInputs inputs = currentInputs();
+    // Drawing it again would give the same pixels: the back buffer is shown
+    // as it stands, and the display device sees it was not drawn to.
+    if (!sameAsLastTwoFrames(inputs)) composeFrame();
+    remember(inputs);
     present();
 }

@@ -4,7 +4,12 @@
 
 #include "formats/pixel_format.h"
 
+// Keys, then the frame, then present. A frame whose inputs are those of the
+// two frames before it is not drawn again: the back buffer already holds it.
 void runFrame();
+// The next runFrame draws whatever it finds (a new process, or a screen
+// drawn behind the editor's back).
+void forgetFrameHistory();
 // Draws, bottom up: tiles, picture, the capture at the top left (zero
 // pixels transparent), the loaded sprite at the bottom right, the panel
 // sprite at the top right, the box outline, and the panel text.

@@ -63,7 +63,10 @@ void loadSprite() {
     if (outcome == Outcome::Refused)
         reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " +
                       spriteFormName(currentForm()) + " form: " + error);
-    if (outcome == Outcome::Read) loadedSprite = toBlock(std::move(sprite));
+    if (outcome == Outcome::Read) {
+        loadedSprite = toBlock(std::move(sprite));
+        ++loadedSpriteChanges;
+    }
 }
 
 void loadTileSprite() {

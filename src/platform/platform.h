@@ -94,8 +94,10 @@ bool openScreen(std::string& error);
 // display's own layout, the way the system's drawing library would; the
 // only way the program learns that layout.
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b);
-// Shows a 640 x 480 frame, waiting for the display's refresh.
-void presentFrame(const uint16_t* pixels);
+// Shows a 640 x 480 frame, waiting for the display's refresh. The caller
+// sets sameAsShown when it knows the frame equals the one on the screen, so
+// nothing need be compared or sent. True when the screen changed.
+bool presentFrame(const uint16_t* pixels, bool sameAsShown);
 
 // --- Text ---------------------------------------------------------------------
 // One byte a pixel of coverage, 0 (background) or 255 (ink).

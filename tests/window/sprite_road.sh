@@ -1,10 +1,11 @@
 #!/bin/bash
 # The road of a sprite in the real program under Xvfb: keys held with
 # xdotool grow the box over a whole small picture, F5 saves it in raw form,
-# F9 and a long F1 switch to run form and sprite 100, F5 saves again, F6
-# reads it back. Both files are checked byte for byte against the sprite
-# worked out here from how the picture was drawn, and a screenshot must show
-# the loaded sprite at the bottom right.
+# F9 and F1 switch to run form and sprite 100, F5 saves again, F6 reads it
+# back. Every key is held until the screen or a file shows what it did. Both
+# files are checked byte for byte against the sprite worked out here from
+# how the picture was drawn, and a screenshot must show the loaded sprite at
+# the bottom right.
 set -u
 SPRCUT="$1"
 MAKE_DEMO="$2"
@@ -38,31 +39,72 @@ hex_to_file() { printf "$(sed 's/\(..\)/\\x\1/g')" >"$1"; }
 { printf '28001e00'; for y in $(seq 0 29); do pixel_row "$y"; done; } | hex_to_file expected_raw
 { printf '0128001e00'; for y in $(seq 0 29); do run_row "$y"; done; } | hex_to_file expected_run
 
+# Where the frame lies on the screen: shown at twice its size, 32 rows down
+# on 1280 x 1024. The 40 x 30 picture is centred at frame (300, 225).
+frame_colour() { colour_in screen.png "$((2 * $1))" "$((32 + 2 * $2))"; }
+fresh_screen() { screenshot screen.png || fail "no screenshot"; }
+
+# The outline is one pixel wide, so its four corners in the box's colour
+# place the box exactly: over the whole picture (which must be on the
+# screen: the window can be ready before its first frame shows).
+box_covers_picture() {
+    fresh_screen
+    local outline
+    outline="$(frame_colour 300 225)"
+    [ "$(frame_colour 338 253)" = "#FF0000" ] &&
+        [ "$outline" != "#FF0000" ] && [ "$outline" != "#0000FF" ] && [ "$outline" != "#000000" ] &&
+        [ "$(frame_colour 340 225)" = "$outline" ] && [ "$(frame_colour 300 255)" = "$outline" ] &&
+        [ "$(frame_colour 340 254)" = "$outline" ]
+}
+# Each frame with F9 down switches the form and raises the outline's blue
+# (565 layout) by one: its parity tells the form of the files F5 writes.
+outline_blue() { fresh_screen; printf '%d' "0x$(frame_colour 300 225 | cut -c6-7)"; }
+blue_changed_from() { [ "$(outline_blue)" != "$1" ]; }
+same_file() { cmp -s "$1" "$2"; }
+
 start_xvfb
 "$SPRCUT" 2>stderr.txt &
 pid=$!
-wait_for_window "MAROVEL 16-Bit Image" >/dev/null || fail "no window"
-sleep 0.5
-hold_key 1.5 Left Up Next End     # the box reaches the top-left corner and the picture's size
-hold_key 0.2 F5                   # raw form to 0.SPR
-hold_key 0.05 F9                  # one frame: run form
-hold_key 2.5 F1                   # sprite number up to its cap, 100
-hold_key 0.2 F5                   # run form to 100.SPR
-hold_key 0.2 F6                   # read 100.SPR back
-sleep 0.3
-import -window root screen.png || fail "no screenshot"
+wait_for_window "MAROVEL 16-Bit Image" >/dev/null || fail "no window took the focus"
 
-xdotool keydown Escape; sleep 0.1; xdotool keyup Escape
-wait_exit "$pid" 3
+xdotool keydown Left Up Next End     # the box to the top-left corner, as large as the picture
+wait_until 60 box_covers_picture || fail "the box never covered the picture"
+xdotool keyup Left Up Next End
+xdotool keydown F5                   # raw form to 0.SPR
+wait_until 60 same_file 0.SPR expected_raw || fail "0.SPR differs from the raw sprite of the picture"
+xdotool keyup F5
+
+# Run form: F9 until the form is run (an odd number of switches), then F1
+# with F5 raises the number to its cap, 100, saving as it goes. Keys that
+# are let go are taken before the next frame, so what F5 writes shows the
+# form that F9 left.
+for attempt in 1 2 3 4 5; do
+    blue="$(outline_blue)"
+    xdotool keydown F9
+    wait_until 60 blue_changed_from "$blue" || fail "F9 did not change the outline"
+    xdotool keyup F9
+    rm -f 100.SPR
+    xdotool keydown F1 F5
+    # Saves replace the file whole, so once it is there it is one sprite.
+    wait_until 60 test -s 100.SPR || fail "F1 with F5 never wrote 100.SPR"
+    xdotool keyup F1 F5
+    same_file 100.SPR expected_run && break
+done
+same_file 100.SPR expected_run || fail "100.SPR differs from the run-form sprite of the picture"
+
+xdotool keydown F6                   # read 100.SPR back: it shows at the bottom right
+# The loaded sprite's pixels (x, y) land on frame (599 + x, 449 + y).
+sprite_shown() { fresh_screen; [ "$(frame_colour 638 478)" = "#FF0000" ]; }
+wait_until 60 sprite_shown || fail "bottom-right sprite pixel is $(frame_colour 638 478), not red"
+xdotool keyup F6
+
+xdotool keydown Escape; xdotool keyup Escape
+wait_exit "$pid" 60
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape (stderr: $(cat stderr.txt))"
 
 cmp 0.SPR expected_raw || fail "0.SPR differs from the raw sprite of the picture"
 cmp 100.SPR expected_run || fail "100.SPR differs from the run-form sprite of the picture"
-
-# The 640 x 480 frame is shown at twice its size, 32 rows down on 1280 x 1024.
-# The loaded sprite's pixels (x, y) land on frame (599 + x, 449 + y).
-colour_at() { convert screen.png -crop "1x1+$((2 * $1))+$((32 + 2 * $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
-[ "$(colour_at 638 478)" = "#FF0000" ] || fail "bottom-right sprite pixel is $(colour_at 638 478), not red"
-[ "$(colour_at 599 449)" = "#0000FF" ] || fail "top-left sprite pixel is $(colour_at 599 449), not blue"
-[ "$(colour_at 624 467)" = "#000000" ] || fail "transparent sprite pixel is $(colour_at 624 467), not black"
+[ "$(frame_colour 638 478)" = "#FF0000" ] || fail "bottom-right sprite pixel is $(frame_colour 638 478), not red"
+[ "$(frame_colour 599 449)" = "#0000FF" ] || fail "top-left sprite pixel is $(frame_colour 599 449), not blue"
+[ "$(frame_colour 624 467)" = "#000000" ] || fail "transparent sprite pixel is $(frame_colour 624 467), not black"
 echo "PASS"

@@ -28,19 +28,43 @@ start_xvfb() {
     trap 'kill ${EDITOR_PID:-} $XVFB_PID 2>/dev/null; [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"' EXIT
 }
 
-# Waits until a window with the caption exists; prints its id.
-wait_for_window() {
-    for _ in $(seq 1 100); do
-        if id="$(xdotool search --name "$1" 2>/dev/null | head -n1)" && [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+# Polls COMMAND... every 50 ms until it succeeds or SECONDS pass; the
+# deadline is generous because a busy machine or a sanitizer build can be
+# many times slower than usual. Returns 1 on timeout.
+wait_until() {
+    local seconds="$1" deadline
+    shift
+    deadline=$(($(date +%s%N) + seconds * 1000000000))
+    until "$@"; do
+        [ "$(date +%s%N)" -ge "$deadline" ] && return 1
         sleep 0.05
     done
-    return 1
 }
 
-# Holds keys down for the given seconds: hold_key SECONDS KEY...
+# Succeeds when a window with the caption is mapped, viewable and holds the
+# keyboard focus; keys sent before that may go nowhere. Sets READY_WINDOW.
+window_ready() {
+    local id
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" || return 1
+    [ -n "$id" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] || return 1
+    READY_WINDOW="$id"
+}
+
+# Waits until the window with the caption is ready for keys; prints its id.
+wait_for_window() {
+    wait_until "${2:-60}" window_ready "$1" || return 1
+    echo "$READY_WINDOW"
+}
+
+# Saves a screenshot of the whole screen to FILE.
+screenshot() { import -window root "$1" 2>/dev/null; }
+
+# The colour (#RRGGBB) of pixel X Y of a screenshot FILE.
+colour_in() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+
+# Holds keys down for the given seconds: hold_key SECONDS KEY... For scripts
+# that only show the program (screenshots, benchmarks); tests wait for what
+# a key did instead.
 hold_key() {
     local seconds="$1"
     shift

@@ -1,5 +1,8 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/common/message_queue.h"
@@ -112,13 +115,23 @@ void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t 
     surface[y * kScreenWidth + x] = value;
 }
 
-void presentFrame(const uint16_t* pixels) {
-    state.lastFrame.assign(pixels, pixels + kScreenWidth * kScreenHeight);
-    state.lastFrameTexts = std::move(state.textsOfFrame);
+bool presentFrame(const uint16_t* pixels, bool sameAsShown) {
+    const uint16_t* end = pixels + kScreenWidth * kScreenHeight;
+    const bool changed = !std::equal(pixels, end, state.lastFrame.begin(), state.lastFrame.end());
+    // The program claims an unchanged frame only when it knows; a wrong
+    // claim would leave a stale picture on a real screen.
+    if (sameAsShown && changed) {
+        std::fprintf(stderr, "headless: a frame said to be unchanged differs from the one shown\n");
+        std::abort();
+    }
+    state.lastFrame.assign(pixels, end);
+    // A frame left as it was keeps the texts drawn into it.
+    if (!sameAsShown) state.lastFrameTexts = std::move(state.textsOfFrame);
     state.textsOfFrame.clear();
     const int frame = state.frames++;
     if (state.frameCallback) state.frameCallback(frame, pixels);
     if (state.frames >= state.options.frameLimit) postQuitMessage(headless::kStuck);
+    return changed;
 }
 
 const TextMask& rasterizeText(const char* bytes, std::size_t length) {

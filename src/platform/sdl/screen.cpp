@@ -1,11 +1,11 @@
 // The emulated 640 x 480 16-bit screen on SDL2. The frame is scaled up with
 // nearest-neighbour, letterboxed, to fill the desktop without a mode change.
 //
-// Two ways to the screen: an accelerated renderer (a streaming texture in
-// the 16-bit layout, scaled by the GPU), or, where the renderer would only
-// be a software rasteriser, the window's own surface, scaled here, which
-// costs far less processor time. Frames equal to the one shown are not
-// sent again, and only the rows that changed are.
+// Two ways to the screen, chosen with the window: an accelerated renderer
+// (a streaming texture in the 16-bit layout, scaled by the GPU), or, where
+// OpenGL would only be a software rasteriser, the window's own surface,
+// scaled here, which costs far less processor time. Frames equal to the one
+// shown are not sent again, and only the rows that changed are.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -46,24 +46,6 @@ uint64_t nowMicros() { return SDL_GetPerformanceCounter() * 1000000ull / SDL_Get
 void sleepUntil(uint64_t deadline) {
     for (uint64_t now = nowMicros(); now + 1000 < deadline; now = nowMicros())
         SDL_Delay(static_cast<Uint32>((deadline - now) / 1000));
-}
-
-// Mesa's llvmpipe and its kin draw on the processor; a renderer on them is
-// slower than scaling the frame here.
-bool rendererIsSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0) return true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    if (getString == nullptr) return false;
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
-    if (name == nullptr) return false;
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
-        if (std::strstr(name, software) != nullptr) return true;
-    return false;
 }
 
 bool openRenderer(std::string& error) {
@@ -120,11 +102,15 @@ bool acquireSurface(std::string& error) {
 }
 
 // The rows [first, end) in which `pixels` differs from what is shown.
-void changedRows(const uint16_t* pixels, int& first, int& end) {
+void changedRows(const uint16_t* pixels, bool sameAsShown, int& first, int& end) {
     const std::size_t rowBytes = kScreenWidth * sizeof(uint16_t);
     first = 0;
     end = kScreenHeight;
     if (screen.redrawAll) return;
+    if (sameAsShown) {
+        end = 0;
+        return;
+    }
     while (first < end && std::memcmp(pixels + first * kScreenWidth, screen.shown.data() + first * kScreenWidth, rowBytes) == 0)
         ++first;
     while (end > first && std::memcmp(pixels + (end - 1) * kScreenWidth, screen.shown.data() + (end - 1) * kScreenWidth, rowBytes) == 0)
@@ -169,10 +155,10 @@ void screenNeedsRedraw(bool sizeChanged) {
 bool openScreen(std::string& error) {
     const char* layout = std::getenv("SPRCUT_PIXEL_FORMAT");
     screen.layoutIs555 = layout != nullptr && std::strcmp(layout, "555") == 0;
-    screen.renderer = SDL_CreateRenderer(sdl::window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (screen.renderer != nullptr && !rendererIsSoftware(screen.renderer)) return openRenderer(error);
-    if (screen.renderer != nullptr) SDL_DestroyRenderer(screen.renderer);
-    screen.renderer = nullptr;
+    if (sdl::windowIsForGpuRenderer()) {
+        screen.renderer = SDL_CreateRenderer(sdl::window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (screen.renderer != nullptr) return openRenderer(error);
+    }
     return acquireSurface(error);
 }
 
@@ -183,9 +169,9 @@ void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t 
                            : static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-void presentFrame(const uint16_t* pixels) {
+bool presentFrame(const uint16_t* pixels, bool sameAsShown) {
     int first = 0, end = 0;
-    changedRows(pixels, first, end);
+    changedRows(pixels, sameAsShown, first, end);
     if (first < end) {
         if (screen.renderer != nullptr) showWithRenderer(pixels);
         else showOnSurface(pixels, first, end);
@@ -202,6 +188,7 @@ void presentFrame(const uint16_t* pixels) {
     } else {
         screen.lastPresentMicros = now;
     }
+    return first < end;
 }
 
 }  // namespace platform

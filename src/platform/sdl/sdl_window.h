@@ -4,6 +4,9 @@
 
 namespace platform::sdl {
 SDL_Window* window();
+// True when the window was made for a GPU renderer; otherwise frames go to
+// its surface, scaled here.
+bool windowIsForGpuRenderer();
 // The window was uncovered or resized: the next frame is sent whole.
 void screenNeedsRedraw(bool sizeChanged);
 }

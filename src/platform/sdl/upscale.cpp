@@ -46,18 +46,25 @@ void upscaleRows(const Upscaler& u, const uint16_t* frame, int rowBegin, int row
     const Placement& p = u.placement;
     const int* column = u.sourceColumn.data();
     const std::size_t rowBytes = static_cast<std::size_t>(p.width) * 4;
-    const bool doubled = p.width == 2 * kFrameWidth;
+    const bool doubled = p.width == 2 * kFrameWidth && p.height == 2 * kFrameHeight;
     for (int r = rowBegin; r < rowEnd; ++r) {
         const int y0 = u.firstRow[static_cast<std::size_t>(r)], y1 = u.firstRow[static_cast<std::size_t>(r) + 1];
         if (y0 >= y1) continue;
         const uint16_t* source = frame + r * kFrameWidth;
         auto* first = reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y0) * pitch) + p.left;
         if (doubled) {
-            // The common case of a 1280-wide frame, without the column table.
-            for (int x = 0; x < kFrameWidth; ++x) first[2 * x] = first[2 * x + 1] = table[source[x]];
-        } else {
-            for (int x = 0; x < p.width; ++x) first[x] = table[source[column[x]]];
+            // The common case of a 1280 x 960 frame: each pixel becomes two
+            // stores of a doubled word, one on each of its two rows, with no
+            // column table and no second pass over the row.
+            auto* second = reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y0 + 1) * pitch) + p.left;
+            for (int x = 0; x < kFrameWidth; ++x) {
+                const uint64_t pair = table[source[x]] * 0x100000001ull;
+                std::memcpy(first + 2 * x, &pair, sizeof pair);
+                std::memcpy(second + 2 * x, &pair, sizeof pair);
+            }
+            continue;
         }
+        for (int x = 0; x < p.width; ++x) first[x] = table[source[column[x]]];
         for (int y = y0 + 1; y < y1; ++y)
             std::memcpy(surface + static_cast<long>(p.top + y) * pitch + static_cast<long>(p.left) * 4, first, rowBytes);
     }

@@ -2,15 +2,15 @@
 // window; SDL events become the platform's window messages.
 #include <SDL.h>
 
-#include <cstring>
-
 #include "platform/common/message_queue.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/video_start.h"
 
 namespace platform {
 namespace {
 
 SDL_Window* theWindow = nullptr;
+bool gpuRenderer = false;
 
 // SDL keys to virtual-key codes; keys the program never asks about are
 // not passed on.
@@ -66,6 +66,7 @@ void translateEvent(const SDL_Event& event) {
 
 namespace sdl {
 SDL_Window* window() { return theWindow; }
+bool windowIsForGpuRenderer() { return gpuRenderer; }
 }  // namespace sdl
 
 namespace detail {
@@ -94,20 +95,10 @@ void backendDestroyWindow() {
 
 bool createWindow(const char* caption, WindowProcedure procedure, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    // With no display to show on, SDL falls back to drivers that draw
-    // nowhere; the window would be invisible and the program unreachable.
-    // They are used only when asked for by name in SDL_VIDEODRIVER.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not usable)";
-        SDL_Quit();
-        return false;
-    }
+    if (!sdl::startVideo(error)) return false;
+    // The way to the screen is chosen now: a window made without OpenGL
+    // would be made anew by SDL for an OpenGL renderer.
+    gpuRenderer = sdl::gpuRendererAvailable();
     // As wide and as high as the desktop, from its top-left corner; without a
     // window manager the fullscreen flag alone would keep the asked-for size.
     SDL_DisplayMode desktop{};
@@ -115,9 +106,9 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
         error = SDL_GetError();
         return false;
     }
-    theWindow = SDL_CreateWindow(caption, 0, 0, desktop.w, desktop.h,
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS |
-                                     SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                         SDL_WINDOW_ALWAYS_ON_TOP | (gpuRenderer ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0});
+    theWindow = SDL_CreateWindow(caption, 0, 0, desktop.w, desktop.h, flags);
     if (theWindow == nullptr) {
         error = SDL_GetError();
         return false;

@@ -1,0 +1,18 @@
+#pragma once
+// Starting SDL's video and choosing how frames reach the screen, before the
+// window exists: a window made for one way cannot serve the other without
+// SDL making it anew.
+#include <string>
+
+namespace platform::sdl {
+
+// Starts the video subsystem on the first driver that can show a window.
+// Drivers that draw nowhere are used only when SDL_VIDEODRIVER names them.
+bool startVideo(std::string& error);
+
+// True when a GPU renderer is worth having; false where OpenGL would only be
+// a software rasteriser (an X server without direct rendering, such as
+// Xvfb), where scaling onto the window surface ourselves costs far less.
+bool gpuRendererAvailable();
+
+}  // namespace platform::sdl
