@@ -56,10 +56,6 @@ box_covers_picture() {
         [ "$(frame_colour 340 225)" = "$outline" ] && [ "$(frame_colour 300 255)" = "$outline" ] &&
         [ "$(frame_colour 340 254)" = "$outline" ]
 }
-# Each frame with F9 down switches the form and raises the outline's blue
-# (565 layout) by one: its parity tells the form of the files F5 writes.
-outline_blue() { fresh_screen; printf '%d' "0x$(frame_colour 300 225 | cut -c6-7)"; }
-blue_changed_from() { [ "$(outline_blue)" != "$1" ]; }
 same_file() { cmp -s "$1" "$2"; }
 
 start_xvfb
@@ -74,21 +70,21 @@ xdotool keydown F5                   # raw form to 0.SPR
 wait_until 60 same_file 0.SPR expected_raw || fail "0.SPR differs from the raw sprite of the picture"
 xdotool keyup F5
 
-# Run form: F9 until the form is run (an odd number of switches), then F1
-# with F5 raises the number to its cap, 100, saving as it goes. Keys that
-# are let go are taken before the next frame, so what F5 writes shows the
-# form that F9 left.
-for attempt in 1 2 3 4 5; do
-    blue="$(outline_blue)"
-    xdotool keydown F9
-    wait_until 60 blue_changed_from "$blue" || fail "F9 did not change the outline"
-    xdotool keyup F9
+# Run form: each frame that finds F9 down switches the form and then pauses
+# 100 ms, and keys let go meanwhile are taken before the next frame. So a
+# tap of 30 ms switches once, or not at all when no frame saw it. Tap until
+# the sprite that F1 with F5 writes (the number rising to its cap, 100,
+# saving as it goes) is in run form: what F5 writes shows the form that F9
+# left.
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool keydown F9; sleep 0.03; xdotool keyup F9
     rm -f 100.SPR
     xdotool keydown F1 F5
     # Saves replace the file whole, so once it is there it is one sprite.
     wait_until 60 test -s 100.SPR || fail "F1 with F5 never wrote 100.SPR"
     xdotool keyup F1 F5
     same_file 100.SPR expected_run && break
+    same_file 100.SPR expected_raw || fail "100.SPR is neither form of the picture's sprite ($(stat -c %s 100.SPR) bytes)"
 done
 same_file 100.SPR expected_run || fail "100.SPR differs from the run-form sprite of the picture"
 
