@@ -54,3 +54,34 @@ TEST(Upscale, EachFramePixelBecomesABlockThroughTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Upscale, TheSimdWayWidensEveryPixelAsTheTableDoes) {
+    using platform::sdl::Widening;
+    // Known widenings: full channels become 255, the top bits repeat below.
+    EXPECT_EQ(platform::sdl::widenToArgb(0xFFFF, false, 0), 0xFFFFFFu);
+    EXPECT_EQ(platform::sdl::widenToArgb(0xF800, false, 0xFF000000u), 0xFFFF0000u);
+    EXPECT_EQ(platform::sdl::widenToArgb(0x7C00, true, 0), 0xFF0000u);
+    EXPECT_EQ(platform::sdl::widenToArgb(0x0821, false, 0), 0x080408u);
+    for (const bool is555 : {false, true}) {
+        SCOPED_TRACE(is555 ? "555" : "565");
+        const uint32_t alpha = 0xFF000000u;
+        auto upscaler = platform::sdl::makeUpscaler(platform::sdl::placeFrame(1280, 960));
+        std::vector<uint16_t> frame(640 * 480);
+        for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i);  // every value, and more
+        std::vector<uint32_t> table(65536);
+        for (uint32_t v = 0; v < 65536; ++v) table[v] = platform::sdl::widenToArgb(uint16_t(v), is555, alpha);
+        std::vector<uint32_t> byTable(1280 * 960), bySimd(1280 * 960);
+        platform::sdl::upscaleRows(upscaler, frame.data(), 0, 480, table.data(),
+                                   reinterpret_cast<uint8_t*>(byTable.data()), 1280 * 4);
+        upscaler.widening = is555 ? Widening::Rgb555ToArgb : Widening::Rgb565ToArgb;
+        upscaler.alphaBits = alpha;
+        platform::sdl::upscaleRows(upscaler, frame.data(), 0, 480, nullptr,
+                                   reinterpret_cast<uint8_t*>(bySimd.data()), 1280 * 4);
+        ASSERT_EQ(byTable[0], alpha);
+        for (std::size_t i = 0; i < byTable.size(); ++i) ASSERT_EQ(bySimd[i], byTable[i]) << i;
+    }
+}
+
+}  // namespace

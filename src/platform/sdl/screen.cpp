@@ -82,19 +82,19 @@ bool acquireSurface(std::string& error) {
         return false;
     }
     screen.upscaler = sdl::makeUpscaler(sdl::placeFrame(screen.surface->w, screen.surface->h));
+    // Bit replication widens each channel to 8 bits.
+    const SDL_PixelFormat* format = screen.surface->format;
+    const uint32_t alphaBits = SDL_MapRGB(format, 0, 0, 0);
+    const bool argb = format->Rmask == 0xFF0000 && format->Gmask == 0xFF00 && format->Bmask == 0xFF;
     screen.table.resize(65536);
     for (uint32_t v = 0; v < 65536; ++v) {
-        // Bit replication widens each channel to 8 bits.
-        uint32_t r, g, b;
-        if (screen.layoutIs555) {
-            r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-            r = (r << 3) | (r >> 2), g = (g << 3) | (g >> 2), b = (b << 3) | (b >> 2);
-        } else {
-            r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-            r = (r << 3) | (r >> 2), g = (g << 2) | (g >> 4), b = (b << 3) | (b >> 2);
-        }
-        screen.table[v] = SDL_MapRGB(screen.surface->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                                     static_cast<Uint8>(b));
+        const uint32_t widened = sdl::widenToArgb(static_cast<uint16_t>(v), screen.layoutIs555, 0);
+        screen.table[v] = SDL_MapRGB(format, static_cast<Uint8>(widened >> 16), static_cast<Uint8>(widened >> 8),
+                                     static_cast<Uint8>(widened));
+    }
+    if (argb) {
+        screen.upscaler.widening = screen.layoutIs555 ? sdl::Widening::Rgb555ToArgb : sdl::Widening::Rgb565ToArgb;
+        screen.upscaler.alphaBits = alphaBits;
     }
     SDL_FillRect(screen.surface, nullptr, SDL_MapRGB(screen.surface->format, 0, 0, 0));
     screen.redrawAll = true;

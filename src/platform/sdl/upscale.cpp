@@ -3,10 +3,82 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::sdl {
 namespace {
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
+}  // namespace
+
+uint32_t widenToArgb(uint16_t pixel, bool layoutIs555, uint32_t alphaBits) {
+    uint32_t r, g, b;
+    if (layoutIs555) {
+        r = (pixel >> 10) & 31, g = (pixel >> 5) & 31, b = pixel & 31;
+        g = (g << 3) | (g >> 2);
+    } else {
+        r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+        g = (g << 2) | (g >> 4);
+    }
+    r = (r << 3) | (r >> 2), b = (b << 3) | (b >> 2);
+    return alphaBits | (r << 16) | (g << 8) | b;
+}
+
+namespace {
+
+#if !defined(__SSE2__)
+void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBits, uint32_t* first,
+                     uint32_t* second) {
+    for (int x = 0; x < kFrameWidth; ++x)
+        first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] =
+            widenToArgb(source[x], layoutIs555, alphaBits);
+}
+#else
+// A five-bit channel in each 16-bit lane widened to eight bits.
+__m128i widen5(__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); }
+
+// Frame row `source` onto two surface rows at twice its width. The surface
+// is read by the window system, not by us: where it is aligned, stores that
+// bypass the cache save reading every line in before it is written.
+void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBits, uint32_t* first,
+                     uint32_t* second) {
+    const bool aligned = (reinterpret_cast<uintptr_t>(first) | reinterpret_cast<uintptr_t>(second)) % 16 == 0;
+    const auto store = [aligned](uint32_t* at, __m128i value) {
+        if (aligned) _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
+        else _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+    };
+    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(alphaBits >> 16));
+    for (int x = 0; x < kFrameWidth; x += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        __m128i r, g;
+        if (layoutIs555) {
+            r = widen5(_mm_and_si128(_mm_srli_epi16(v, 10), five));
+            g = widen5(_mm_and_si128(_mm_srli_epi16(v, 5), five));
+        } else {
+            r = widen5(_mm_srli_epi16(v, 11));
+            const __m128i g6 = _mm_and_si128(_mm_srli_epi16(v, 5), six);
+            g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+        }
+        const __m128i b = widen5(_mm_and_si128(v, five));
+        const __m128i low = _mm_or_si128(_mm_slli_epi16(g, 8), b);  // GGBB
+        const __m128i high = _mm_or_si128(alpha, r);                  // AARR
+        const __m128i pixels[2] = {_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)};
+        for (int half = 0; half < 2; ++half) {
+            const __m128i pairs[2] = {_mm_unpacklo_epi32(pixels[half], pixels[half]),
+                                      _mm_unpackhi_epi32(pixels[half], pixels[half])};
+            for (int k = 0; k < 2; ++k) {
+                const int at = 2 * x + 8 * half + 4 * k;
+                store(first + at, pairs[k]);
+                store(second + at, pairs[k]);
+            }
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 Placement placeFrame(int surfaceWidth, int surfaceHeight) {
@@ -57,6 +129,10 @@ void upscaleRows(const Upscaler& u, const uint16_t* frame, int rowBegin, int row
             // stores of a doubled word, one on each of its two rows, with no
             // column table and no second pass over the row.
             auto* second = reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y0 + 1) * pitch) + p.left;
+            if (u.widening != Widening::Table) {
+                widenRowDoubled(source, u.widening == Widening::Rgb555ToArgb, u.alphaBits, first, second);
+                continue;
+            }
             for (int x = 0; x < kFrameWidth; ++x) {
                 const uint64_t pair = table[source[x]] * 0x100000001ull;
                 std::memcpy(first + 2 * x, &pair, sizeof pair);
@@ -68,6 +144,9 @@ void upscaleRows(const Upscaler& u, const uint16_t* frame, int rowBegin, int row
         for (int y = y0 + 1; y < y1; ++y)
             std::memcpy(surface + static_cast<long>(p.top + y) * pitch + static_cast<long>(p.left) * 4, first, rowBytes);
     }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are seen before the surface is sent
+#endif
 }
 
 }  // namespace platform::sdl

@@ -15,8 +15,19 @@ struct Placement {
 // surface gets the frame shrunk to fit, keeping its shape.
 Placement placeFrame(int surfaceWidth, int surfaceHeight);
 
+// How 16-bit pixels become surface pixels: through a table, or, for a
+// surface laid out as 0xAARRGGBB, computed eight at a time with SIMD
+// (the same values as widenToArgb gives) at twice the frame's size.
+enum class Widening { Table, Rgb565ToArgb, Rgb555ToArgb };
+
+// Each channel widened to 8 bits by repeating its top bits, placed as
+// 0xAARRGGBB with the given alpha byte bits.
+uint32_t widenToArgb(uint16_t pixel, bool layoutIs555, uint32_t alphaBits);
+
 struct Upscaler {
     Placement placement;
+    Widening widening = Widening::Table;
+    uint32_t alphaBits = 0;  // or'ed into every pixel the SIMD way makes
     std::vector<int> sourceColumn;  // for each surface column of the frame
     std::vector<int> firstRow;      // surface row where frame row r begins, 481 entries
 };
