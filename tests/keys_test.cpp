@@ -28,6 +28,9 @@ struct Scenario {
     std::function<void(const Frames&)> check;
 };
 
+// How GoogleTest shows a scenario in listings and failures: by its name.
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 std::vector<int> box(const EditorState& s) { return {s.boxX, s.boxY, s.boxWidth, s.boxHeight}; }
 
 // The picture's pixels under a box given in screen pixels.
