@@ -15,7 +15,7 @@ namespace {
 
 // Kills the editor at random moments while F5 rewrites "0.SPR" in every
 // frame. After each kill the file must be one whole save, and the only
-// other file may be the temporary the next save reuses.
+// other file may be the temporary of the save that was cut short.
 TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
     ScratchFolder folder;
     writePicture("0.pcx", makeObjectsPicture(100, 80, 9));
@@ -35,7 +35,8 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself: " << status;
 
         for (const std::string& name : folderEntries())
-            EXPECT_TRUE(name == "0.pcx" || name == "0.SPR" || name == temporaryNameFor("0.SPR")) << name;
+            EXPECT_TRUE(name == "0.pcx" || name == "0.SPR" || (name.rfind(".0.SPR.saving-", 0) == 0 && isTemporaryName(name)))
+                << name;
         if (!fileExists("0.SPR")) continue;  // killed before its first save
         const auto bytes = readBytes("0.SPR");
         ASSERT_GE(bytes.size(), 4u);
@@ -48,7 +49,9 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
     }
     EXPECT_GT(whole, 20) << "too few rounds got as far as a save to say anything";
 
-    // Whatever temporary the last kill left, the next save takes it over.
+    // The temporaries of killed writers are cleared; the next save leaves
+    // nothing but the sprite.
+    removeStaleTemporaries("");
     const uint8_t header[4] = {0, 0, 0, 0};
     std::string error;
     ASSERT_TRUE(replaceFile("0.SPR", header, sizeof header, error)) << error;

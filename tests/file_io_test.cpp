@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -53,14 +56,86 @@ TEST(ReplaceFile, ReplacesTheFileThatMatchesIgnoringCase) {
     EXPECT_EQ(readBytes("3.spr"), (Bytes{7, 8}));
 }
 
-TEST(ReplaceFile, ReusesATemporaryLeftByAnInterruptedSave) {
+// A process id that no process has: a child that has already ended.
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(ReplaceFile, TemporariesOfEndedWritersAreRemovedAndOthersKept) {
     ScratchFolder folder;
     writeBytes("5.SPR", {1});
-    writeBytes(temporaryNameFor("5.SPR"), Bytes(1000, 9));
+    const std::string stale = ".5.SPR.saving-" + std::to_string(endedProcess()) + "-abcdef";
+    const std::string running = ".5.SPR.saving-" + std::to_string(getpid()) + "-abcdef";
+    for (const std::string& name : {stale, running, std::string(".5.SPR.saving"), std::string("notes.saving-1-x")})
+        writeBytes(name, Bytes(1000, 9));
+    EXPECT_EQ(removeStaleTemporaries(""), 1);
     std::string error;
     ASSERT_TRUE(replaceFile("5.SPR", Bytes{4}.data(), 1, error)) << error;
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"5.SPR"}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{".5.SPR.saving", running, "5.SPR", "notes.saving-1-x"}));
     EXPECT_EQ(readBytes("5.SPR"), (Bytes{4}));
+}
+
+// Links planted where a temporary might go are never written through.
+TEST(ReplaceFile, APlantedLinkIsNotFollowed) {
+    ScratchFolder folder;
+    writeBytes("precious.txt", {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink("precious.txt", ".t.SPR.saving"), 0);
+    for (int i = 0; i < 100; ++i)
+        symlink("precious.txt", (".t.SPR.saving-" + std::to_string(getpid()) + "-" + std::to_string(100000 + i)).c_str());
+    std::string error;
+    ASSERT_TRUE(replaceFile("t.SPR", Bytes{7, 7}.data(), 2, error)) << error;
+    EXPECT_EQ(readBytes("precious.txt"), (Bytes{'k', 'e', 'e', 'p'}));
+    struct stat st {};
+    ASSERT_EQ(lstat("t.SPR", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(readBytes("t.SPR"), (Bytes{7, 7}));
+}
+
+// Two writers and a reader on one file at once: every read is one whole
+// file, and no save fails because the other one ran.
+TEST(ReplaceFile, WritersAtOnceNeverTearTheFile) {
+    ScratchFolder folder;
+    const Bytes a(3000, 0xAA), b(5000, 0xBB);
+    writeBytes("7.SPR", a);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            const Bytes& mine = w == 0 ? a : b;
+            std::string error;
+            for (int i = 0; i < 300; ++i)
+                if (!replaceFile("7.SPR", mine.data(), mine.size(), error)) _exit(1);
+            _exit(0);
+        }
+    }
+    int torn = 0, reads = 0, ended = 0;
+    int status[2] = {-1, -1};
+    while (ended < 2) {
+        Bytes bytes;
+        std::string error;
+        if (readWholeFile("7.SPR", 10000, bytes, error) != ReadResult::Ok || (bytes != a && bytes != b)) ++torn;
+        ++reads;
+        for (int w = 0; w < 2; ++w) {
+            int st = 0;
+            if (status[w] == -1 && waitpid(writers[w], &st, WNOHANG) == writers[w]) status[w] = st, ++ended;
+        }
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    for (int w = 0; w < 2; ++w) EXPECT_EQ(WEXITSTATUS(status[w]), 0) << "a save failed";
+}
+
+TEST(ReadWholeFile, SpecialFilesAreRefusedWithoutWaiting) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkfifo("0.pcx", 0600), 0);
+    Bytes bytes;
+    std::string error;
+    EXPECT_EQ(readWholeFile("0.pcx", 100, bytes, error), ReadResult::Failed);
+    EXPECT_EQ(error, "not a regular file (a FIFO)");
+    EXPECT_EQ(readWholeFile("/dev/zero", 100, bytes, error), ReadResult::Failed);
+    EXPECT_EQ(error, "not a regular file (a device)");
 }
 
 // A write that fails part-way (here: the file size limit, which stops root

@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
@@ -152,7 +153,7 @@ TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
         const ToolRun back = sprtool(with({"topng", "s.spr", "out.png"}));
         ASSERT_EQ(back.code, 0) << back.err;
         image_files::RgbaImage result;
-        ASSERT_TRUE(image_files::readImage("out.png", result, error)) << error;
+        ASSERT_TRUE(image_files::readImage("out.png", kMaxSpritePixels, result, error)) << error;
         ASSERT_EQ(result.width, 5);
         ASSERT_EQ(result.height, 3);
         for (int i = 0; i < 15; ++i) {
@@ -177,7 +178,7 @@ TEST_F(Sprtool, TopcxRefusesPicturesTheEditorCannotHold) {
     ASSERT_TRUE(image_files::writePng("big.png", big, error)) << error;
     const ToolRun r = sprtool({"topcx", "big.png", "big.pcx"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("307680 pixels; the editor holds at most 307200"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("641 x 480, 307680 pixels; at most 307200 are allowed"), std::string::npos) << r.err;
     EXPECT_FALSE(fileExists("big.pcx"));
 }
 
@@ -272,7 +273,7 @@ TEST_F(Sprtool, SheetAndExitCodes) {
     ASSERT_EQ(sheet.code, 0) << sheet.err;
     image_files::RgbaImage image;
     std::string error;
-    ASSERT_TRUE(image_files::readImage("sheet.png", image, error)) << error;
+    ASSERT_TRUE(image_files::readImage("sheet.png", kMaxSpritePixels, image, error)) << error;
     EXPECT_GT(image.width, 6 + 3);
     // The first sprite's top-left pixel lies inside the cell's margin.
     const uint8_t* p = &image.rgba[std::size_t((6 * image.width + 6) * 4)];

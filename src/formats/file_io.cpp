@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -34,6 +39,14 @@ bool equalIgnoringAsciiCase(const char* a, const std::string& b) {
 bool exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
+}
+
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a plain file";
 }
 
 std::string reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
@@ -70,7 +83,9 @@ std::string resolveNameIgnoringCase(const std::string& path) {
 
 ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
                          std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO for reading would wait for a writer; without blocking it
+    // opens at once, and the check below refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         error = reason("cannot open");
@@ -83,7 +98,7 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
         return ReadResult::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "not a regular file";
+        error = std::string("not a regular file (") + kindOfFile(st.st_mode) + ")";
         close(fd);
         return ReadResult::Failed;
     }
@@ -112,22 +127,83 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
     return ReadResult::Ok;
 }
 
-std::string temporaryNameFor(const std::string& path) {
+std::string temporaryPrefixFor(const std::string& path) {
     const SplitPath split = splitPath(path);
-    return split.folder + "." + split.base + ".saving";
+    return split.folder + "." + split.base + ".saving-";
+}
+
+namespace {
+
+// ".NAME.saving-PID-XXXXXX": the process that writes it, then six letters
+// that make the name its own.
+bool parseTemporary(const char* name, pid_t& pid) {
+    const char* mark = std::strstr(name, ".saving-");
+    if (name[0] != '.' || mark == nullptr) return false;
+    char* end = nullptr;
+    const long number = std::strtol(mark + 8, &end, 10);
+    if (end == mark + 8 || *end != '-' || std::strlen(end + 1) != 6 || number <= 0) return false;
+    pid = static_cast<pid_t>(number);
+    return true;
+}
+
+bool processAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+// The permissions a new file gets from this process: 0666 less the umask.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Clears the temporaries of killed writers from a folder, once per folder
+// and process: the first save there pays for one read of the folder.
+void removeStaleTemporariesOnce(const std::string& folder) {
+    static std::set<std::pair<dev_t, ino_t>> cleaned;
+    struct stat st {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return;
+    if (!cleaned.insert({st.st_dev, st.st_ino}).second) return;
+    removeStaleTemporaries(folder);
+}
+
+}  // namespace
+
+bool isTemporaryName(const std::string& name) {
+    pid_t pid = 0;
+    return parseTemporary(name.c_str(), pid);
+}
+
+int removeStaleTemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        pid_t pid = 0;
+        if (!parseTemporary(entry->d_name, pid) || processAlive(pid)) continue;
+        if (unlink((folder + entry->d_name).c_str()) == 0) ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error) {
     const std::string target = resolveNameIgnoringCase(path);
-    const std::string temporary = temporaryNameFor(target);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return replaceResolvedFile(target, data, size, error);
+}
+
+bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
+    removeStaleTemporariesOnce(splitPath(target).folder);
+    // A name of its own, created exclusively: never an existing file, never
+    // a planted link, never another writer's temporary.
+    std::string temporary = temporaryPrefixFor(target) + std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         error = reason("cannot create a temporary file");
         return false;
     }
-    // Keep the permissions of the file being replaced.
+    // The permissions of the file being replaced, or those of a new file.
     struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
     if (!writeAll(fd, data, size)) {
         error = reason("cannot write");
         close(fd);

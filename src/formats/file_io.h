@@ -19,14 +19,24 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
                          std::string& error);
 
 // Replaces `path` with `size` bytes so that the old file stays whole until
-// the new one is complete: the bytes go to a temporary file beside it, which
-// is then renamed over it. A temporary left by an interrupted save has the
-// same fixed name and is reused by the next save. On failure the old file is
-// untouched, the temporary is removed and `error` says why.
+// the new one is complete: the bytes go to a temporary file of this save's
+// own beside it (created exclusively, so never a planted link or another
+// writer's file), which is then renamed over it. Every write and the close
+// are checked. On failure the old file is untouched, the temporary is
+// removed and `error` says why. Writers running at once never share a
+// temporary: a reader sees a whole old or a whole new file.
 bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error);
+// The same for a target already resolved (no look-up of its name).
+bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error);
 
-// The temporary that replaceFile writes for `path`.
-std::string temporaryNameFor(const std::string& path);
+// Temporaries are named ".NAME.saving-PID-XXXXXX" beside the target. A
+// writer that was killed leaves its temporary behind; the first save of a
+// process into a folder removes those whose process no longer runs.
+std::string temporaryPrefixFor(const std::string& path);
+bool isTemporaryName(const std::string& name);
+// Removes the temporaries in `folder` ("" or ending in '/') whose writer
+// no longer runs; returns how many.
+int removeStaleTemporaries(const std::string& folder);
 
 // The last step of a replacement for writers that make the temporary
 // themselves: renames the finished temporary over `target`, or removes it

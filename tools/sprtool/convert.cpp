@@ -27,13 +27,9 @@ int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     const std::string& input = args.positional[0];
     image_files::RgbaImage image;
     std::string error;
-    if (!image_files::readImage(input, image, error)) return fileError(err, input, error);
+    // The editor's picture buffer is the limit, checked before decoding.
+    if (!image_files::readImage(input, kImageCapacity, image, error)) return fileError(err, input, error);
     const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    if (count > kImageCapacity || image.width > 32767 || image.height > 32767)
-        return fileError(err, input,
-                         "picture is " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", " +
-                             std::to_string(count) + " pixels; the editor holds at most " +
-                             std::to_string(kImageCapacity));
     std::vector<uint8_t> rgb(count * 3);
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t* p = &image.rgba[i * 4];

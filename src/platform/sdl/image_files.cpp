@@ -4,18 +4,49 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "formats/file_io.h"
+#include "formats/limits.h"
+#include "formats/picture_header.h"
 #include "platform/sdl/font_file.h"
 
 namespace image_files {
 
-bool readImage(const std::string& path, RgbaImage& image, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
+    // Read by the project's own reader (no blocking on special files, a
+    // bounded size), and the declared size checked before the image library
+    // allocates anything for it.
+    std::vector<uint8_t> bytes;
+    switch (readWholeFile(path, kMaxFileBytes, bytes, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: error = "no such file"; return false;
+        case ReadResult::Failed: return false;
+    }
+    PictureHeader header;
+    if (!readPictureHeader(bytes.data(), bytes.size(), path, header, error)) return false;
+    const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
+    if (header.width < 1 || header.height < 1) {
+        error = "the " + header.type + " says it is " + size + ": a picture needs at least one pixel";
+        return false;
+    }
+    if (header.width > 32767 || header.height > 32767 ||
+        static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height) > maxPixels) {
+        error = "the " + header.type + " is " + size + ", " +
+                std::to_string(static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height)) +
+                " pixels; at most " + std::to_string(maxPixels) + " are allowed";
+        return false;
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, header.type.c_str()) : nullptr;
     if (loaded == nullptr) {
         error = IMG_GetError();
+        return false;
+    }
+    if (loaded->w != header.width || loaded->h != header.height) {
+        error = "the " + header.type + " header says " + size + " but it decodes as " + std::to_string(loaded->w) +
+                " x " + std::to_string(loaded->h);
+        SDL_FreeSurface(loaded);
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -37,6 +68,64 @@ bool readImage(const std::string& path, RgbaImage& image, std::string& error) {
     return true;
 }
 
+namespace {
+
+// An SDL stream that collects what is written into a byte vector, so that
+// the encoded PNG reaches the disk through the checked file replacement.
+struct ByteSink {
+    std::vector<uint8_t> bytes;
+    std::size_t position = 0;
+};
+
+std::size_t sinkWrite(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+    auto* sink = static_cast<ByteSink*>(stream->hidden.unknown.data1);
+    const std::size_t total = size * count;
+    if (sink->bytes.size() < sink->position + total) sink->bytes.resize(sink->position + total);
+    std::memcpy(sink->bytes.data() + sink->position, data, total);
+    sink->position += total;
+    return count;
+}
+
+Sint64 sinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    auto* sink = static_cast<ByteSink*>(stream->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET ? 0
+                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->position)
+                                                : static_cast<Sint64>(sink->bytes.size());
+    if (base + offset < 0) return -1;
+    sink->position = static_cast<std::size_t>(base + offset);
+    return base + offset;
+}
+
+Sint64 sinkSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(static_cast<ByteSink*>(stream->hidden.unknown.data1)->bytes.size());
+}
+
+bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& error) {
+    ByteSink sink;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    stream->write = sinkWrite;
+    stream->seek = sinkSeek;
+    stream->size = sinkSize;
+    stream->close = [](SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    stream->hidden.unknown.data1 = &sink;
+    const bool encoded = IMG_SavePNG_RW(surface, stream, 1) == 0;
+    if (!encoded) {
+        error = std::string("cannot encode the PNG: ") + IMG_GetError();
+        return false;
+    }
+    png = std::move(sink.bytes);
+    return true;
+}
+
+}  // namespace
+
 bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {
     if (image.width < 1 || image.height < 1) {
         error = "a picture without pixels cannot be written as PNG";
@@ -48,16 +137,10 @@ bool writePng(const std::string& path, const RgbaImage& image, std::string& erro
         error = SDL_GetError();
         return false;
     }
-    const std::string target = resolveNameIgnoringCase(path);
-    const std::string temporary = temporaryNameFor(target);
-    const bool saved = IMG_SavePNG(surface, temporary.c_str()) == 0;
+    std::vector<uint8_t> png;
+    const bool encoded = encodePng(surface, png, error);
     SDL_FreeSurface(surface);
-    if (!saved) {
-        error = std::string("cannot write: ") + IMG_GetError();
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return renameOver(temporary, target, error);
+    return encoded && replaceFile(path, png.data(), png.size(), error);
 }
 
 namespace {

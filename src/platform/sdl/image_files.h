@@ -2,6 +2,7 @@
 // Pictures in common formats (PNG, BMP, JPEG, TGA, GIF ...) for the
 // companion tool, through SDL2_image, and text labels through SDL2_ttf.
 // Plain RGBA in memory; nothing of SDL shows here.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ struct RgbaImage {
     std::vector<uint8_t> rgba;  // width * height * 4, row-major, straight alpha
 };
 
-// Reads any picture SDL2_image can read. False with the reason.
-bool readImage(const std::string& path, RgbaImage& image, std::string& error);
+// Reads a PNG, BMP, GIF, JPEG, PCX or TGA picture of at most maxPixels
+// (its declared size is checked before anything is decoded). False with
+// the reason.
+bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error);
 
 // Writes a PNG so that an existing file is replaced only once the new one
 // is complete. False with the reason.

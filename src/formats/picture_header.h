@@ -1,0 +1,19 @@
+#pragma once
+// What a picture file says of itself before it is decoded: its kind and its
+// declared size, so that a decoder is never asked to allocate for a size
+// the caller would refuse anyway.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct PictureHeader {
+    std::string type;  // "PNG", "BMP", "GIF", "JPG", "PCX", "TGA"
+    long width = 0;
+    long height = 0;
+};
+
+// Reads the kind and size from the first bytes of a picture file. TGA has
+// no signature and is recognised by `fileName` ending in ".tga". False with
+// the reason when the kind is not one of these or the header is cut short.
+bool readPictureHeader(const uint8_t* data, std::size_t size, const std::string& fileName, PictureHeader& header,
+                       std::string& error);
