@@ -113,3 +113,23 @@ TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// F5 held where nothing is captured (no picture here) keeps the sprite
+// saved before and says why once.
+TEST(SaveWithoutCapture, KeepsTheOldSpriteAndSaysWhyOnce) {
+    ScratchFolder folder;
+    writeBytes("0.SPR", {4, 0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+    testing::internal::CaptureStderr();
+    runProgram(4, [](int frame) {
+        if (frame == 0) holdKey(platform::VK_F5);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readBytes("0.SPR"), (std::vector<uint8_t>{4, 0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    const std::string line = "sprcut: 0.SPR: not saved: nothing is captured yet (no picture shown)\n";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << "said more than once: " << err;
+}
+
+}  // namespace

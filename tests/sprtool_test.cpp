@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <random>
 #include <sstream>
 
@@ -180,6 +184,74 @@ TEST_F(Sprtool, TopcxRefusesPicturesTheEditorCannotHold) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("641 x 480, 307680 pixels; at most 307200 are allowed"), std::string::npos) << r.err;
     EXPECT_FALSE(fileExists("big.pcx"));
+}
+
+// Numbers and files an attacker chooses: each is refused or handled with a
+// clear line, never a crash, a hang or a huge allocation.
+TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
+    writePicture("2.PCX", solidPicture(8, 8, 255, 0, 0));
+    const std::vector<Pixel16> pixels(4, 0xF800);
+    writeBytes("a.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 2, 2, PixelFormat::Rgb565));
+    writeBytes("b.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 1, 4, PixelFormat::Rgb565));
+    ASSERT_EQ(mkfifo("fifo.pcx", 0600), 0);
+    Bytes wide(128, 0);  // a PCX header declaring 65536 x 1 (Xmax 65535)
+    wide[0] = 10, wide[1] = 5, wide[2] = 1, wide[3] = 8, wide[8] = 0xFF, wide[9] = 0xFF, wide[65] = 3;
+    writeBytes("wide.pcx", wide);
+    Bytes flat = wide;  // Xmin 5 above Xmax 4: no columns
+    flat[4] = 5, flat[8] = 4, flat[9] = 0;
+    writeBytes("flat.pcx", flat);
+    writeBytes("text.png", {'h', 'e', 'l', 'l', 'o'});
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"grid", "2.PCX", "1", "1", "--gap", "2147483647,0", "--dir", "g1"}, 0, ""},
+        {{"grid", "2.PCX", "1", "1", "--gap", "0,2147483647", "--dir", "g2"}, 0, ""},
+        {{"sheet", "a.spr", "b.spr", "--columns", "2147483647", "-o", "s.png"}, 0, ""},
+        {{"info", "fifo.pcx"}, 1, "fifo.pcx: not a regular file (a FIFO)"},
+        {{"cut", "fifo.pcx", "0", "0", "1", "1", "c.SPR"}, 1, "fifo.pcx: not a regular file (a FIFO)"},
+        {{"topcx", "fifo.pcx", "t.pcx"}, 1, "fifo.pcx: not a regular file (a FIFO)"},
+        {{"topcx", "wide.pcx", "t.pcx"}, 1, "the PCX is 65536 x 1, 65536 pixels; at most 307200"},
+        {{"topcx", "flat.pcx", "t.pcx"}, 1, "the PCX says it is 0 x 1: a picture needs at least one pixel"},
+        {{"topcx", "text.png", "t.pcx"}, 1, "not a picture sprtool reads"},
+    };
+    ASSERT_EQ(system("mkdir g1 g2"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(readBytes("g1/0.SPR").size(), 4u + 2u) << "one 1 x 1 cell in the first row";
+    image_files::RgbaImage sheet;
+    std::string error;
+    ASSERT_TRUE(image_files::readImage("s.png", kMaxSpritePixels, sheet, error)) << error;
+    EXPECT_FALSE(fileExists("t.pcx"));
+}
+
+// A PNG that cannot be written whole (here the file size limit stands for
+// a full disk) is reported, and the old PNG stays as it was.
+TEST_F(Sprtool, APngThatCannotBeWrittenKeepsTheOldOne) {
+    writeBytes("old.png", {1, 2, 3});
+    image_files::RgbaImage big{300, 300, std::vector<uint8_t>(300 * 300 * 4)};
+    std::mt19937 random(5);
+    for (auto& byte : big.rgba) byte = uint8_t(random());
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = image_files::writePng("old.png", big, error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(readBytes("old.png"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"old.png"}));
 }
 
 TEST_F(Sprtool, GridCutsCellsRowByRow) {

@@ -49,6 +49,12 @@ bool readResource(const char* fileName, SpriteImage& sprite, const char* without
 }  // namespace
 
 void saveSprite() {
+    // Before the first frame, or without a picture, nothing was captured; a
+    // header alone would only replace the sprite saved before.
+    if (captureWidth <= 0 || captureHeight <= 0) {
+        reportProblem(std::string(editor.spriteFileName) + ": not saved: nothing is captured yet (no picture shown)");
+        return;
+    }
     const std::vector<uint8_t> bytes =
         encodeSprite(currentForm(), captureBuffer, captureWidth, captureHeight, pixelFormat);
     std::string error;

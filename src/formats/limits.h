@@ -9,6 +9,8 @@ constexpr std::size_t kImageCapacity = 640 * 480;
 // panel), but not without bound: four screens' worth of pixels.
 constexpr std::size_t kMaxSpritePixels = 4 * kImageCapacity;
 
-// No file the tool reads legitimately comes near this; anything larger is
-// refused before it is read into memory.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
+// No file the tools read legitimately comes near this (the largest picture
+// the editor holds is under 2 MB as PCX, the largest sprite under 5 MB in
+// run form); anything larger is refused before it is read into memory, so
+// reading stays within a small, fixed budget.
+constexpr std::size_t kMaxFileBytes = 16u << 20;

@@ -45,8 +45,10 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     Picture picture;
     if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
     std::vector<NumberedBox> boxes;
-    for (long y = offset.second; y + *cellHeight <= picture.height; y += *cellHeight + gap.second)
-        for (long x = offset.first; x + *cellWidth <= picture.width; x += *cellWidth + gap.first) {
+    // Steps in long: a cell of 32767 and a gap of the largest int still add up.
+    const long stepX = long{*cellWidth} + gap.first, stepY = long{*cellHeight} + gap.second;
+    for (long y = offset.second; y + *cellHeight <= picture.height; y += stepY)
+        for (long x = offset.first; x + *cellWidth <= picture.width; x += stepX) {
             NumberedBox box{int(x), int(y), *cellWidth, *cellHeight};
             int left, top, right, bottom;
             const bool any = nonZeroBounds(picture.pixels.data() + y * picture.width + x, picture.width, box.width,

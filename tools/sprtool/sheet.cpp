@@ -78,7 +78,9 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     }
     if (entries.empty()) return fileError(err, *output, "no sprite to draw");
 
-    // Columns as wide as their widest cell, rows as high as their highest.
+    // Columns as wide as their widest cell, rows as high as their highest;
+    // never more columns than sprites, whatever number was asked for.
+    columns = std::min<int>(columns, int(entries.size()));
     const int rows = (int(entries.size()) + columns - 1) / columns;
     std::vector<long> columnX(std::size_t(columns) + 1, 0), rowY(std::size_t(rows) + 1, 0);
     std::vector<int> columnWidth(std::size_t(columns), 0), rowHeight(std::size_t(rows), 0);
