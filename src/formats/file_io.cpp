@@ -36,6 +36,12 @@ bool equalIgnoringAsciiCase(const char* a, const std::string& b) {
     return a[i] == '\0' && i == b.size();
 }
 
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
 bool exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
@@ -79,6 +85,26 @@ std::string resolveNameIgnoringCase(const std::string& path) {
     }
     closedir(dir);
     return best.empty() ? path : split.folder + best;
+}
+
+FolderListing listFolder(const std::string& folder) {
+    FolderListing listing;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return listing;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        listing.names.insert(name);
+        std::string& first = listing.byLowerCase[lowerAscii(name)];
+        if (first.empty() || name < first) first = name;
+    }
+    closedir(dir);
+    return listing;
+}
+
+std::string resolveInListing(const FolderListing& listing, const std::string& name) {
+    if (listing.names.count(name) != 0) return name;
+    const auto found = listing.byLowerCase.find(lowerAscii(name));
+    return found == listing.byLowerCase.end() ? name : found->second;
 }
 
 ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,

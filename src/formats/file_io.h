@@ -4,12 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The name to open for `path`: the path itself when it exists, otherwise the
 // one entry of its folder whose name matches it ignoring ASCII case (the first
 // in byte order if several do), otherwise the path unchanged.
 std::string resolveNameIgnoringCase(const std::string& path);
+
+// The names of one folder, read once, for writers of many files that must
+// not read the folder again for every name.
+struct FolderListing {
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> byLowerCase;  // the first in byte order
+};
+FolderListing listFolder(const std::string& folder);
+// What resolveNameIgnoringCase would give for `name` in that folder, as it
+// stood when it was listed.
+std::string resolveInListing(const FolderListing& listing, const std::string& name);
 
 enum class ReadResult { Ok, Missing, Failed };
 

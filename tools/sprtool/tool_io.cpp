@@ -101,14 +101,17 @@ int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>&
         struct stat st {};
         if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fileError(err, dir, "no such folder");
     }
-    auto nameOf = [&](std::size_t i) { return inFolder(dir, std::to_string(first + static_cast<int>(i)) + ".SPR"); };
+    // The folder is read once: resolving each name by reading it again would
+    // make a batch of n files cost n reads of a folder growing to n names.
+    const FolderListing listing = listFolder(dir.empty() || dir.back() == '/' ? dir : dir + "/");
+    auto nameOf = [&](std::size_t i) { return std::to_string(first + static_cast<int>(i)) + ".SPR"; };
+    auto targetOf = [&](std::size_t i) { return inFolder(dir, resolveInListing(listing, nameOf(i))); };
     // Nothing is written when any file would be overwritten unasked.
     if (!args.has("--force"))
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            const std::string name = nameOf(i), existing = resolveNameIgnoringCase(name);
-            struct stat st {};
-            if (stat(existing.c_str(), &st) == 0)
-                return fileError(err, existing, "exists; nothing was written (--force overwrites)");
+            const std::string existing = resolveInListing(listing, nameOf(i));
+            if (listing.names.count(existing) != 0)
+                return fileError(err, inFolder(dir, existing), "exists; nothing was written (--force overwrites)");
         }
     if (first + static_cast<int>(boxes.size()) - 1 > 100)
         err << "sprtool: warning: sprite numbers above 100 cannot be reached with the editor's F1\n";
@@ -117,8 +120,10 @@ int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>&
         const auto pixels = cutBox(picture, b.x, b.y, b.width, b.height);
         const auto bytes = encodeSprite(formOf(args), pixels.data(), static_cast<int16_t>(b.width),
                                         static_cast<int16_t>(b.height), formatOf(args));
-        if (!writeFile(nameOf(i), bytes, err)) return kExitFileError;
-        out << nameOf(i) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height << "\n";
+        const std::string target = targetOf(i);
+        std::string error;
+        if (!replaceResolvedFile(target, bytes.data(), bytes.size(), error)) return fileError(err, target, error);
+        out << inFolder(dir, nameOf(i)) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height << "\n";
     }
     return kExitOk;
 }
