@@ -134,6 +134,39 @@ TEST(Pcx, RefusedFiles) {
     }
 }
 
+// A refusal says what the file is and what to do, where the header tells
+// a form other than 24 bits; a header of the 24-bit form adds nothing.
+TEST(Pcx, RefusalsSayWhatTheFileIs) {
+    auto withPlanes = [](int planes, int bits) {
+        auto file = pcxFile(52, 10, std::vector<uint8_t>(52 * 10, 1));
+        file[65] = uint8_t(planes);
+        file[3] = uint8_t(bits);
+        return file;
+    };
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 0, 4, 0, 0, 0, 4};
+    png.resize(200, 0);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* says;
+    } cases[] = {
+        {"palette", withPlanes(1, 8), "ends in row 3 of 10; the header says it is a PCX of 1 plane of 8 bits (palette); "
+                                      "sprtool topcx converts it to the 24-bit PCX read here"},
+        {"black and white", withPlanes(1, 1), "a PCX of 1 plane of 1 bit (black and white); sprtool topcx"},
+        {"sixteen colours", withPlanes(4, 1), "a PCX of 4 planes of 1 bit (16 colours); sprtool topcx"},
+        {"a PNG", png, "; not a PCX file: it starts like a PNG; sprtool topcx converts it"},
+        {"text", std::vector<uint8_t>(200, 'a'), "; it does not start like a PCX file"},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(c.file);
+        EXPECT_FALSE(d.ok) << c.what;
+        EXPECT_NE(d.error.find(c.says), std::string::npos) << c.what << ": " << d.error;
+    }
+    const Decoded truncated = decode(withPlanes(3, 8));
+    EXPECT_EQ(truncated.error, "picture data ends in row 3 of 10");
+}
+
 TEST(Pcx, WriterRoundTrip) {
     for (auto [width, height] : {std::pair{1, 5}, {7, 3}, {64, 64}, {700, 400}}) {
         SCOPED_TRACE(width);

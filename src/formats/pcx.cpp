@@ -1,5 +1,7 @@
 #include "formats/pcx.h"
 
+#include "formats/picture_header.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -90,10 +92,8 @@ void convertRow(const uint8_t* red, const uint8_t* green, const uint8_t* blue, P
         out[x] = static_cast<Pixel16>(tables.red[red[x]] | tables.green[green[x]] | tables.blue[blue[x]]);
 }
 
-}  // namespace
-
-bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
-               std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
+                   std::size_t capacity, PcxSize& sizeOut, std::string& error) {
     if (size < kPcxHeaderSize) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 128-byte PCX header";
         return false;
@@ -148,8 +148,6 @@ bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel1
     return true;
 }
 
-namespace {
-
 void encodeLine(std::vector<uint8_t>& out, const uint8_t* values, std::size_t length) {
     std::size_t x = 0;
     while (x < length) {
@@ -166,7 +164,40 @@ void encodeLine(std::vector<uint8_t>& out, const uint8_t* values, std::size_t le
     }
 }
 
+// "1 plane of 8 bits (palette)" and the like, from the header's fields.
+std::string planesText(int planes, int bits) {
+    std::string text = std::to_string(planes) + (planes == 1 ? " plane of " : " planes of ") + std::to_string(bits) +
+                       (bits == 1 ? " bit" : " bits");
+    if (planes == 1 && bits == 8) text += " (palette)";
+    if (planes == 1 && bits == 1) text += " (black and white)";
+    if ((planes == 4 && bits == 1) || (planes == 1 && bits == 4)) text += " (16 colours)";
+    return text;
+}
+
+// What a refused file is, by its first bytes, and what to do with it; empty
+// for a header of the 24-bit form, whose refusal the reason alone explains.
+std::string whatTheFileIs(const uint8_t* data, std::size_t size) {
+    constexpr const char* kConvert = "; sprtool topcx converts it to the 24-bit PCX read here";
+    PictureHeader header;
+    std::string ignored;
+    const bool known = readPictureHeader(data, size, "", header, ignored) || !header.type.empty();
+    if (known && header.type != "PCX") return "; not a PCX file: it starts like a " + header.type + kConvert;
+    if (size < 66 || data[0] != 10) return "; it does not start like a PCX file";
+    const int planes = data[65], bits = data[3];
+    if (planes == 3 && bits == 8) return "";
+    return "; the header says it is a PCX of " + planesText(planes, bits) + kConvert;
+}
+
 }  // namespace
+
+bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+               PcxSize& sizeOut, std::string& error) {
+    // The header's format fields do not decide what is decoded: any file
+    // that decodes as a 24-bit picture is one. They only explain a refusal.
+    if (decodeAs24Bit(data, size, format, pixels, capacity, sizeOut, error)) return true;
+    error += whatTheFileIs(data, size);
+    return false;
+}
 
 std::vector<uint8_t> encodePcx(int width, int height, const uint8_t* rgb, bool padToEven) {
     const std::size_t bytesPerLine =
