@@ -195,10 +195,13 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
     writeBytes("b.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 1, 4, PixelFormat::Rgb565));
     ASSERT_EQ(mkfifo("fifo.pcx", 0600), 0);
     Bytes wide(128, 0);  // a PCX header declaring 65536 x 1 (Xmax 65535)
-    wide[0] = 10, wide[1] = 5, wide[2] = 1, wide[3] = 8, wide[8] = 0xFF, wide[9] = 0xFF, wide[65] = 3;
+    wide[0] = 10, wide[1] = 5, wide[2] = 1, wide[3] = 8, wide[8] = 0xFF, wide[9] = 0xFF, wide[65] = 3, wide[66] = 1;
     writeBytes("wide.pcx", wide);
     Bytes flat = wide;  // Xmin 5 above Xmax 4: no columns
     flat[4] = 5, flat[8] = 4, flat[9] = 0;
+    Bytes lineless = flat;  // BytesPerLine 65535, which the image library reads as -1
+    lineless[4] = 0, lineless[66] = 0xFF, lineless[67] = 0xFF;
+    writeBytes("lineless.pcx", lineless);
     writeBytes("flat.pcx", flat);
     writeBytes("text.png", {'h', 'e', 'l', 'l', 'o'});
     struct Case {
@@ -213,9 +216,10 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
         {{"info", "fifo.pcx"}, 1, "fifo.pcx: not a regular file (a FIFO)"},
         {{"cut", "fifo.pcx", "0", "0", "1", "1", "c.SPR"}, 1, "fifo.pcx: not a regular file (a FIFO)"},
         {{"topcx", "fifo.pcx", "t.pcx"}, 1, "fifo.pcx: not a regular file (a FIFO)"},
-        {{"topcx", "wide.pcx", "t.pcx"}, 1, "the PCX is 65536 x 1, 65536 pixels; at most 307200"},
+        {{"topcx", "wide.pcx", "t.pcx"}, 1, "the PCX is 65536 x 1: a side of more than 32767 pixels is not allowed"},
         {{"topcx", "flat.pcx", "t.pcx"}, 1, "the PCX says it is 0 x 1: a picture needs at least one pixel"},
         {{"topcx", "text.png", "t.pcx"}, 1, "not a picture sprtool reads"},
+        {{"topcx", "lineless.pcx", "t.pcx"}, 1, "the PCX header is not one of a picture (3 planes of 8 bits, 65535 bytes"},
     };
     ASSERT_EQ(system("mkdir g1 g2"), 0);
     for (const Case& c : cases) {

@@ -85,6 +85,16 @@ bool readPictureHeader(const uint8_t* data, std::size_t size, const std::string&
         if (!need(128)) return false;
         header.width = le16(data + 8) - le16(data + 4) + 1;
         header.height = le16(data + 10) - le16(data + 6) + 1;
+        // The image library sizes its line buffer from these fields, read as
+        // signed numbers; only the forms PCX has are let through.
+        const int bits = data[3], planes = data[65];
+        const long bytesPerLine = le16(data + 66);
+        const bool knownForm = (bits == 1 || bits == 2 || bits == 4 || bits == 8) && planes >= 1 && planes <= 4;
+        if (!knownForm || bytesPerLine < 1 || bytesPerLine > 32767) {
+            error = "the PCX header is not one of a picture (" + std::to_string(planes) + " planes of " +
+                    std::to_string(bits) + " bits, " + std::to_string(bytesPerLine) + " bytes a line)";
+            return false;
+        }
     } else if (endsWithIgnoringCase(fileName, ".tga")) {
         header.type = "TGA";
         if (!need(18)) return false;

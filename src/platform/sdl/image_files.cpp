@@ -30,8 +30,11 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
         error = "the " + header.type + " says it is " + size + ": a picture needs at least one pixel";
         return false;
     }
-    if (header.width > 32767 || header.height > 32767 ||
-        static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height) > maxPixels) {
+    if (header.width > 32767 || header.height > 32767) {
+        error = "the " + header.type + " is " + size + ": a side of more than 32767 pixels is not allowed";
+        return false;
+    }
+    if (static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height) > maxPixels) {
         error = "the " + header.type + " is " + size + ", " +
                 std::to_string(static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height)) +
                 " pixels; at most " + std::to_string(maxPixels) + " are allowed";
