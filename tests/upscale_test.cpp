@@ -57,6 +57,39 @@ TEST(Upscale, EachFramePixelBecomesABlockThroughTheTable) {
 
 namespace {
 
+// A block of the frame lands on its own rectangle of the surface, in both
+// ways of widening; nothing else is written.
+TEST(Upscale, ABlockWritesOnlyItsRectangle) {
+    using platform::sdl::Widening;
+    const platform::sdl::FrameRect block{64, 96, 160, 128};
+    for (int scale : {1, 2, 3}) {
+        for (bool simd : {false, true}) {
+            if (simd && scale != 2) continue;
+            SCOPED_TRACE(testing::Message() << scale << (simd ? " simd" : " table"));
+            const int width = 640 * scale, height = 480 * scale;
+            auto upscaler = platform::sdl::makeUpscaler(platform::sdl::placeFrame(width, height));
+            if (simd) upscaler.widening = Widening::Rgb565ToArgb;
+            std::vector<uint16_t> frame(640 * 480);
+            for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = uint16_t(i * 13);
+            std::vector<uint32_t> table(65536);
+            for (uint32_t v = 0; v < 65536; ++v) table[v] = platform::sdl::widenToArgb(uint16_t(v), false, 0);
+            std::vector<uint32_t> surface(std::size_t(width * height), 1);
+            platform::sdl::upscaleBlock(upscaler, frame.data(), block, table.data(),
+                                        reinterpret_cast<uint8_t*>(surface.data()), width * 4);
+            const auto r = platform::sdl::surfaceRectOf(upscaler, block);
+            EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}),
+                      (std::vector<int>{64 * scale, 96 * scale, 96 * scale, 32 * scale}));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int fx = x / scale, fy = y / scale;
+                    const bool inside = fx >= block.left && fx < block.right && fy >= block.top && fy < block.bottom;
+                    const uint32_t expected = inside ? table[frame[std::size_t(fy * 640 + fx)]] : 1;
+                    ASSERT_EQ(surface[std::size_t(y * width + x)], expected) << x << ", " << y;
+                }
+        }
+    }
+}
+
 TEST(Upscale, TheSimdWayWidensEveryPixelAsTheTableDoes) {
     using platform::sdl::Widening;
     // Known widenings: full channels become 255, the top bits repeat below.

@@ -5,7 +5,8 @@
 // (a streaming texture in the 16-bit layout, scaled by the GPU), or, where
 // OpenGL would only be a software rasteriser, the window's own surface,
 // scaled here, which costs far less processor time. Frames equal to the one
-// shown are not sent again, and only the rows that changed are.
+// shown are not sent again, and on the window surface only the 32 x 32
+// blocks that changed are.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/changed_blocks.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/upscale.h"
 
@@ -33,6 +35,8 @@ struct Screen {
     std::vector<uint16_t> shown = std::vector<uint16_t>(kFramePixels);
     bool redrawAll = true;
     uint64_t lastPresentMicros = 0;
+    std::vector<sdl::FrameRect> changed;  // this present's changed blocks
+    std::vector<SDL_Rect> rects;          // and where they land on the window
 };
 
 Screen screen;
@@ -101,35 +105,31 @@ bool acquireSurface(std::string& error) {
     return true;
 }
 
-// The rows [first, end) in which `pixels` differs from what is shown.
-void changedRows(const uint16_t* pixels, bool sameAsShown, int& first, int& end) {
-    const std::size_t rowBytes = kScreenWidth * sizeof(uint16_t);
-    first = 0;
-    end = kScreenHeight;
-    if (screen.redrawAll) return;
-    if (sameAsShown) {
-        end = 0;
+// The blocks in which `pixels` differs from what is shown: all of the frame
+// after an expose or a resize, none when the caller knows it is the same.
+void changedParts(const uint16_t* pixels, bool sameAsShown, std::vector<sdl::FrameRect>& changed) {
+    changed.clear();
+    if (screen.redrawAll) {
+        changed.push_back(sdl::FrameRect{0, 0, kScreenWidth, kScreenHeight});
         return;
     }
-    while (first < end && std::memcmp(pixels + first * kScreenWidth, screen.shown.data() + first * kScreenWidth, rowBytes) == 0)
-        ++first;
-    while (end > first && std::memcmp(pixels + (end - 1) * kScreenWidth, screen.shown.data() + (end - 1) * kScreenWidth, rowBytes) == 0)
-        --end;
+    if (!sameAsShown) sdl::findChangedBlocks(pixels, screen.shown.data(), changed);
 }
 
-void showOnSurface(const uint16_t* pixels, int first, int end) {
+void showOnSurface(const uint16_t* pixels, const std::vector<sdl::FrameRect>& changed) {
     if (screen.surface == nullptr) return;
     if (SDL_MUSTLOCK(screen.surface)) SDL_LockSurface(screen.surface);
-    sdl::upscaleRows(screen.upscaler, pixels, first, end, screen.table.data(), static_cast<uint8_t*>(screen.surface->pixels),
-                     screen.surface->pitch);
-    if (SDL_MUSTLOCK(screen.surface)) SDL_UnlockSurface(screen.surface);
-    const sdl::Placement& p = screen.upscaler.placement;
-    SDL_Rect rect{0, 0, screen.surface->w, screen.surface->h};
-    if (!screen.redrawAll) {
-        const int top = screen.upscaler.firstRow[static_cast<std::size_t>(first)];
-        rect = SDL_Rect{p.left, p.top + top, p.width, screen.upscaler.firstRow[static_cast<std::size_t>(end)] - top};
+    screen.rects.clear();
+    for (const sdl::FrameRect& block : changed) {
+        sdl::upscaleBlock(screen.upscaler, pixels, block, screen.table.data(),
+                          static_cast<uint8_t*>(screen.surface->pixels), screen.surface->pitch);
+        const sdl::SurfaceRect r = sdl::surfaceRectOf(screen.upscaler, block);
+        screen.rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
     }
-    SDL_UpdateWindowSurfaceRects(sdl::window(), &rect, 1);
+    if (SDL_MUSTLOCK(screen.surface)) SDL_UnlockSurface(screen.surface);
+    // After an expose the letterbox borders are sent too.
+    if (screen.redrawAll) screen.rects.assign(1, SDL_Rect{0, 0, screen.surface->w, screen.surface->h});
+    SDL_UpdateWindowSurfaceRects(sdl::window(), screen.rects.data(), static_cast<int>(screen.rects.size()));
 }
 
 void showWithRenderer(const uint16_t* pixels) {
@@ -170,13 +170,15 @@ void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t 
 }
 
 bool presentFrame(const uint16_t* pixels, bool sameAsShown) {
-    int first = 0, end = 0;
-    changedRows(pixels, sameAsShown, first, end);
-    if (first < end) {
+    changedParts(pixels, sameAsShown, screen.changed);
+    const bool changed = !screen.changed.empty();
+    if (changed) {
         if (screen.renderer != nullptr) showWithRenderer(pixels);
-        else showOnSurface(pixels, first, end);
-        std::memcpy(screen.shown.data() + first * kScreenWidth, pixels + first * kScreenWidth,
-                    static_cast<std::size_t>(end - first) * kScreenWidth * sizeof(uint16_t));
+        else showOnSurface(pixels, screen.changed);
+        for (const sdl::FrameRect& block : screen.changed)
+            for (int y = block.top; y < block.bottom; ++y)
+                std::memcpy(screen.shown.data() + y * kScreenWidth + block.left, pixels + y * kScreenWidth + block.left,
+                            static_cast<std::size_t>(block.right - block.left) * sizeof(uint16_t));
         screen.redrawAll = false;
     }
     // Where nothing waited for a refresh (no vertical sync, or nothing to
@@ -188,7 +190,7 @@ bool presentFrame(const uint16_t* pixels, bool sameAsShown) {
     } else {
         screen.lastPresentMicros = now;
     }
-    return first < end;
+    return changed;
 }
 
 }  // namespace platform

@@ -29,9 +29,9 @@ uint32_t widenToArgb(uint16_t pixel, bool layoutIs555, uint32_t alphaBits) {
 namespace {
 
 #if !defined(__SSE2__)
-void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBits, uint32_t* first,
+void widenRowDoubled(const uint16_t* source, int count, bool layoutIs555, uint32_t alphaBits, uint32_t* first,
                      uint32_t* second) {
-    for (int x = 0; x < kFrameWidth; ++x)
+    for (int x = 0; x < count; ++x)
         first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] =
             widenToArgb(source[x], layoutIs555, alphaBits);
 }
@@ -39,10 +39,11 @@ void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBit
 // A five-bit channel in each 16-bit lane widened to eight bits.
 __m128i widen5(__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); }
 
-// Frame row `source` onto two surface rows at twice its width. The surface
-// is read by the window system, not by us: where it is aligned, stores that
-// bypass the cache save reading every line in before it is written.
-void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBits, uint32_t* first,
+// `count` pixels of a frame row onto two surface rows at twice the width.
+// The surface is read by the window system, not by us: where it is aligned,
+// stores that bypass the cache save reading every line in before it is
+// written.
+void widenRowDoubled(const uint16_t* source, int count, bool layoutIs555, uint32_t alphaBits, uint32_t* first,
                      uint32_t* second) {
     const bool aligned = (reinterpret_cast<uintptr_t>(first) | reinterpret_cast<uintptr_t>(second)) % 16 == 0;
     const auto store = [aligned](uint32_t* at, __m128i value) {
@@ -51,7 +52,8 @@ void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBit
     };
     const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(alphaBits >> 16));
-    for (int x = 0; x < kFrameWidth; x += 8) {
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
         __m128i r, g;
         if (layoutIs555) {
@@ -76,6 +78,9 @@ void widenRowDoubled(const uint16_t* source, bool layoutIs555, uint32_t alphaBit
             }
         }
     }
+    for (; x < count; ++x)
+        first[2 * x] = first[2 * x + 1] = second[2 * x] = second[2 * x + 1] =
+            widenToArgb(source[x], layoutIs555, alphaBits);
 }
 #endif
 
@@ -105,6 +110,11 @@ Upscaler makeUpscaler(const Placement& placement) {
     u.sourceColumn.resize(static_cast<std::size_t>(placement.width));
     for (int x = 0; x < placement.width; ++x)
         u.sourceColumn[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * kFrameWidth / placement.width);
+    // Frame column c covers surface columns x with x * 640 / width == c.
+    u.firstColumn.resize(kFrameWidth + 1);
+    for (int c = 0; c <= kFrameWidth; ++c)
+        u.firstColumn[static_cast<std::size_t>(c)] =
+            static_cast<int>((static_cast<long>(c) * placement.width + kFrameWidth - 1) / kFrameWidth);
     // Frame row r covers surface rows y with y * 480 / height == r.
     u.firstRow.resize(kFrameHeight + 1);
     for (int r = 0; r <= kFrameHeight; ++r)
@@ -113,40 +123,56 @@ Upscaler makeUpscaler(const Placement& placement) {
     return u;
 }
 
-void upscaleRows(const Upscaler& u, const uint16_t* frame, int rowBegin, int rowEnd, const uint32_t* table,
-                 uint8_t* surface, int pitch) {
+void upscaleBlock(const Upscaler& u, const uint16_t* frame, const FrameRect& block, const uint32_t* table,
+                  uint8_t* surface, int pitch) {
     const Placement& p = u.placement;
     const int* column = u.sourceColumn.data();
-    const std::size_t rowBytes = static_cast<std::size_t>(p.width) * 4;
+    const int x0 = u.firstColumn[static_cast<std::size_t>(block.left)];
+    const int x1 = u.firstColumn[static_cast<std::size_t>(block.right)];
+    const std::size_t blockBytes = static_cast<std::size_t>(x1 - x0) * 4;
     const bool doubled = p.width == 2 * kFrameWidth && p.height == 2 * kFrameHeight;
-    for (int r = rowBegin; r < rowEnd; ++r) {
+    auto surfaceRow = [&](int y) { return reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y) * pitch) + p.left; };
+    for (int r = block.top; r < block.bottom; ++r) {
         const int y0 = u.firstRow[static_cast<std::size_t>(r)], y1 = u.firstRow[static_cast<std::size_t>(r) + 1];
         if (y0 >= y1) continue;
         const uint16_t* source = frame + r * kFrameWidth;
-        auto* first = reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y0) * pitch) + p.left;
+        uint32_t* first = surfaceRow(y0);
         if (doubled) {
             // The common case of a 1280 x 960 frame: each pixel becomes two
             // stores of a doubled word, one on each of its two rows, with no
             // column table and no second pass over the row.
-            auto* second = reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y0 + 1) * pitch) + p.left;
+            const int count = block.right - block.left;
+            uint32_t* second = surfaceRow(y0 + 1);
             if (u.widening != Widening::Table) {
-                widenRowDoubled(source, u.widening == Widening::Rgb555ToArgb, u.alphaBits, first, second);
+                widenRowDoubled(source + block.left, count, u.widening == Widening::Rgb555ToArgb, u.alphaBits,
+                                first + x0, second + x0);
                 continue;
             }
-            for (int x = 0; x < kFrameWidth; ++x) {
+            for (int x = block.left; x < block.right; ++x) {
                 const uint64_t pair = table[source[x]] * 0x100000001ull;
                 std::memcpy(first + 2 * x, &pair, sizeof pair);
                 std::memcpy(second + 2 * x, &pair, sizeof pair);
             }
             continue;
         }
-        for (int x = 0; x < p.width; ++x) first[x] = table[source[column[x]]];
-        for (int y = y0 + 1; y < y1; ++y)
-            std::memcpy(surface + static_cast<long>(p.top + y) * pitch + static_cast<long>(p.left) * 4, first, rowBytes);
+        for (int x = x0; x < x1; ++x) first[x] = table[source[column[x]]];
+        for (int y = y0 + 1; y < y1; ++y) std::memcpy(surfaceRow(y) + x0, first + x0, blockBytes);
     }
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores are seen before the surface is sent
 #endif
+}
+
+void upscaleRows(const Upscaler& u, const uint16_t* frame, int rowBegin, int rowEnd, const uint32_t* table,
+                 uint8_t* surface, int pitch) {
+    upscaleBlock(u, frame, FrameRect{0, rowBegin, kFrameWidth, rowEnd}, table, surface, pitch);
+}
+
+SurfaceRect surfaceRectOf(const Upscaler& u, const FrameRect& block) {
+    const auto at = [](const std::vector<int>& v, int i) { return v[static_cast<std::size_t>(i)]; };
+    const int x0 = at(u.firstColumn, block.left), y0 = at(u.firstRow, block.top);
+    return SurfaceRect{u.placement.left + x0, u.placement.top + y0, at(u.firstColumn, block.right) - x0,
+                       at(u.firstRow, block.bottom) - y0};
 }
 
 }  // namespace platform::sdl

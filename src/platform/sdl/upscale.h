@@ -30,6 +30,17 @@ struct Upscaler {
     uint32_t alphaBits = 0;  // or'ed into every pixel the SIMD way makes
     std::vector<int> sourceColumn;  // for each surface column of the frame
     std::vector<int> firstRow;      // surface row where frame row r begins, 481 entries
+    std::vector<int> firstColumn;   // surface column where frame column c begins, 641 entries
+};
+
+// A block of frame pixels, [left, right) x [top, bottom).
+struct FrameRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const FrameRect&) const = default;
+};
+// A rectangle of surface pixels: position and size.
+struct SurfaceRect {
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 Upscaler makeUpscaler(const Placement& placement);
@@ -38,5 +49,11 @@ Upscaler makeUpscaler(const Placement& placement);
 // surface (pitch in bytes) through `table` (a surface pixel per 16-bit value).
 void upscaleRows(const Upscaler& upscaler, const uint16_t* frame, int rowBegin, int rowEnd, const uint32_t* table,
                  uint8_t* surface, int pitch);
+// The same for one block of the frame; the rest of the surface is left as
+// it was.
+void upscaleBlock(const Upscaler& upscaler, const uint16_t* frame, const FrameRect& block, const uint32_t* table,
+                  uint8_t* surface, int pitch);
+// Where a block of the frame lands on the surface.
+SurfaceRect surfaceRectOf(const Upscaler& upscaler, const FrameRect& block);
 
 }  // namespace platform::sdl

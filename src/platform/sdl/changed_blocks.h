@@ -1,0 +1,18 @@
+#pragma once
+// Which parts of a 640 x 480 frame differ from the frame on the screen, in
+// blocks of 32 x 32 pixels, so that only those are scaled and sent: moving
+// the box or changing its colour touches a thin outline, not whole rows.
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/upscale.h"
+
+namespace platform::sdl {
+
+constexpr int kChangeBlock = 32;
+
+// Appends to `changed` one rectangle for each run of neighbouring changed
+// blocks in a row of blocks, top to bottom, left to right.
+void findChangedBlocks(const uint16_t* frame, const uint16_t* shown, std::vector<FrameRect>& changed);
+
+}  // namespace platform::sdl
