@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include "formats/file_io.h"
 #include "scratch_folder.h"
@@ -144,17 +141,8 @@ TEST(ReplaceFile, AFailedWriteKeepsTheOldFile) {
     ScratchFolder folder;
     const Bytes old(50, 3);
     writeBytes("1.SPR", old);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool ok = replaceFile("1.SPR", Bytes(5000, 1).data(), 5000, error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(whileFilesAreLimitedTo(100, [&] { return replaceFile("1.SPR", Bytes(5000, 1).data(), 5000, error); }));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(readBytes("1.SPR"), old);
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"1.SPR"}));

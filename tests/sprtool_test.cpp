@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <random>
 #include <sstream>
 
@@ -242,17 +240,8 @@ TEST_F(Sprtool, APngThatCannotBeWrittenKeepsTheOldOne) {
     image_files::RgbaImage big{300, 300, std::vector<uint8_t>(300 * 300 * 4)};
     std::mt19937 random(5);
     for (auto& byte : big.rgba) byte = uint8_t(random());
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 8192;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    const bool written = image_files::writePng("old.png", big, error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(whileFilesAreLimitedTo(8192, [&] { return image_files::writePng("old.png", big, error); }));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
     EXPECT_EQ(readBytes("old.png"), (Bytes{1, 2, 3}));
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"old.png"}));

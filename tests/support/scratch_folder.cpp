@@ -1,9 +1,11 @@
 #include "scratch_folder.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,4 +63,17 @@ std::vector<Pixel16> toPixels(const RgbPicture& picture, PixelFormat format) {
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = fromRgb888(format, picture.rgb[i * 3], picture.rgb[i * 3 + 1], picture.rgb[i * 3 + 2]);
     return pixels;
+}
+
+bool whileFilesAreLimitedTo(std::size_t bytes, const std::function<bool()>& write) {
+    rlimit saved{};
+    if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return write();
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool result = write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return result;
 }

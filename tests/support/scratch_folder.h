@@ -1,7 +1,9 @@
 #pragma once
 // A fresh folder that the test works in (the editor reads and writes the
 // working folder); removed again, with the old working folder restored.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ private:
 void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readBytes(const std::string& name);
 bool fileExists(const std::string& name);
+// Runs `write` with files limited to `bytes` (a full disk, for root too)
+// and returns what it returned.
+bool whileFilesAreLimitedTo(std::size_t bytes, const std::function<bool()>& write);
 // Names in the working folder, sorted.
 std::vector<std::string> folderEntries();
 
