@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "editor/editor_state.h"
@@ -141,6 +143,26 @@ TEST(BadInput, Sprites) {
             EXPECT_EQ(loadedSprite.pixels.size(), count);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO where a picture or a sprite should be would block an open for
+// reading until a writer came; the editor refuses it and runs on.
+TEST(BadInput, SpecialFilesAreRefusedAndTheEditorRunsOn) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkfifo("0.pcx", 0600), 0);
+    ASSERT_EQ(mkfifo("0.SPR", 0600), 0);
+    testing::internal::CaptureStderr();
+    const int code = runProgram(3, [](int frame) {
+        if (frame == 0) holdKey(platform::VK_F6);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(err.find("0.pcx: picture not read: not a regular file (a FIFO)"), std::string::npos) << err;
+    EXPECT_NE(err.find("0.SPR: sprite not read as raw form: not a regular file (a FIFO)"), std::string::npos) << err;
 }
 
 }  // namespace
