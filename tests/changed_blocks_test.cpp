@@ -19,29 +19,29 @@ void PrintTo(const FrameRect& r, std::ostream* out) {
 namespace {
 
 TEST(ChangedBlocks, OnlyTheBlocksThatDifferAreFoundAndRunsInARowMerge) {
+    constexpr int B = platform::sdl::kChangeBlock;
     struct Case {
         const char* what;
         std::vector<std::pair<int, int>> changedPixels;
         std::vector<FrameRect> expected;
     };
     // A box outline from (100, 50) to (300, 150): its top and bottom rows
-    // span blocks 3 to 9 of block rows 1 and 4, its sides are single blocks
-    // in the block rows between.
+    // are runs of blocks, its sides single blocks in the block rows between.
     std::vector<std::pair<int, int>> outline;
     for (int x = 100; x <= 300; ++x) outline.push_back({x, 50}), outline.push_back({x, 150});
     for (int y = 50; y <= 150; ++y) outline.push_back({100, y}), outline.push_back({300, y});
+    const int left = 100 / B * B, right = 300 / B * B + B, top = 50 / B * B, bottom = 150 / B * B + B;
+    std::vector<FrameRect> outlineBlocks = {{left, top, right, top + B}};
+    for (int y = top + B; y < bottom - B; y += B)
+        outlineBlocks.insert(outlineBlocks.end(), {{left, y, left + B, y + B}, {right - B, y, right, y + B}});
+    outlineBlocks.push_back({left, bottom - B, right, bottom});
     const Case cases[] = {
         {"nothing", {}, {}},
-        {"the first pixel", {{0, 0}}, {{0, 0, 32, 32}}},
-        {"the last pixel", {{639, 479}}, {{608, 448, 640, 480}}},
-        {"two neighbours merge, a gap splits", {{40, 5}, {70, 31}, {200, 0}}, {{32, 0, 96, 32}, {192, 0, 224, 32}}},
-        {"an outline", outline,
-         {{96, 32, 320, 64},
-          {96, 64, 128, 96},
-          {288, 64, 320, 96},
-          {96, 96, 128, 128},
-          {288, 96, 320, 128},
-          {96, 128, 320, 160}}},
+        {"the first pixel", {{0, 0}}, {{0, 0, B, B}}},
+        {"the last pixel", {{639, 479}}, {{640 - B, 480 - B, 640, 480}}},
+        {"two neighbours merge, a gap splits", {{B + 1, 1}, {2 * B + 1, B - 1}, {5 * B, 0}},
+         {{B, 0, 3 * B, B}, {5 * B, 0, 6 * B, B}}},
+        {"an outline", outline, outlineBlocks},
     };
     std::vector<uint16_t> shown(640 * 480, 7);
     for (const Case& c : cases) {

@@ -134,24 +134,28 @@ void drawText(int32_t x, int32_t y, const char* text, uint32_t r, uint32_t g, ui
     platform::setPixelRgb(scratch, 0, 0, static_cast<uint8_t>(r & 0xFF), static_cast<uint8_t>(g & 0xFF),
                           static_cast<uint8_t>(b & 0xFF));
     const Pixel16 ink = scratch[0];
+    // The rows and columns of the mask that land on the buffer.
+    const int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+    const int64_t endRow = std::min<int64_t>(mask.height, static_cast<int64_t>(kBackBufferHeight) - y);
+    const int64_t firstColumn = std::max<int64_t>(0, -static_cast<int64_t>(x));
+    const int64_t endColumn = std::min<int64_t>(mask.width, static_cast<int64_t>(kBackBufferWidth) - x);
     Pixel16* target = backBuffer();
-    for (int row = 0; row < mask.height; ++row) {
-        const int64_t screenY = static_cast<int64_t>(y) + row;
-        if (screenY < 0 || screenY >= kBackBufferHeight) continue;
-        for (int column = 0; column < mask.width; ++column) {
-            const int64_t screenX = static_cast<int64_t>(x) + column;
-            if (screenX < 0 || screenX >= kBackBufferWidth) continue;
-            if (mask.coverage[static_cast<std::size_t>(row * mask.width + column)] >= 128)
-                target[screenY * kBackBufferWidth + screenX] = ink;
-        }
+    for (int64_t row = firstRow; row < endRow; ++row) {
+        const uint8_t* coverage = mask.coverage.data() + row * mask.width;
+        const int64_t lineStart = (y + row) * kBackBufferWidth + x;
+        for (int64_t column = firstColumn; column < endColumn; ++column)
+            if (coverage[column] >= 128) target[lineStart + column] = ink;
     }
 }
 
 void present() {
     if (!allowed(device.open && device.state == BackBufferState::Free, "present while the back buffer is in use"))
         return;
-    const bool sameAsShown = !device.backBufferDrawn && !device.lastPresentChangedScreen;
-    device.lastPresentChangedScreen = platform::presentFrame(backBuffer(), sameAsShown);
+    using platform::FrameContent;
+    const FrameContent content = device.backBufferDrawn            ? FrameContent::Drawn
+                                 : device.lastPresentChangedScreen ? FrameContent::AsLastPresented
+                                                                   : FrameContent::SameAsShown;
+    device.lastPresentChangedScreen = platform::presentFrame(backBuffer(), content);
     device.backBufferDrawn = false;
     device.backIndex = 1 - device.backIndex;
 }

@@ -9,14 +9,17 @@
 
 namespace {
 constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 }  // namespace
 
 ClippedBlock clipToScreen(int left, int top, int width, int height) {
+    return clipToRect(left, top, width, height, kWholeScreen);
+}
+
+ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRect& clip) {
     ClippedBlock c;
     if (width <= 0 || height <= 0) return c;
-    const long x0 = std::max<long>(left, 0), x1 = std::min<long>(static_cast<long>(left) + width, kWidth);
-    const long y0 = std::max<long>(top, 0), y1 = std::min<long>(static_cast<long>(top) + height, kHeight);
+    const long x0 = std::max<long>(left, clip.left), x1 = std::min<long>(static_cast<long>(left) + width, clip.right);
+    const long y0 = std::max<long>(top, clip.top), y1 = std::min<long>(static_cast<long>(top) + height, clip.bottom);
     if (x0 >= x1 || y0 >= y1) return c;
     c.firstColumn = static_cast<int>(x0 - left);
     c.firstRow = static_cast<int>(y0 - top);
@@ -27,9 +30,9 @@ ClippedBlock clipToScreen(int left, int top, int width, int height) {
     return c;
 }
 
-void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width,
-                int height) {
-    const ClippedBlock c = clipToScreen(left, top, width, height);
+void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,
+                const ScreenRect& clip) {
+    const ClippedBlock c = clipToRect(left, top, width, height, clip);
     for (int r = 0; r < c.rows; ++r)
         std::memcpy(screen + (c.screenY + r) * kWidth + c.screenX,
                     source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) +
@@ -55,8 +58,8 @@ void copyRowTransparent(Pixel16* destination, const Pixel16* source, std::size_t
 }
 
 void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width,
-                     int height) {
-    const ClippedBlock c = clipToScreen(left, top, width, height);
+                     int height, const ScreenRect& clip) {
+    const ClippedBlock c = clipToRect(left, top, width, height, clip);
     for (int r = 0; r < c.rows; ++r)
         copyRowTransparent(screen + (c.screenY + r) * kWidth + c.screenX,
                            source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) +

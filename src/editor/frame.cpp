@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "editor/blit.h"
 #include "editor/editor_state.h"
+#include "editor/frame_damage.h"
 #include "editor/keys.h"
 
 // "box X", "box Y", "box width", "box height", "sprite file", "picture file"
@@ -27,18 +28,31 @@ constexpr int kPanelValueX = 565;
 constexpr int kPanelFirstRowY = 17;
 constexpr int kPanelRowStep = 16;
 
-void fillRow(Pixel16* screen, long y, long x0, long x1, Pixel16 colour) {
-    if (y < 0 || y >= kBackBufferHeight) return;
-    x0 = std::max<long>(x0, 0);
-    x1 = std::min<long>(x1, kBackBufferWidth);
+void fillRow(Pixel16* screen, long y, long x0, long x1, Pixel16 colour, const ScreenRect& clip) {
+    if (y < clip.top || y >= clip.bottom) return;
+    x0 = std::max<long>(x0, clip.left);
+    x1 = std::min<long>(x1, clip.right);
     if (x0 < x1) std::fill(screen + y * kBackBufferWidth + x0, screen + y * kBackBufferWidth + x1, colour);
 }
 
-void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
-    if (x < 0 || x >= kBackBufferWidth) return;
-    y0 = std::max<long>(y0, 0);
-    y1 = std::min<long>(y1, kBackBufferHeight);
+void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour, const ScreenRect& clip) {
+    if (x < clip.left || x >= clip.right) return;
+    y0 = std::max<long>(y0, clip.top);
+    y1 = std::min<long>(y1, clip.bottom);
     for (long y = y0; y < y1; ++y) screen[y * kBackBufferWidth + x] = colour;
+}
+
+void drawOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour,
+                 const ScreenRect& clip) {
+    const long left = x, top = y;
+    if (width > 0) {
+        fillRow(screen, top, left, left + width, colour, clip);
+        fillRow(screen, top + height, left, left + width, colour, clip);
+    }
+    if (height > 0) {
+        fillColumn(screen, left, top, top + height, colour, clip);
+        fillColumn(screen, left + width, top, top + height, colour, clip);
+    }
 }
 
 // True when the tile at (x, y) lies wholly under the picture, which is
@@ -50,21 +64,40 @@ bool hiddenByPicture(int x, int y) {
            y + kTileSize <= top + editor.imageHeight;
 }
 
-void drawBackground() {
+// The tiles of `clip`, which is whole tiles: those under the picture are
+// left out. Without a tile the background is black, never a stale frame.
+void drawBackground(const ScreenRect& clip) {
     if (tileSurfaceReady()) {
-        for (int y = 0; y < kBackBufferHeight; y += kTileSize)
-            for (int x = 0; x < kBackBufferWidth; x += kTileSize)
+        for (int y = clip.top; y < clip.bottom; y += kTileSize)
+            for (int x = clip.left; x < clip.right; x += kTileSize)
                 if (!hiddenByPicture(x, y)) blitTile(x, y);
     } else if (Pixel16* screen = lockBackBuffer()) {
-        // Without a tile the background is black, never a stale frame.
-        std::fill(screen, screen + kBackBufferWidth * kBackBufferHeight, Pixel16{0});
+        for (int y = clip.top; y < clip.bottom; ++y)
+            std::fill(screen + y * kBackBufferWidth + clip.left, screen + y * kBackBufferWidth + clip.right, Pixel16{0});
         unlockBackBuffer();
     }
 }
 
-void drawSprite(Pixel16* screen, const SpriteBlock& sprite, int left, int top) {
+void drawSprite(Pixel16* screen, const SpriteBlock& sprite, int left, int top, const ScreenRect& clip) {
     if (sprite.width <= 0 || sprite.height <= 0) return;
-    copyOpaque(screen, sprite.pixels.data(), sprite.width, left, top, sprite.width, sprite.height);
+    copyOpaque(screen, sprite.pixels.data(), sprite.width, left, top, sprite.width, sprite.height, clip);
+}
+
+// Every pixel layer, bottom up, as far as it lies in `clip` (whole tiles).
+void drawLayersIn(const ScreenRect& clip) {
+    drawBackground(clip);
+    if (Pixel16* screen = lockBackBuffer()) {
+        if (editor.imageWidth > 0 && editor.imageHeight > 0)
+            copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop,
+                       editor.imageWidth, editor.imageHeight, clip);
+        if (captureWidth > 0 && captureHeight > 0)
+            copyTransparent(screen, captureBuffer, captureWidth, 0, 0, captureWidth, captureHeight, clip);
+        if (editor.spriteLoaded == 1)
+            drawSprite(screen, loadedSprite, 639 - loadedSprite.width, 479 - loadedSprite.height, clip);
+        if (editor.panelVisible == 1) drawSprite(screen, panelSprite, 640 - panelSprite.width, 0, clip);
+        drawOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour, clip);
+        unlockBackBuffer();
+    }
 }
 
 void drawPanelText() {
@@ -84,15 +117,6 @@ void drawPanelText() {
     releaseTextDc();
 }
 
-// Everything a frame's pixels are made of that can change while the editor
-// runs; the tile and the panel sprite are read once at start.
-struct FrameInputs {
-    EditorState state;
-    uint32_t pictureChanges = 0;
-    uint32_t loadedSpriteChanges = 0;
-    bool operator==(const FrameInputs&) const = default;
-};
-
 // The inputs of the last two frames, newest first. With a flip chain of two
 // the back buffer holds the frame before the last one.
 struct FrameHistory {
@@ -102,19 +126,36 @@ struct FrameHistory {
 
 FrameHistory history;
 
-FrameInputs currentInputs() { return FrameInputs{editor, pictureChanges, loadedSpriteChanges}; }
-
-// True when the last two frames were made of these very inputs: the back
-// buffer then already holds this frame, the capture buffer its capture, and
-// the screen shows it.
-bool sameAsLastTwoFrames(const FrameInputs& inputs) {
-    return history.known == 2 && history.frames[0] == inputs && history.frames[1] == inputs;
-}
-
 void remember(const FrameInputs& inputs) {
     history.frames[1] = history.frames[0];
     history.frames[0] = inputs;
     history.known = std::min(history.known + 1, 2);
+}
+
+// Draws the frame of `now`, knowing what the back buffer and the capture
+// buffer hold: the frames of the last two inputs. Where they equal `now`
+// nothing is drawn; where only the box or the sprite number changed, only
+// what that damaged.
+void drawFrameSince(const FrameInputs& now) {
+    if (history.known < 2) {
+        composeFrame();
+        return;
+    }
+    const Damage damage = damageBetween(history.frames[1], now);
+    if (damage.whole) {
+        composeFrame();
+        return;
+    }
+    // The capture buffer holds the last frame's capture: the same when the
+    // box and the picture are.
+    const EditorState& last = history.frames[0].state;
+    const bool sameCapture = history.frames[0].pictureChanges == now.pictureChanges && last.boxX == editor.boxX &&
+                             last.boxY == editor.boxY && last.boxWidth == editor.boxWidth &&
+                             last.boxHeight == editor.boxHeight && last.imageLeft == editor.imageLeft &&
+                             last.imageTop == editor.imageTop;
+    if (!sameCapture) captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
+    for (const ScreenRect& rect : damage.rects) drawLayersIn(rect);
+    if (damage.text) drawPanelText();
 }
 
 }  // namespace
@@ -139,32 +180,12 @@ void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
 }
 
 void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour) {
-    const long left = x, top = y;
-    if (width > 0) {
-        fillRow(screen, top, left, left + width, colour);
-        fillRow(screen, top + height, left, left + width, colour);
-    }
-    if (height > 0) {
-        fillColumn(screen, left, top, top + height, colour);
-        fillColumn(screen, left + width, top, top + height, colour);
-    }
+    drawOutline(screen, x, y, width, height, colour, kWholeScreen);
 }
 
 void composeFrameLayers() {
-    drawBackground();
-    if (Pixel16* screen = lockBackBuffer()) {
-        captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
-        if (editor.imageWidth > 0 && editor.imageHeight > 0)
-            copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop,
-                       editor.imageWidth, editor.imageHeight);
-        if (captureWidth > 0 && captureHeight > 0)
-            copyTransparent(screen, captureBuffer, captureWidth, 0, 0, captureWidth, captureHeight);
-        if (editor.spriteLoaded == 1)
-            drawSprite(screen, loadedSprite, 639 - loadedSprite.width, 479 - loadedSprite.height);
-        if (editor.panelVisible == 1) drawSprite(screen, panelSprite, 640 - panelSprite.width, 0);
-        drawBoxOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour);
-        unlockBackBuffer();
-    }
+    captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
+    drawLayersIn(kWholeScreen);
 }
 
 void composeFrame() {
@@ -175,10 +196,10 @@ void composeFrame() {
 void runFrame() {
     applyKeys();
     clampBox();
-    const FrameInputs inputs = currentInputs();
-    // Drawing it again would give the same pixels: the back buffer is shown
-    // as it stands, and the display device sees it was not drawn to.
-    if (!sameAsLastTwoFrames(inputs)) composeFrame();
-    remember(inputs);
+    const FrameInputs now = currentFrameInputs();
+    // What the back buffer already holds is not drawn again; the display
+    // device sees what was drawn to and tells the screen.
+    drawFrameSince(now);
+    remember(now);
     present();
 }

@@ -94,10 +94,16 @@ bool openScreen(std::string& error);
 // display's own layout, the way the system's drawing library would; the
 // only way the program learns that layout.
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b);
-// Shows a 640 x 480 frame, waiting for the display's refresh. The caller
-// sets sameAsShown when it knows the frame equals the one on the screen, so
-// nothing need be compared or sent. True when the screen changed.
-bool presentFrame(const uint16_t* pixels, bool sameAsShown);
+// What the caller knows of a frame it presents.
+enum class FrameContent {
+    Drawn,            // drawn to since this buffer was last presented
+    AsLastPresented,  // untouched: what this buffer held when it was last presented
+    SameAsShown,      // untouched, and equal to the frame on the screen
+};
+// Shows a 640 x 480 frame, waiting for the display's refresh. A frame known
+// to be the one shown is neither compared nor sent. True when the screen
+// changed.
+bool presentFrame(const uint16_t* pixels, FrameContent content);
 
 // --- Text ---------------------------------------------------------------------
 // One byte a pixel of coverage, 0 (background) or 255 (ink).

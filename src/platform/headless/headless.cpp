@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +9,18 @@
 #include "platform/common/message_queue.h"
 
 namespace headless {
+
+// What one buffer of the program held when it was last presented.
+struct BufferRecord {
+    std::vector<uint16_t> pixels;
+    std::vector<std::string> texts;
+};
+
 namespace {
 
 struct State {
     Options options;
+    std::map<const uint16_t*, BufferRecord> buffers;
     std::function<void(int, const uint16_t*)> frameCallback;
     std::function<void()> waitCallback;
     std::vector<uint16_t> lastFrame;
@@ -115,18 +124,26 @@ void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t 
     surface[y * kScreenWidth + x] = value;
 }
 
-bool presentFrame(const uint16_t* pixels, bool sameAsShown) {
+bool presentFrame(const uint16_t* pixels, FrameContent content) {
     const uint16_t* end = pixels + kScreenWidth * kScreenHeight;
     const bool changed = !std::equal(pixels, end, state.lastFrame.begin(), state.lastFrame.end());
-    // The program claims an unchanged frame only when it knows; a wrong
+    headless::BufferRecord& buffer = state.buffers[pixels];
+    // The program claims an untouched frame only when it knows; a wrong
     // claim would leave a stale picture on a real screen.
-    if (sameAsShown && changed) {
-        std::fprintf(stderr, "headless: a frame said to be unchanged differs from the one shown\n");
+    const bool untouchedAsClaimed = content == FrameContent::Drawn ||
+                                    (std::equal(pixels, end, buffer.pixels.begin(), buffer.pixels.end()) &&
+                                     state.textsOfFrame.empty());
+    if (!untouchedAsClaimed || (content == FrameContent::SameAsShown && changed)) {
+        std::fprintf(stderr, "headless: a frame said to be untouched or unchanged is not\n");
         std::abort();
     }
     state.lastFrame.assign(pixels, end);
-    // A frame left as it was keeps the texts drawn into it.
-    if (!sameAsShown) state.lastFrameTexts = std::move(state.textsOfFrame);
+    // An untouched frame keeps the texts last drawn into its buffer.
+    if (content == FrameContent::Drawn) {
+        buffer.pixels.assign(pixels, end);
+        buffer.texts = std::move(state.textsOfFrame);
+    }
+    state.lastFrameTexts = buffer.texts;
     state.textsOfFrame.clear();
     const int frame = state.frames++;
     if (state.frameCallback) state.frameCallback(frame, pixels);

@@ -12,7 +12,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kColumns = kWidth / kChangeBlock, kRows = kHeight / kChangeBlock;
 
-// Whether 32 pixels (64 bytes) differ.
+// Whether the kChangeBlock pixels of one block row differ.
 bool segmentDiffers(const uint16_t* a, const uint16_t* b) {
 #if defined(__SSE2__)
     __m128i same = _mm_set1_epi8(-1);

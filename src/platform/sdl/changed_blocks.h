@@ -1,6 +1,6 @@
 #pragma once
 // Which parts of a 640 x 480 frame differ from the frame on the screen, in
-// blocks of 32 x 32 pixels, so that only those are scaled and sent: moving
+// blocks of 16 x 16 pixels, so that only those are scaled and sent: moving
 // the box or changing its colour touches a thin outline, not whole rows.
 #include <cstdint>
 #include <vector>
@@ -9,7 +9,7 @@
 
 namespace platform::sdl {
 
-constexpr int kChangeBlock = 32;
+constexpr int kChangeBlock = 16;
 
 // Appends to `changed` one rectangle for each run of neighbouring changed
 // blocks in a row of blocks, top to bottom, left to right.

@@ -5,7 +5,7 @@
 // (a streaming texture in the 16-bit layout, scaled by the GPU), or, where
 // OpenGL would only be a software rasteriser, the window's own surface,
 // scaled here, which costs far less processor time. Frames equal to the one
-// shown are not sent again, and on the window surface only the 32 x 32
+// shown are not sent again, and on the window surface only the 16 x 16
 // blocks that changed are.
 #include <SDL.h>
 
@@ -169,8 +169,8 @@ void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t 
                            : static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-bool presentFrame(const uint16_t* pixels, bool sameAsShown) {
-    changedParts(pixels, sameAsShown, screen.changed);
+bool presentFrame(const uint16_t* pixels, FrameContent content) {
+    changedParts(pixels, content == FrameContent::SameAsShown, screen.changed);
     const bool changed = !screen.changed.empty();
     if (changed) {
         if (screen.renderer != nullptr) showWithRenderer(pixels);

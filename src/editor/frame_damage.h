@@ -1,0 +1,35 @@
+#pragma once
+// What a frame is made of, and where two frames can differ: a frame need
+// only be drawn again where its inputs say it changed.
+#include <cstdint>
+#include <vector>
+
+#include "editor/blit.h"
+#include "editor/editor_state.h"
+
+// Everything a frame's pixels are made of that can change while the editor
+// runs; the tile and the panel sprite are read once at start.
+struct FrameInputs {
+    EditorState state;
+    uint32_t pictureChanges = 0;
+    uint32_t loadedSpriteChanges = 0;
+    bool operator==(const FrameInputs&) const = default;
+};
+
+FrameInputs currentFrameInputs();
+
+// The panel's text lies within this corner of the screen.
+constexpr ScreenRect kPanelTextArea{480, 0, 640, 160};
+
+// Where frame `now` can differ from frame `before`: the whole screen, or
+// only within `rects` (aligned to the 32-pixel tile grid, so that every
+// tile lies wholly inside or outside each). `text`: the panel's text must
+// be drawn again, over a recomposed kPanelTextArea.
+struct Damage {
+    bool whole = true;
+    std::vector<ScreenRect> rects;
+    bool text = false;
+};
+// Only the box, its colour and the sprite number may change for a frame to
+// be mended in parts; anything else makes the whole screen damaged.
+Damage damageBetween(const FrameInputs& before, const FrameInputs& now);
