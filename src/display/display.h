@@ -43,8 +43,10 @@ void acquireTextDc();
 void drawText(int32_t x, int32_t y, const char* text, uint32_t r, uint32_t g, uint32_t b);
 void releaseTextDc();
 
-// Shows the back buffer; afterwards the back buffer is the frame shown
-// before, so every frame must paint all of it.
+// Shows the back buffer; afterwards the back buffer holds the frame shown
+// before this one, so a frame paints all of it, or mends only what it knows
+// that frame to hold differently. The platform is told whether the buffer
+// was drawn to, so an untouched frame is neither compared nor sent.
 void present();
 
 // The state of a new process: closed, no tile surface.
