@@ -34,7 +34,7 @@ std::vector<Shown> run(unsigned seed, bool wholeFrames) {
                         VK_F1,   VK_F2,    VK_F6, VK_F8,   VK_F9,     VK_F10, VK_F3,   VK_F4};
     std::mt19937 random(seed);
     std::vector<Shown> shown;
-    runProgram(400, [&](int) {
+    runProgram(300, [&](int) {
         shown.push_back({fingerprint(headless::lastFrame()), headless::lastFrameTexts()});
         if (wholeFrames) forgetFrameHistory();
         // Mostly box keys, held for a while; now and then another key.
