@@ -12,12 +12,17 @@
 namespace {
 
 // The rules written as plainly as possible: runs carry over plane lines and
-// rows, padding beyond the width is dropped, data must cover every row.
+// rows, padding beyond the width is dropped, data must cover every row. A
+// header of 1 plane of 8 bits with the palette's mark 769 bytes from the end
+// is one plane of indices into that palette.
 bool referenceDecode(const uint8_t* data, std::size_t size, PixelFormat format, std::vector<Pixel16>& out) {
     const int width = int16_t(int16_t(data[8] | (data[9] << 8)) + 1);
     const int height = int16_t(int16_t(data[10] | (data[11] << 8)) + 1);
     const std::size_t line = std::max<std::size_t>(std::size_t(data[66] | (data[67] << 8)), std::size_t(width));
-    std::vector<uint8_t> row(3 * line);
+    const bool palette = size >= 128 + 769 && data[65] == 1 && data[3] == 8 && data[size - 769] == 12;
+    const uint8_t* colours = data + size - 768;
+    if (palette) size -= 769;
+    std::vector<uint8_t> row((palette ? 1 : 3) * line);
     std::size_t p = 128, pending = 0;
     uint8_t value = 0;
     out.clear();
@@ -38,7 +43,9 @@ bool referenceDecode(const uint8_t* data, std::size_t size, PixelFormat format, 
             row[i] = value;
             --pending;
         }
-        for (int x = 0; x < width; ++x) out.push_back(fromRgb888(format, row[x], row[line + x], row[2 * line + x]));
+        for (int x = 0; x < width; ++x)
+            out.push_back(palette ? fromRgb888(format, colours[3 * row[x]], colours[3 * row[x] + 1], colours[3 * row[x] + 2])
+                                  : fromRgb888(format, row[x], row[line + x], row[2 * line + x]));
     }
     return true;
 }

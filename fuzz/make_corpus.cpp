@@ -60,6 +60,12 @@ int main(int argc, char** argv) {
     pictures.push_back(pcxHeader(0xFFFF, 5, 0));                                     // width 0
     pictures.push_back(pcxHeader(640, 479, 0));                                      // above the buffer
     pictures.push_back(pcxHeader(3, 3, 65535) + Bytes{1, 2, 3});                     // huge BytesPerLine
+    {  // a palette picture: 5 x 3 indices and 256 colours
+        Bytes indices(15), palette(768);
+        for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i % 4 == 0 ? 200 : i);
+        for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 7);
+        pictures.push_back(encodePalettePcx(5, 3, indices.data(), palette.data(), true));
+    }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         write(root + "/pcx/seed" + std::to_string(i), pictures[i]);
         write(root + "/sprtool/pcx" + std::to_string(i), pictures[i]);

@@ -207,3 +207,64 @@ TEST(Pcx, ReadsWhatImageMagickWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of few colours: `colours` entries, channel values 1 to 7
+// among them (lifted to 8 on both paths).
+RgbPicture fewColours(int width, int height, std::vector<uint8_t>& indices, std::vector<uint8_t>& palette) {
+    palette.assign(768, 0);
+    const uint8_t colours[5][3] = {{0, 0, 0}, {255, 0, 0}, {3, 200, 7}, {192, 193, 255}, {10, 20, 30}};
+    for (int i = 0; i < 5; ++i) std::copy_n(colours[i], 3, palette.begin() + 3 * i);
+    RgbPicture p{width, height, std::vector<uint8_t>(std::size_t(width * height * 3))};
+    indices.resize(std::size_t(width * height));
+    for (int i = 0; i < width * height; ++i) {
+        const uint8_t index = uint8_t((i / 7 + i % 3) % 5);  // runs and single pixels
+        indices[std::size_t(i)] = index;
+        std::copy_n(colours[index], 3, p.rgb.begin() + 3 * i);
+    }
+    return p;
+}
+
+// A palette picture decodes to the pixels of the same colours in 24 bits,
+// with its own BytesPerLine.
+TEST(PalettePcx, DecodesAsTheSameColoursInTwentyFourBits) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "padded lines" : "unpadded lines");
+        std::vector<uint8_t> indices, palette;
+        const RgbPicture p = fewColours(37, 11, indices, palette);
+        for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+            const Decoded d = decode(encodePalettePcx(37, 11, indices.data(), palette.data(), pad), format);
+            ASSERT_TRUE(d.ok) << d.error;
+            EXPECT_EQ(d.size.width, 37);
+            EXPECT_EQ(d.pixels, toPixels(p, format));
+        }
+    }
+    std::vector<uint8_t> indices, palette;
+    fewColours(37, 11, indices, palette);
+    auto cut = encodePalettePcx(37, 11, indices.data(), palette.data());
+    cut.erase(cut.begin() + 140, cut.end() - 769);  // the codes cut short, the palette kept
+    const Decoded refused = decode(cut);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("ends in row"), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find("(palette)"), std::string::npos) << refused.error;
+}
+
+TEST(PalettePcx, ReadsWhatImageMagickWrites) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is not installed";
+    ScratchFolder folder;
+    std::vector<uint8_t> indices, palette;
+    const RgbPicture p = fewColours(37, 11, indices, palette);
+    std::string ppm = "P6\n37 11\n255\n";
+    ppm.append(reinterpret_cast<const char*>(p.rgb.data()), p.rgb.size());
+    writeBytes("in.ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()));
+    ASSERT_EQ(std::system("convert in.ppm -type Palette PCX:out.pcx"), 0);
+    const auto file = readBytes("out.pcx");
+    ASSERT_GT(file.size(), kPcxHeaderSize);
+    ASSERT_EQ(file[65], 1) << "ImageMagick did not write a palette picture";
+    const Decoded d = decode(file);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.pixels, toPixels(p, PixelFormat::Rgb565));
+}
+
+}  // namespace

@@ -92,37 +92,38 @@ void convertRow(const uint8_t* red, const uint8_t* green, const uint8_t* blue, P
         out[x] = static_cast<Pixel16>(tables.red[red[x]] | tables.green[green[x]] | tables.blue[blue[x]]);
 }
 
-bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
-                   std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+// The picture's size from the header: Xmax + 1 and Ymax + 1 in 16-bit
+// arithmetic, checked against the buffer.
+bool readSize(const uint8_t* data, std::size_t size, std::size_t capacity, PcxSize& out, std::string& error) {
     if (size < kPcxHeaderSize) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 128-byte PCX header";
         return false;
     }
-    // Width and height are Xmax + 1 and Ymax + 1 in 16-bit arithmetic.
     const auto width = static_cast<int16_t>(static_cast<int16_t>(readU16(data + 8)) + 1);
     const auto height = static_cast<int16_t>(static_cast<int16_t>(readU16(data + 10)) + 1);
     if (width < 1 || height < 1) {
-        error = "picture size " + std::to_string(width) + " x " + std::to_string(height) +
-                " has no pixels";
+        error = "picture size " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels";
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (count > capacity) {
         error = "picture size " + std::to_string(width) + " x " + std::to_string(height) + " is " +
-                std::to_string(count) + " pixels, more than the " + std::to_string(capacity) +
-                " that fit";
+                std::to_string(count) + " pixels, more than the " + std::to_string(capacity) + " that fit";
         return false;
     }
-    // Plane lines padded beyond the width (BytesPerLine) are decoded and the
-    // padding dropped; a smaller BytesPerLine is taken as the width.
-    const std::size_t lineBytes =
-        std::max<std::size_t>(readU16(data + kBytesPerLineOffset), static_cast<std::size_t>(width));
-    const std::size_t rowBytes = 3 * lineBytes;
+    out = PcxSize{width, height};
+    return true;
+}
+
+// Decodes the code stream [next, end) as `height` rows of `planes` plane
+// lines of lineBytes each, a band of rows at a time, handing every row to
+// convert(row, firstByteOfRow).
+template <typename Convert>
+bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes, std::size_t lineBytes,
+                Convert convert, std::string& error) {
+    const std::size_t rowBytes = static_cast<std::size_t>(planes) * lineBytes;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandTarget / rowBytes);
     std::vector<uint8_t> band(bandRows * rowBytes + kBandSlack);
-
-    const uint8_t* next = data + kPcxHeaderSize;
-    const uint8_t* end = data + size;
     uint8_t* out = band.data();
     for (std::size_t firstRow = 0; firstRow < static_cast<std::size_t>(height); firstRow += bandRows) {
         const std::size_t rows = std::min(bandRows, static_cast<std::size_t>(height) - firstRow);
@@ -134,17 +135,62 @@ bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pi
                     std::to_string(height);
             return false;
         }
-        for (std::size_t r = 0; r < rows; ++r) {
-            const uint8_t* line = band.data() + r * rowBytes;
-            convertRow(line, line + lineBytes, line + 2 * lineBytes,
-                       pixels + (firstRow + r) * static_cast<std::size_t>(width), width, format);
-        }
+        for (std::size_t r = 0; r < rows; ++r) convert(firstRow + r, band.data() + r * rowBytes);
         // The rest of a run that reached past this band begins the next one.
         const std::size_t carried = static_cast<std::size_t>(out - bandEnd);
         std::memmove(band.data(), bandEnd, carried);
         out = band.data() + carried;
     }
-    sizeOut = PcxSize{width, height};
+    return true;
+}
+
+// Plane lines padded beyond the width (BytesPerLine) are decoded and the
+// padding dropped; a smaller BytesPerLine is taken as the width.
+std::size_t lineBytesOf(const uint8_t* data, int width) {
+    return std::max<std::size_t>(readU16(data + kBytesPerLineOffset), static_cast<std::size_t>(width));
+}
+
+bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
+                   std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+    PcxSize picture;
+    if (!readSize(data, size, capacity, picture, error)) return false;
+    const int width = picture.width;
+    const std::size_t lineBytes = lineBytesOf(data, width);
+    const auto convert = [&](std::size_t row, const uint8_t* line) {
+        convertRow(line, line + lineBytes, line + 2 * lineBytes, pixels + row * static_cast<std::size_t>(width), width,
+                   format);
+    };
+    if (!decodeRows(data + kPcxHeaderSize, data + size, picture.height, 3, lineBytes, convert, error)) return false;
+    sizeOut = picture;
+    return true;
+}
+
+constexpr std::size_t kPaletteBytes = 768;
+
+// One plane of 8-bit indices with a palette of 256 colours after the data,
+// marked by the byte 12 before it.
+bool hasPalette(const uint8_t* data, std::size_t size) {
+    return size >= kPcxHeaderSize + 1 + kPaletteBytes && data[65] == 1 && data[3] == 8 &&
+           data[size - kPaletteBytes - 1] == 12;
+}
+
+bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
+                       std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+    PcxSize picture;
+    if (!readSize(data, size, capacity, picture, error)) return false;
+    // The colours as the 24-bit path would give them.
+    const uint8_t* palette = data + size - kPaletteBytes;
+    Pixel16 colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = fromRgb888(format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    const int width = picture.width;
+    const auto convert = [&](std::size_t row, const uint8_t* line) {
+        Pixel16* out = pixels + row * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) out[x] = colours[line[x]];
+    };
+    const uint8_t* codesEnd = data + size - kPaletteBytes - 1;
+    if (!decodeRows(data + kPcxHeaderSize, codesEnd, picture.height, 1, lineBytesOf(data, width), convert, error))
+        return false;
+    sizeOut = picture;
     return true;
 }
 
@@ -192,16 +238,23 @@ std::string whatTheFileIs(const uint8_t* data, std::size_t size) {
 
 bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
                PcxSize& sizeOut, std::string& error) {
-    // The header's format fields do not decide what is decoded: any file
-    // that decodes as a 24-bit picture is one. They only explain a refusal.
+    // A header of 1 plane of 8 bits with the palette's mark before the last
+    // 768 bytes is a palette picture: read as 24 bits, its indices and its
+    // palette would make a picture of noise. Every other file is decoded as
+    // 24 bits whatever its header says; the header only explains a refusal.
+    if (hasPalette(data, size)) {
+        if (decodeWithPalette(data, size, format, pixels, capacity, sizeOut, error)) return true;
+        error += "; the header says it is a PCX of 1 plane of 8 bits (palette)";
+        return false;
+    }
     if (decodeAs24Bit(data, size, format, pixels, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(data, size);
     return false;
 }
 
-std::vector<uint8_t> encodePcx(int width, int height, const uint8_t* rgb, bool padToEven) {
-    const std::size_t bytesPerLine =
-        static_cast<std::size_t>(width) + ((padToEven && (width & 1)) ? 1 : 0);
+namespace {
+
+std::vector<uint8_t> pcxHeader(int width, int height, int planes, std::size_t bytesPerLine) {
     std::vector<uint8_t> out(kPcxHeaderSize, 0);
     out[0] = 10;  // manufacturer
     out[1] = 5;   // version 3.0 and later
@@ -211,9 +264,21 @@ std::vector<uint8_t> encodePcx(int width, int height, const uint8_t* rgb, bool p
     putU16(out, 10, static_cast<unsigned>(height - 1));
     putU16(out, 12, 72);
     putU16(out, 14, 72);
-    out[65] = 3;  // planes
+    out[65] = static_cast<uint8_t>(planes);
     putU16(out, kBytesPerLineOffset, static_cast<unsigned>(bytesPerLine));
     putU16(out, 68, 1);  // colour palette
+    return out;
+}
+
+std::size_t bytesPerLineFor(int width, bool padToEven) {
+    return static_cast<std::size_t>(width) + ((padToEven && (width & 1)) ? 1 : 0);
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodePcx(int width, int height, const uint8_t* rgb, bool padToEven) {
+    const std::size_t bytesPerLine = bytesPerLineFor(width, padToEven);
+    std::vector<uint8_t> out = pcxHeader(width, height, 3, bytesPerLine);
     std::vector<uint8_t> line(bytesPerLine, 0);
     for (int y = 0; y < height; ++y) {
         const uint8_t* rowStart = rgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
@@ -222,5 +287,19 @@ std::vector<uint8_t> encodePcx(int width, int height, const uint8_t* rgb, bool p
             encodeLine(out, line.data(), bytesPerLine);
         }
     }
+    return out;
+}
+
+std::vector<uint8_t> encodePalettePcx(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                                      bool padToEven) {
+    const std::size_t bytesPerLine = bytesPerLineFor(width, padToEven);
+    std::vector<uint8_t> out = pcxHeader(width, height, 1, bytesPerLine);
+    std::vector<uint8_t> line(bytesPerLine, 0);
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, line.begin());
+        encodeLine(out, line.data(), bytesPerLine);
+    }
+    out.push_back(12);
+    out.insert(out.end(), palette, palette + kPaletteBytes);
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The 24-bit, three-plane, run-length coded form of PCX pictures.
+// PCX pictures: the 24-bit, three-plane, run-length coded form, and the
+// one-plane form of 8-bit indices into a palette of 256 colours kept at the
+// end of the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,8 +17,12 @@ struct PcxSize {
 };
 
 // Decodes a whole PCX file held in memory into `pixels` (capacity entries,
-// row-major, width pixels per row). On failure returns false with the reason
-// in `error`; `pixels` may then hold a partial picture and must not be used.
+// row-major, width pixels per row). A file whose header says 1 plane of 8
+// bits and that ends with the byte 12 and 768 bytes of palette is read
+// through its palette, each index becoming the pixel its colour gives on
+// the 24-bit path; every other file is decoded as 24 bits, whatever its
+// header says. On failure returns false with the reason in `error`;
+// `pixels` may then hold a partial picture and must not be used.
 bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
                std::size_t capacity, PcxSize& size_out, std::string& error);
 
@@ -26,3 +32,7 @@ bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel1
 // With padToEven, odd widths get one padding byte per plane line, as the
 // format's BytesPerLine asks; without it plane lines are exactly the width.
 std::vector<uint8_t> encodePcx(int width, int height, const uint8_t* rgb, bool padToEven = false);
+// Encodes width x height 8-bit indices with a palette of 256 (r, g, b) as
+// a one-plane PCX, the palette after the data, with the same run rules.
+std::vector<uint8_t> encodePalettePcx(int width, int height, const uint8_t* indices, const uint8_t* palette,
+                                      bool padToEven = false);
