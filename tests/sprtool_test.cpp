@@ -218,6 +218,9 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
         {{"topcx", "flat.pcx", "t.pcx"}, 1, "the PCX says it is 0 x 1: a picture needs at least one pixel"},
         {{"topcx", "text.png", "t.pcx"}, 1, "not a picture sprtool reads"},
         {{"topcx", "lineless.pcx", "t.pcx"}, 1, "the PCX header is not one of a picture (3 planes of 8 bits, 65535 bytes"},
+        {{"grid", "2.PCX", "4", "4", "--dir", "made/deeper"}, 0, ""},
+        {{"grid", "2.PCX", "4", "4", "--dir", "a.spr"}, 1, "sprtool: a.spr: not a folder"},
+        {{"grid", "2.PCX", "4", "4", "--dir", "a.spr/x"}, 1, "sprtool: a.spr/x: cannot make the folder: Not a directory"},
     };
     ASSERT_EQ(system("mkdir g1 g2"), 0);
     for (const Case& c : cases) {
@@ -227,6 +230,7 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_EQ(readBytes("g1/0.SPR").size(), 4u + 2u) << "one 1 x 1 cell in the first row";
+    EXPECT_TRUE(fileExists("made/deeper/3.SPR")) << "the folder and its parent were made";
     image_files::RgbaImage sheet;
     std::string error;
     ASSERT_TRUE(image_files::readImage("s.png", kMaxSpritePixels, sheet, error)) << error;

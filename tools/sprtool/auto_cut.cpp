@@ -14,7 +14,8 @@ constexpr const char* kHelp =
     "reading order: top to bottom, then left to right. Prints the boxes.\n"
     "  --min-size N   leave out groups of fewer than N pixels (1)\n"
     "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
-    "  --dir DIR      write into DIR (the working folder otherwise)\n"
+    "  --dir DIR      write into DIR, made with its parents if need be (the\n"
+    "                 working folder otherwise)\n"
     "  --force        overwrite existing sprite files\n";
 
 struct Group {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "formats/file_io.h"
 #include "formats/limits.h"
@@ -97,9 +99,13 @@ int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>&
                          const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const std::string* folder = args.value("--dir");
     const std::string dir = folder != nullptr ? *folder : "";
+    // The folder is made, with its parents, when it is not there yet.
     if (!dir.empty()) {
         struct stat st {};
-        if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return fileError(err, dir, "no such folder");
+        if (stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return fileError(err, dir, "not a folder");
+        std::error_code failed;
+        std::filesystem::create_directories(dir, failed);
+        if (failed) return fileError(err, dir, "cannot make the folder: " + failed.message());
     }
     // The folder is read once: resolving each name by reading it again would
     // make a batch of n files cost n reads of a folder growing to n names.
