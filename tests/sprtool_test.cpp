@@ -12,6 +12,7 @@
 #include "formats/file_io.h"
 #include "platform/sdl/image_files.h"
 #include "sprtool_commands.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -334,6 +335,41 @@ TEST_F(Sprtool, InfoTellsTheFormOfEachFile) {
     EXPECT_EQ(r.out, expected);
 }
 
+// The sheet finds each file's form, orders names as a person reads them and
+// draws small sprites larger.
+TEST_F(Sprtool, SheetFindsFormsOrdersNamesAndScales) {
+    const std::vector<Pixel16> red(4 * 2, 0xF800), blue(3 * 3, 0x001F);
+    writeBytes("10.spr", encodeSprite(SpriteForm::Run, red.data(), 4, 2, PixelFormat::Rgb565));
+    writeBytes("2.spr", encodeSprite(SpriteForm::Raw, blue.data(), 3, 3, PixelFormat::Rgb565));
+    struct Case {
+        std::vector<std::string> scale;
+        int expected;
+    };
+    for (const Case& c : {Case{{}, 4}, Case{{"--scale", "1"}, 1}, Case{{"--scale", "3"}, 3}}) {
+        std::vector<std::string> args = {"sheet", "10.spr", "2.spr", "-o", "s.png", "--columns", "2"};
+        args.insert(args.end(), c.scale.begin(), c.scale.end());
+        const ToolRun r = sprtool(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        image_files::RgbaImage image;
+        std::string error;
+        ASSERT_TRUE(image_files::readImage("s.png", kMaxSpritePixels, image, error)) << error;
+        auto at = [&](int x, int y) {
+            const uint8_t* p = &image.rgba[std::size_t((y * image.width + x) * 4)];
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        // 2.spr (blue, 3 x 3) comes first, at the cell's margin, drawn at the scale.
+        const int last = 6 + 3 * c.expected - 1;
+        EXPECT_EQ(at(6, 6), (std::vector<int>{0, 0, 255})) << "scale " << c.expected;
+        EXPECT_EQ(at(last, last), (std::vector<int>{0, 0, 255})) << "scale " << c.expected;
+        EXPECT_NE(at(last + 1, 6), (std::vector<int>{0, 0, 255})) << "scale " << c.expected;
+    }
+    EXPECT_EQ(sprtool({"sheet", "2.spr", "-o", "s.png", "--scale", "9"}).code, 2);
+    EXPECT_TRUE(naturalLess("2.SPR", "10.SPR"));
+    EXPECT_TRUE(naturalLess("a9", "a010"));
+    EXPECT_FALSE(naturalLess("10.SPR", "2.SPR"));
+    EXPECT_TRUE(naturalLess("b.spr", "b.spr2"));
+}
+
 TEST_F(Sprtool, SheetAndExitCodes) {
     const std::vector<Pixel16> pixels(6 * 4, 0xF800);
     writeBytes("a.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 6, 4, PixelFormat::Rgb565));
@@ -357,7 +393,8 @@ TEST_F(Sprtool, SheetAndExitCodes) {
     const Case cases[] = {
         {{"sheet", "a.spr", "bad.spr", "-o", "s2.png"}, 1, "bad.spr: left out"},
         {{"sheet", "a.spr"}, 2, "needs -o"},
-        {{"topng", "bad.spr", "x.png"}, 1, "bad.spr: not a raw-form sprite"},
+        {{"topng", "bad.spr", "x.png"}, 1, "bad.spr: reads exactly in neither sprite form"},
+        {{"topng", "bad.spr", "x.png", "--raw"}, 1, "bad.spr: not a raw-form sprite"},
         {{"topng", "a.spr"}, 2, "two arguments"},
         {{"topcx", "nothing.png", "x.pcx"}, 1, "nothing.png"},
         {{"grid", "nothing.pcx", "0", "4"}, 2, "CELL_W and CELL_H"},

@@ -16,11 +16,12 @@ constexpr const char* kToPcxHelp =
     "most 307200 pixels (640 x 480 or any other shape of that size).\n";
 
 constexpr const char* kToPngHelp =
-    "usage: sprtool topng SPRITE OUT.png [--run] [--555]\n"
+    "usage: sprtool topng SPRITE OUT.png [--raw | --run] [--555]\n"
     "Converts a sprite file to PNG: zero pixels become fully transparent, the\n"
     "others are widened to 8 bits a channel.\n"
-    "  --run   read SPRITE in run form; raw form otherwise\n"
-    "  --555   its pixels are in the Rgb555 layout; Rgb565 otherwise\n";
+    "  --raw, --run   read SPRITE in that form; without either, in the one form\n"
+    "                 that reads the whole file exactly (as info tells)\n"
+    "  --555          its pixels are in the Rgb555 layout; Rgb565 otherwise\n";
 
 int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     if (args.positional.size() != 2) return usageError(err, "topcx takes two arguments", kToPcxHelp);
@@ -43,12 +44,8 @@ int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     if (args.positional.size() != 2) return usageError(err, "topng takes two arguments", kToPngHelp);
     const std::string& input = args.positional[0];
-    std::vector<uint8_t> bytes;
-    if (!readFile(input, bytes, err)) return kExitFileError;
     SpriteImage sprite;
-    std::string error;
-    if (!decodeSprite(formOf(args), bytes.data(), bytes.size(), formatOf(args), sprite, error))
-        return fileError(err, input, std::string("not a ") + spriteFormName(formOf(args)) + "-form sprite: " + error);
+    if (!readSpriteFile(input, args, sprite, err)) return kExitFileError;
     if (sprite.pixels.empty())
         return fileError(err, input, "the sprite is " + std::to_string(sprite.width) + " x " +
                                          std::to_string(sprite.height) + " and has no pixels to write");
@@ -59,6 +56,7 @@ int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         expandPixel(formatOf(args), sprite.pixels[i], p[0], p[1], p[2]);
         p[3] = 255;
     }
+    std::string error;
     if (!image_files::writePng(args.positional[1], image, error)) return fileError(err, args.positional[1], error);
     return kExitOk;
 }
@@ -67,5 +65,5 @@ int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 
 const Command kToPcxCommand = {"topcx", "topcx IMAGE OUT.PCX                                   a PNG, BMP, JPEG ... as a PCX picture",
                                kToPcxHelp, {{}, {}}, toPcx};
-const Command kToPngCommand = {"topng", "topng SPRITE OUT.png [--run] [--555]                  a sprite file as PNG",
-                               kToPngHelp, {{"--run", "--555"}, {}}, toPng};
+const Command kToPngCommand = {"topng", "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",
+                               kToPngHelp, {{"--raw", "--run", "--555"}, {}}, toPng};

@@ -10,18 +10,26 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: sprtool sheet SPRITE... -o OUT.png [--run] [--555] [--columns N]\n"
+    "usage: sprtool sheet SPRITE... -o OUT.png [--raw | --run] [--555] [--columns N]\n"
+    "                 [--scale N]\n"
     "Draws the sprite files side by side on a checkerboard (so transparent\n"
-    "pixels show), each labelled with its file name and size, into OUT.png.\n"
-    "  --run, --555   read the files in run form, Rgb555 layout\n"
+    "pixels show), each labelled with its file name and size, into OUT.png, in\n"
+    "the order of their names as a person reads them (2 before 10).\n"
+    "  --raw, --run   read the files in that form; without either, each in the\n"
+    "                 one form that reads it exactly (as info tells)\n"
+    "  --555          the Rgb555 layout; Rgb565 otherwise\n"
     "  --columns N    sprites a row (about the square root of their number)\n"
-    "Files that do not read in the form given are named on stderr and left\n"
-    "out; the exit code is then 1.\n";
+    "  --scale N      each sprite pixel drawn N x N (1 to 8); by default the\n"
+    "                 largest scale up to 4 that keeps the sheet within 2048\n"
+    "                 pixels wide. Labels keep their size.\n"
+    "Files that cannot be read are named on stderr and left out; the exit code\n"
+    "is then 1.\n";
 
 constexpr int kPad = 6;
 constexpr int kLabelSize = 12;
 constexpr int kSquare = 8;
 constexpr long kMaxSheetPixels = 100'000'000;
+constexpr int kMaxAutoScale = 4, kMaxScale = 8, kAutoScaleWidth = 2048;
 
 struct Entry {
     std::string label;
@@ -54,42 +62,60 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         columns = *n;
     }
 
+    int scale = 0;  // chosen below when not given
+    if (const std::string* text = args.value("--scale")) {
+        const auto n = parseInt(*text);
+        if (!n || *n < 1 || *n > kMaxScale) return usageError(err, "--scale takes a number from 1 to 8", kHelp);
+        scale = *n;
+    }
+
+    std::vector<std::string> paths = args.positional;
+    std::stable_sort(paths.begin(), paths.end(), naturalLess);
     int code = kExitOk;
     std::vector<Entry> entries;
-    for (const std::string& path : args.positional) {
-        std::vector<uint8_t> bytes;
-        if (!readFile(path, bytes, err)) {
-            code = kExitFileError;
-            continue;
-        }
+    for (const std::string& path : paths) {
         Entry e;
-        std::string error;
-        if (!decodeSprite(formOf(args), bytes.data(), bytes.size(), formatOf(args), e.sprite, error)) {
-            fileError(err, path, std::string("left out, not a ") + spriteFormName(formOf(args)) + "-form sprite: " + error);
+        if (!readSpriteFile(path, args, e.sprite, err)) {
+            err << "sprtool: " << path << ": left out of the sheet\n";
             code = kExitFileError;
             continue;
         }
+        std::string error;
         e.label = baseName(path) + "  " + std::to_string(e.sprite.width) + " x " + std::to_string(e.sprite.height);
         if (!image_files::renderLabel(e.label, kLabelSize, e.text, error)) return fileError(err, *output, error);
-        const int w = e.sprite.pixels.empty() ? 0 : e.sprite.width, h = e.sprite.pixels.empty() ? 0 : e.sprite.height;
-        e.width = std::max(w, e.text.width) + 2 * kPad;
-        e.height = h + e.text.height + 3 * kPad;
         entries.push_back(std::move(e));
     }
     if (entries.empty()) return fileError(err, *output, "no sprite to draw");
-
-    // Columns as wide as their widest cell, rows as high as their highest;
-    // never more columns than sprites, whatever number was asked for.
     columns = std::min<int>(columns, int(entries.size()));
-    const int rows = (int(entries.size()) + columns - 1) / columns;
-    std::vector<long> columnX(std::size_t(columns) + 1, 0), rowY(std::size_t(rows) + 1, 0);
-    std::vector<int> columnWidth(std::size_t(columns), 0), rowHeight(std::size_t(rows), 0);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        columnWidth[i % std::size_t(columns)] = std::max(columnWidth[i % std::size_t(columns)], entries[i].width);
-        rowHeight[i / std::size_t(columns)] = std::max(rowHeight[i / std::size_t(columns)], entries[i].height);
+
+    // Cells as wide as their sprite at the scale, or their label; columns as
+    // wide as their widest cell, rows as high as their highest.
+    const auto layOut = [&](int s, std::vector<long>& columnX, std::vector<long>& rowY) {
+        const int rows = (int(entries.size()) + columns - 1) / columns;
+        columnX.assign(std::size_t(columns) + 1, 0);
+        rowY.assign(std::size_t(rows) + 1, 0);
+        std::vector<long> columnWidth(std::size_t(columns), 0), rowHeight(std::size_t(rows), 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = entries[i];
+            const long w = e.sprite.pixels.empty() ? 0 : long{e.sprite.width} * s;
+            const long h = e.sprite.pixels.empty() ? 0 : long{e.sprite.height} * s;
+            e.width = int(std::max<long>(w, e.text.width) + 2 * kPad);
+            e.height = int(h + e.text.height + 3 * kPad);
+            long& cw = columnWidth[i % std::size_t(columns)];
+            long& rh = rowHeight[i / std::size_t(columns)];
+            cw = std::max<long>(cw, e.width), rh = std::max<long>(rh, e.height);
+        }
+        for (int c = 0; c < columns; ++c) columnX[std::size_t(c) + 1] = columnX[std::size_t(c)] + columnWidth[std::size_t(c)];
+        for (int r = 0; r < rows; ++r) rowY[std::size_t(r) + 1] = rowY[std::size_t(r)] + rowHeight[std::size_t(r)];
+    };
+    std::vector<long> columnX, rowY;
+    if (scale == 0) {
+        for (scale = kMaxAutoScale; scale > 1; --scale) {
+            layOut(scale, columnX, rowY);
+            if (columnX.back() <= kAutoScaleWidth) break;
+        }
     }
-    for (int c = 0; c < columns; ++c) columnX[std::size_t(c) + 1] = columnX[std::size_t(c)] + columnWidth[std::size_t(c)];
-    for (int r = 0; r < rows; ++r) rowY[std::size_t(r) + 1] = rowY[std::size_t(r)] + rowHeight[std::size_t(r)];
+    layOut(scale, columnX, rowY);
     const long sheetWidth = std::max<long>(1, columnX.back()), sheetHeight = std::max<long>(1, rowY.back());
     if (sheetWidth * sheetHeight > kMaxSheetPixels || sheetWidth > 32767 || sheetHeight > 32767)
         return fileError(err, *output, "the sheet would be " + std::to_string(sheetWidth) + " x " +
@@ -101,10 +127,10 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         const Entry& e = entries[i];
         const int x0 = int(columnX[i % std::size_t(columns)]) + kPad, y0 = int(rowY[i / std::size_t(columns)]) + kPad;
         const int w = e.sprite.pixels.empty() ? 0 : e.sprite.width, h = e.sprite.pixels.empty() ? 0 : e.sprite.height;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h * scale; ++y)
+            for (int x = 0; x < w * scale; ++x) {
                 uint8_t* p = &sheet.rgba[(std::size_t(y0 + y) * std::size_t(sheet.width) + std::size_t(x0 + x)) * 4];
-                const Pixel16 v = e.sprite.pixels[std::size_t(y * w + x)];
+                const Pixel16 v = e.sprite.pixels[std::size_t((y / scale) * w + x / scale)];
                 if (v != 0) {
                     expandPixel(formatOf(args), v, p[0], p[1], p[2]);
                 } else {
@@ -112,7 +138,7 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
                     p[0] = p[1] = p[2] = level;
                 }
             }
-        const int textY = y0 + h + kPad;
+        const int textY = y0 + h * scale + kPad;
         for (int y = 0; y < e.text.height; ++y)
             for (int x = 0; x < e.text.width; ++x) {
                 uint8_t* p = &sheet.rgba[(std::size_t(textY + y) * std::size_t(sheet.width) + std::size_t(x0 + x)) * 4];
@@ -128,4 +154,4 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 }  // namespace
 
 const Command kSheetCommand = {"sheet", "sheet SPRITE... -o OUT.png [options]                  a contact sheet of sprite files",
-                               kHelp, {{"--run", "--555"}, {"-o", "--columns"}}, run};
+                               kHelp, {{"--raw", "--run", "--555"}, {"-o", "--columns", "--scale"}}, run};

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -38,6 +39,60 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     if (replaceFile(path, bytes.data(), bytes.size(), error)) return true;
     fileError(err, path, error);
     return false;
+}
+
+bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, err)) return false;
+    const PixelFormat format = formatOf(args);
+    std::string error;
+    if (args.has("--raw") || args.has("--run")) {
+        const SpriteForm form = args.has("--run") ? SpriteForm::Run : SpriteForm::Raw;
+        if (decodeSprite(form, bytes.data(), bytes.size(), format, sprite, error)) return true;
+        fileError(err, path, std::string("not a ") + spriteFormName(form) + "-form sprite: " + error);
+        return false;
+    }
+    std::vector<SpriteForm> exact;
+    std::string reasons;
+    for (SpriteForm form : {SpriteForm::Raw, SpriteForm::Run}) {
+        SpriteImage candidate;
+        std::size_t used = 0;
+        if (!decodeSprite(form, bytes.data(), bytes.size(), format, candidate, error, &used))
+            reasons += std::string("; ") + spriteFormName(form) + " form: " + error;
+        else if (used == bytes.size())
+            exact.push_back(form), sprite = std::move(candidate);
+        else
+            reasons += std::string("; ") + spriteFormName(form) + " form: " + std::to_string(bytes.size() - used) +
+                       " bytes left over";
+    }
+    if (exact.size() == 1) return true;
+    if (exact.empty()) fileError(err, path, "reads exactly in neither sprite form" + reasons);
+    else fileError(err, path, "reads exactly in both sprite forms; say --raw or --run");
+    return false;
+}
+
+bool naturalLess(const std::string& a, const std::string& b) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            std::size_t iEnd = i, jEnd = j;
+            while (iEnd < a.size() && isDigit(a[iEnd])) ++iEnd;
+            while (jEnd < b.size() && isDigit(b[jEnd])) ++jEnd;
+            // Without leading zeros, the longer run of digits is the larger number.
+            std::size_t i0 = i, j0 = j;
+            while (i0 + 1 < iEnd && a[i0] == '0') ++i0;
+            while (j0 + 1 < jEnd && b[j0] == '0') ++j0;
+            const std::string_view x(a.data() + i0, iEnd - i0), y(b.data() + j0, jEnd - j0);
+            if (x.size() != y.size()) return x.size() < y.size();
+            if (x != y) return x < y;
+            i = iEnd, j = jEnd;
+            continue;
+        }
+        if (a[i] != b[j]) return a[i] < b[j];
+        ++i, ++j;
+    }
+    return a.size() - i < b.size() - j;
 }
 
 bool readPicture(const std::string& path, PixelFormat format, Picture& picture, std::ostream& err) {

@@ -19,6 +19,15 @@ int fileError(std::ostream& err, const std::string& file, const std::string& rea
 PixelFormat formatOf(const ParsedArgs& args);  // --555 or Rgb565
 SpriteForm formOf(const ParsedArgs& args);     // --run or raw
 
+// Reads a sprite file in the form --raw or --run names; without either, in
+// the one form that reads the whole file exactly (as `info` decides). False
+// after reporting why on err, naming the file.
+bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err);
+
+// Orders names as a person would: runs of digits by their number, so
+// "2.SPR" comes before "10.SPR".
+bool naturalLess(const std::string& a, const std::string& b);
+
 // A picture decoded to Pixel16.
 struct Picture {
     int width = 0;
