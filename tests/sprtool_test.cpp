@@ -144,7 +144,7 @@ TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
     for (int i = 0; i < 15; ++i) png.rgba.insert(png.rgba.end(), {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
     png.rgba[4 * 3 + 3] = 127;                            // see-through: becomes transparent
     png.rgba[4 * 4 + 3] = 128;                            // opaque enough: kept
-    for (int c = 0; c < 3; ++c) png.rgba[4 * 7 + c] = 0;  // opaque black: transparent as well
+    for (int c = 0; c < 3; ++c) png.rgba[4 * 7 + c] = 0;  // opaque black: kept visible as (1, 1, 1)
     std::string error;
     ASSERT_TRUE(image_files::writePng("in.png", png, error)) << error;
 
@@ -162,7 +162,10 @@ TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
         for (int i = 0; i < 15; ++i) {
             const uint8_t* in = &png.rgba[std::size_t(i * 4)];
             const uint8_t* out = &result.rgba[std::size_t(i * 4)];
-            const Pixel16 p = in[3] < 128 ? 0 : fromRgb888(PixelFormat::Rgb565, in[0], in[1], in[2]);
+            const bool black = in[0] == 0 && in[1] == 0 && in[2] == 0;
+            const Pixel16 p = in[3] < 128 ? 0
+                              : black     ? fromRgb888(PixelFormat::Rgb565, 1, 1, 1)
+                                          : fromRgb888(PixelFormat::Rgb565, in[0], in[1], in[2]);
             if (p == 0) {
                 EXPECT_EQ(out[3], 0) << i;
                 continue;
@@ -183,6 +186,46 @@ TEST_F(Sprtool, TopcxRefusesPicturesTheEditorCannotHold) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("641 x 480, 307680 pixels; at most 307200 are allowed"), std::string::npos) << r.err;
     EXPECT_FALSE(fileExists("big.pcx"));
+}
+
+// Which pixels topcx makes transparent: see-through alpha always, opaque
+// black only in pictures without alpha (or when asked), a key colour
+// instead of black when one is given.
+TEST_F(Sprtool, TopcxKeepsOpaqueBlackVisibleInPicturesWithAlpha) {
+    // black, magenta, half-transparent red, see-through green, grey
+    image_files::RgbaImage png{5, 1, {0, 0, 0, 255, 255, 0, 255, 255, 255, 0, 0, 128, 0, 255, 0, 127, 90, 90, 90, 255}};
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("alpha.png", png, error)) << error;
+    const uint8_t opaque[15] = {0, 0, 0, 255, 0, 255, 255, 0, 0, 0, 255, 0, 90, 90, 90};
+    writePicture("plain.pcx", RgbPicture{5, 1, std::vector<uint8_t>(opaque, opaque + 15)});
+    using Rgb = std::vector<int>;
+    const Rgb black{0, 0, 0}, dark{1, 1, 1}, magenta{255, 0, 255}, red{255, 0, 0}, green{0, 255, 0}, grey{90, 90, 90};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<Rgb> expected;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"topcx", "alpha.png", "o.pcx"}, {dark, magenta, red, black, grey}, "1 opaque black pixels kept visible"},
+        {{"topcx", "alpha.png", "o.pcx", "--black-transparent"}, {black, magenta, red, black, grey}, ""},
+        {{"topcx", "alpha.png", "o.pcx", "--key", "FF00ff"}, {dark, black, red, black, grey}, "1 opaque black"},
+        {{"topcx", "plain.pcx", "o.pcx"}, {black, magenta, red, green, grey}, ""},
+        {{"topcx", "plain.pcx", "o.pcx", "--key", "5a5a5a"}, {dark, magenta, red, green, black}, "1 opaque black"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun r = sprtool(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.empty(), std::string(c.says).empty()) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        image_files::RgbaImage out;
+        ASSERT_TRUE(image_files::readImage("o.pcx", kMaxSpritePixels, out, error)) << error;
+        std::vector<Rgb> pixels;
+        for (int i = 0; i < 5; ++i) pixels.push_back({out.rgba[std::size_t(4 * i)], out.rgba[std::size_t(4 * i + 1)], out.rgba[std::size_t(4 * i + 2)]});
+        EXPECT_EQ(pixels, c.expected);
+    }
+    EXPECT_EQ(sprtool({"topcx", "alpha.png", "o.pcx", "--key", "12345"}).code, 2);
+    EXPECT_EQ(sprtool({"topcx", "alpha.png", "o.pcx", "--key", "GG0000"}).code, 2);
 }
 
 // Numbers and files an attacker chooses: each is refused or handled with a
@@ -413,7 +456,7 @@ TEST_F(Sprtool, SheetAndExitCodes) {
         EXPECT_EQ(help.code, 0) << command;
         EXPECT_NE(help.out.find(std::string("usage: sprtool ") + command), std::string::npos) << command;
     }
-    EXPECT_NE(sprtool({"topcx", "--help"}).out.find("opaque pure\nblack (0, 0, 0) becomes transparent"), std::string::npos);
+    EXPECT_NE(sprtool({"topcx", "--help"}).out.find("opaque black becomes (1, 1, 1)"), std::string::npos);
 }
 
 }  // namespace

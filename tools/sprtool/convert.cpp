@@ -4,16 +4,22 @@
 #include "formats/pcx.h"
 #include "platform/sdl/image_files.h"
 #include "tool_io.h"
+#include "transparency.h"
 
 namespace {
 
 constexpr const char* kToPcxHelp =
-    "usage: sprtool topcx IMAGE OUT.PCX\n"
-    "Converts any picture SDL2_image reads (PNG, BMP, JPEG, TGA, GIF ...) to the\n"
-    "24-bit run-length coded PCX that the editor reads. Pixels with alpha below\n"
-    "128 become black, which sprites treat as transparent. Note that opaque pure\n"
-    "black (0, 0, 0) becomes transparent in sprites too. The picture may have at\n"
-    "most 307200 pixels (640 x 480 or any other shape of that size).\n";
+    "usage: sprtool topcx IMAGE OUT.PCX [--key RRGGBB] [--black-transparent]\n"
+    "Converts a PNG, BMP, JPEG, TGA, GIF or PCX picture to the 24-bit run-length\n"
+    "coded PCX that the editor reads, where pure black (0, 0, 0) is transparent.\n"
+    "In a picture with alpha, alpha below 128 becomes transparent and every\n"
+    "opaque pixel stays visible: opaque black becomes (1, 1, 1). A picture\n"
+    "without alpha keeps pure black as its transparent colour.\n"
+    "  --key RRGGBB          that colour becomes transparent instead of black\n"
+    "  --black-transparent   opaque black becomes transparent in pictures with\n"
+    "                        alpha too\n"
+    "The picture may have at most 307200 pixels (640 x 480 or any other shape\n"
+    "of that size).\n";
 
 constexpr const char* kToPngHelp =
     "usage: sprtool topng SPRITE OUT.png [--raw | --run] [--555]\n"
@@ -30,13 +36,18 @@ int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     std::string error;
     // The editor's picture buffer is the limit, checked before decoding.
     if (!image_files::readImage(input, kImageCapacity, image, error)) return fileError(err, input, error);
-    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-    std::vector<uint8_t> rgb(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t* p = &image.rgba[i * 4];
-        const bool seeThrough = p[3] < 128;
-        for (int c = 0; c < 3; ++c) rgb[i * 3 + static_cast<std::size_t>(c)] = seeThrough ? 0 : p[c];
+    TransparencyRule rule;
+    rule.pictureHasAlpha = image.hasAlpha;
+    rule.blackTransparent = args.has("--black-transparent");
+    if (const std::string* key = args.value("--key")) {
+        rule.key = parseKeyColour(*key);
+        if (!rule.key) return usageError(err, "--key takes a colour as RRGGBB in hexadecimal", kToPcxHelp);
     }
+    std::vector<uint8_t> rgb;
+    const std::size_t kept = toSpriteRgb(image.rgba, rule, rgb);
+    if (kept > 0)
+        err << "sprtool: " << input << ": " << kept
+            << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
     return writeFile(args.positional[1], encodePcx(image.width, image.height, rgb.data()), err) ? kExitOk
                                                                                                   : kExitFileError;
 }
@@ -63,7 +74,7 @@ int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 
 }  // namespace
 
-const Command kToPcxCommand = {"topcx", "topcx IMAGE OUT.PCX                                   a PNG, BMP, JPEG ... as a PCX picture",
-                               kToPcxHelp, {{}, {}}, toPcx};
+const Command kToPcxCommand = {"topcx", "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
+                               kToPcxHelp, {{"--black-transparent"}, {"--key"}}, toPcx};
 const Command kToPngCommand = {"topng", "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",
                                kToPngHelp, {{"--raw", "--run", "--555"}, {}}, toPng};

@@ -52,6 +52,7 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
         SDL_FreeSurface(loaded);
         return false;
     }
+    image.hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded) == SDL_TRUE;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) {

@@ -13,6 +13,7 @@ struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4, row-major, straight alpha
+    bool hasAlpha = false;      // the file had an alpha channel or a transparent colour
 };
 
 // Reads a PNG, BMP, GIF, JPEG, PCX or TGA picture of at most maxPixels
