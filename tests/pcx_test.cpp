@@ -189,27 +189,6 @@ TEST(Pcx, WriterCodesHighValuesAsRunsAndCapsRunsAt63) {
               (std::vector<uint8_t>{193, 200, 255, 192, 198, 192}));
 }
 
-// Colours ImageMagick was told to write, decoded pixel for pixel.
-TEST(Pcx, ReadsWhatImageMagickWrites) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is not installed";
-    ScratchFolder folder;
-    const RgbPicture p = makePhotoPicture(37, 11, 5);  // odd width: padded plane lines
-    std::string ppm = "P6\n37 11\n255\n";
-    ppm.append(reinterpret_cast<const char*>(p.rgb.data()), p.rgb.size());
-    writeBytes("in.ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()));
-    ASSERT_EQ(std::system("convert in.ppm -type TrueColor PCX:out.pcx"), 0);
-    const auto file = readBytes("out.pcx");
-    ASSERT_GT(file.size(), kPcxHeaderSize);
-    EXPECT_EQ(file[65], 3) << "ImageMagick wrote a palette picture, not 24-bit";
-    const Decoded d = decode(file);
-    ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.pixels, toPixels(p, PixelFormat::Rgb565));
-}
-
-}  // namespace
-
-namespace {
-
 // A picture of few colours: `colours` entries, channel values 1 to 7
 // among them (lifted to 8 on both paths).
 RgbPicture fewColours(int width, int height, std::vector<uint8_t>& indices, std::vector<uint8_t>& palette) {
@@ -225,6 +204,39 @@ RgbPicture fewColours(int width, int height, std::vector<uint8_t>& indices, std:
     }
     return p;
 }
+
+// Colours ImageMagick was told to write, decoded pixel for pixel, in both
+// forms it writes.
+TEST(Pcx, ReadsWhatImageMagickWrites) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is not installed";
+    ScratchFolder folder;
+    std::vector<uint8_t> indices, palette;
+    const struct {
+        const char* type;
+        RgbPicture picture;
+        int planes;
+    } cases[] = {
+        {"TrueColor", makePhotoPicture(37, 11, 5), 3},  // odd width: padded plane lines
+        {"Palette", fewColours(37, 11, indices, palette), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string ppm = "P6\n37 11\n255\n";
+        ppm.append(reinterpret_cast<const char*>(c.picture.rgb.data()), c.picture.rgb.size());
+        writeBytes("in.ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()));
+        ASSERT_EQ(std::system((std::string("convert in.ppm -type ") + c.type + " PCX:out.pcx").c_str()), 0);
+        const auto file = readBytes("out.pcx");
+        ASSERT_GT(file.size(), kPcxHeaderSize);
+        ASSERT_EQ(file[65], c.planes) << "ImageMagick wrote the other form";
+        const Decoded d = decode(file);
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.pixels, toPixels(c.picture, PixelFormat::Rgb565));
+    }
+}
+
+}  // namespace
+
+namespace {
 
 // A palette picture decodes to the pixels of the same colours in 24 bits,
 // with its own BytesPerLine.
@@ -248,23 +260,6 @@ TEST(PalettePcx, DecodesAsTheSameColoursInTwentyFourBits) {
     EXPECT_FALSE(refused.ok);
     EXPECT_NE(refused.error.find("ends in row"), std::string::npos) << refused.error;
     EXPECT_NE(refused.error.find("(palette)"), std::string::npos) << refused.error;
-}
-
-TEST(PalettePcx, ReadsWhatImageMagickWrites) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert is not installed";
-    ScratchFolder folder;
-    std::vector<uint8_t> indices, palette;
-    const RgbPicture p = fewColours(37, 11, indices, palette);
-    std::string ppm = "P6\n37 11\n255\n";
-    ppm.append(reinterpret_cast<const char*>(p.rgb.data()), p.rgb.size());
-    writeBytes("in.ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()));
-    ASSERT_EQ(std::system("convert in.ppm -type Palette PCX:out.pcx"), 0);
-    const auto file = readBytes("out.pcx");
-    ASSERT_GT(file.size(), kPcxHeaderSize);
-    ASSERT_EQ(file[65], 1) << "ImageMagick did not write a palette picture";
-    const Decoded d = decode(file);
-    ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.pixels, toPixels(p, PixelFormat::Rgb565));
 }
 
 }  // namespace
