@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,12 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
     }
     EXPECT_GT(whole, 20) << "too few rounds got as far as a save to say anything";
 
-    // The temporaries of killed writers are cleared; the next save leaves
-    // nothing but the sprite.
+    // The temporaries of killed writers, once a minute old, are cleared; the
+    // next save leaves nothing but the sprite.
+    const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const std::string& name : folderEntries()) {
+        if (isTemporaryName(name)) ASSERT_EQ(utimes(name.c_str(), anHourAgo), 0);
+    }
     removeStaleTemporaries("");
     const uint8_t header[4] = {0, 0, 0, 0};
     std::string error;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "formats/file_io.h"
 #include "scratch_folder.h"
@@ -66,12 +69,18 @@ TEST(ReplaceFile, TemporariesOfEndedWritersAreRemovedAndOthersKept) {
     writeBytes("5.SPR", {1});
     const std::string stale = ".5.SPR.saving-" + std::to_string(endedProcess()) + "-abcdef";
     const std::string running = ".5.SPR.saving-" + std::to_string(getpid()) + "-abcdef";
-    for (const std::string& name : {stale, running, std::string(".5.SPR.saving"), std::string("notes.saving-1-x")})
+    const std::string fresh = ".5.SPR.saving-" + std::to_string(endedProcess()) + "-ghijkl";
+    for (const std::string& name : {stale, running, fresh, std::string(".5.SPR.saving"), std::string("notes.saving-1-x")})
         writeBytes(name, Bytes(1000, 9));
+    // Left an hour ago by their writers; `fresh` was written just now.
+    const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const std::string& name : {stale, running}) ASSERT_EQ(utimes(name.c_str(), anHourAgo), 0);
     EXPECT_EQ(removeStaleTemporaries(""), 1);
     std::string error;
     ASSERT_TRUE(replaceFile("5.SPR", Bytes{4}.data(), 1, error)) << error;
-    EXPECT_EQ(folderEntries(), (std::vector<std::string>{".5.SPR.saving", running, "5.SPR", "notes.saving-1-x"}));
+    std::vector<std::string> kept = {".5.SPR.saving", running, fresh, "5.SPR", "notes.saving-1-x"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folderEntries(), kept);
     EXPECT_EQ(readBytes("5.SPR"), (Bytes{4}));
 }
 

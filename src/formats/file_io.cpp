@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <signal.h>
+#include <time.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -201,11 +202,18 @@ bool isTemporaryName(const std::string& name) {
 int removeStaleTemporaries(const std::string& folder) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return 0;
+    // A writer on another machine or in another process namespace has a
+    // number that means nothing here: only temporaries left for a minute
+    // are taken as abandoned.
+    const time_t abandonedBefore = time(nullptr) - 60;
     int removed = 0;
     while (const dirent* entry = readdir(dir)) {
         pid_t pid = 0;
         if (!parseTemporary(entry->d_name, pid) || processAlive(pid)) continue;
-        if (unlink((folder + entry->d_name).c_str()) == 0) ++removed;
+        const std::string path = folder + entry->d_name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || st.st_mtime >= abandonedBefore) continue;
+        if (unlink(path.c_str()) == 0) ++removed;
     }
     closedir(dir);
     return removed;

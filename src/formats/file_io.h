@@ -44,11 +44,12 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
 
 // Temporaries are named ".NAME.saving-PID-XXXXXX" beside the target. A
 // writer that was killed leaves its temporary behind; the first save of a
-// process into a folder removes those whose process no longer runs.
+// process into a folder removes those whose process no longer runs and
+// that have not changed for a minute.
 std::string temporaryPrefixFor(const std::string& path);
 bool isTemporaryName(const std::string& name);
 // Removes the temporaries in `folder` ("" or ending in '/') whose writer
-// no longer runs; returns how many.
+// no longer runs and that are a minute old; returns how many.
 int removeStaleTemporaries(const std::string& folder);
 
 // The last step of a replacement for writers that make the temporary
