@@ -54,7 +54,9 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
     // next save leaves nothing but the sprite.
     const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     for (const std::string& name : folderEntries()) {
-        if (isTemporaryName(name)) ASSERT_EQ(utimes(name.c_str(), anHourAgo), 0);
+        if (isTemporaryName(name)) {
+            ASSERT_EQ(utimes(name.c_str(), anHourAgo), 0);
+        }
     }
     removeStaleTemporaries("");
     const uint8_t header[4] = {0, 0, 0, 0};
