@@ -228,6 +228,44 @@ TEST_F(Sprtool, TopcxKeepsOpaqueBlackVisibleInPicturesWithAlpha) {
     EXPECT_EQ(sprtool({"topcx", "alpha.png", "o.pcx", "--key", "GG0000"}).code, 2);
 }
 
+// cut, grid and auto take any picture topcx reads, larger than the editor
+// holds, with topcx's rule: a cut of a PNG is the cut of topcx of it.
+TEST_F(Sprtool, CuttingTakesAnyPictureAsTopcxWouldMakeIt) {
+    image_files::RgbaImage small{6, 4, {}};
+    std::mt19937 random(9);
+    for (int i = 0; i < 24; ++i) small.rgba.insert(small.rgba.end(), {uint8_t(random() % 3 * 120), uint8_t(random()), 0, uint8_t(i % 5 == 0 ? 0 : 255)});
+    for (int c = 0; c < 3; ++c) small.rgba[std::size_t(4 * 7 + c)] = 0;  // opaque black
+    small.rgba[4 * 8] = 120, small.rgba[4 * 8 + 1] = 0, small.rgba[4 * 8 + 3] = 255;  // the key colour below
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("small.png", small, error)) << error;
+    for (const std::vector<std::string>& rule : {std::vector<std::string>{}, {"--key", "780000"}, {"--black-transparent"}}) {
+        SCOPED_TRACE(testing::PrintToString(rule));
+        auto with = [&](std::vector<std::string> a) { a.insert(a.end(), rule.begin(), rule.end()); return a; };
+        ASSERT_EQ(sprtool(with({"topcx", "small.png", "small.pcx"})).code, 0);
+        ASSERT_EQ(sprtool({"cut", "small.pcx", "1", "1", "4", "3", "via_pcx.spr", "--run"}).code, 0);
+        const ToolRun direct = sprtool(with({"cut", "small.png", "1", "1", "4", "3", "direct.spr", "--run"}));
+        ASSERT_EQ(direct.code, 0) << direct.err;
+        EXPECT_EQ(readBytes("direct.spr"), readBytes("via_pcx.spr"));
+    }
+
+    // A 3000 x 200 sheet of 100 x 100 cells, each with a square of its own colour.
+    image_files::RgbaImage sheet{3000, 200, std::vector<uint8_t>(3000 * 200 * 4, 0)};
+    for (int cell = 0; cell < 60; ++cell)
+        for (int y = 10; y < 20; ++y)
+            for (int x = 10; x < 20; ++x) {
+                uint8_t* p = &sheet.rgba[std::size_t(((cell / 30 * 100 + y) * 3000 + cell % 30 * 100 + x) * 4)];
+                p[0] = uint8_t(cell * 4 + 3), p[1] = 200, p[2] = 100, p[3] = 255;
+            }
+    ASSERT_TRUE(image_files::writePng("sheet.png", sheet, error)) << error;
+    const ToolRun grid = sprtool({"grid", "sheet.png", "100", "100", "--trim", "--dir", "cells"});
+    ASSERT_EQ(grid.code, 0) << grid.err;
+    EXPECT_NE(grid.out.find("cells/59.SPR  x 2910  y 110  10 x 10"), std::string::npos) << grid.out;
+    const ToolRun found = sprtool({"auto", "sheet.png", "--dir", "objects"});
+    ASSERT_EQ(found.code, 0) << found.err;
+    EXPECT_NE(found.out.find("objects/31.SPR  x 110  y 110  10 x 10"), std::string::npos) << found.out;
+    EXPECT_FALSE(fileExists("objects/60.SPR"));
+}
+
 // Numbers and files an attacker chooses: each is refused or handled with a
 // clear line, never a crash, a hang or a huge allocation.
 TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {

@@ -1,5 +1,6 @@
 // sprtool auto: every separate object of a picture as a sprite.
 #include <algorithm>
+#include <deque>
 
 #include "commands.h"
 #include "tool_io.h"
@@ -16,27 +17,30 @@ constexpr const char* kHelp =
     "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
     "  --dir DIR      write into DIR, made with its parents if need be (the\n"
     "                 working folder otherwise)\n"
-    "  --force        overwrite existing sprite files\n";
+    "  --force        overwrite existing sprite files\n"
+    PICTURE_HELP;
 
 struct Group {
     int left, top, right, bottom;
     long pixels;
 };
 
-// 8-connected groups of non-zero pixels, by flood fill with an explicit stack.
+// 8-connected groups of non-zero pixels, by a breadth-first fill: its queue
+// holds the group's frontier, and what was seen is one bit a pixel, so a
+// large sheet costs little beyond its own pixels.
 std::vector<Group> findGroups(const Picture& picture) {
     const int w = picture.width, h = picture.height;
-    std::vector<uint8_t> seen(picture.pixels.size(), 0);
-    std::vector<int> stack;
+    std::vector<bool> seen(picture.pixels.size(), false);
+    std::deque<int> queue;
     std::vector<Group> groups;
     for (int start = 0; start < w * h; ++start) {
         if (seen[std::size_t(start)] || picture.pixels[std::size_t(start)] == 0) continue;
         Group g{start % w, start / w, start % w, start / w, 0};
-        seen[std::size_t(start)] = 1;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const int at = stack.back();
-            stack.pop_back();
+        seen[std::size_t(start)] = true;
+        queue.push_back(start);
+        while (!queue.empty()) {
+            const int at = queue.front();
+            queue.pop_front();
             const int x = at % w, y = at / w;
             g.left = std::min(g.left, x), g.right = std::max(g.right, x);
             g.top = std::min(g.top, y), g.bottom = std::max(g.bottom, y);
@@ -47,8 +51,8 @@ std::vector<Group> findGroups(const Picture& picture) {
                     if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
                     const std::size_t n = std::size_t(ny * w + nx);
                     if (seen[n] || picture.pixels[n] == 0) continue;
-                    seen[n] = 1;
-                    stack.push_back(int(n));
+                    seen[n] = true;
+                    queue.push_back(int(n));
                 }
         }
         groups.push_back(g);
@@ -80,7 +84,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             *target = *n;
         }
     Picture picture;
-    if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
+    if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
     std::vector<Group> groups = findGroups(picture);
     sortInReadingOrder(groups);
     std::vector<NumberedBox> boxes;
@@ -96,4 +100,4 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command kAutoCommand = {"auto", "auto PICTURE [options]                                every separate object as a sprite",
-                              kHelp, {{"--run", "--555", "--force"}, {"--min-size", "--first", "--dir"}}, run};
+                              kHelp, {{"--run", "--555", "--force", "--black-transparent"}, {"--min-size", "--first", "--dir", "--key"}}, run};

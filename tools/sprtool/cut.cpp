@@ -6,10 +6,12 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: sprtool cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]\n"
-    "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE, a\n"
-    "24-bit PCX, to OUT.SPR with the bytes the editor's F5 writes for that box.\n"
+    "                   [--key RRGGBB] [--black-transparent]\n"
+    "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE to\n"
+    "OUT.SPR with the bytes the editor's F5 writes for that box.\n"
     "  --run   run form (runs of zero pixels coded as counts); raw form otherwise\n"
-    "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n";
+    "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n"
+    PICTURE_HELP;
 
 int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     if (args.positional.size() != 6) return usageError(err, "cut takes six arguments", kHelp);
@@ -19,7 +21,7 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kHelp);
 
     Picture picture;
-    if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
+    if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
     if (*x < 0 || *y < 0 || *x > picture.width - *width || *y > picture.height - *height)
         return usageError(err,
                           "the box " + std::to_string(*width) + " x " + std::to_string(*height) + " at (" +
@@ -35,4 +37,4 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 }  // namespace
 
 const Command kCutCommand = {"cut", "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
-                             kHelp, {{"--run", "--555"}, {}}, run};
+                             kHelp, {{"--run", "--555", "--black-transparent"}, {"--key"}}, run};

@@ -20,7 +20,8 @@ constexpr const char* kHelp =
     "  --force        overwrite existing sprite files; without it nothing is\n"
     "                 written when any would be overwritten\n"
     "The editor's F1 reaches sprite numbers up to 100; a warning says when a\n"
-    "number passes it.\n";
+    "number passes it.\n"
+    PICTURE_HELP;
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 3) return usageError(err, "grid takes three arguments", kHelp);
@@ -44,7 +45,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     }
 
     Picture picture;
-    if (!readPicture(args.positional[0], formatOf(args), picture, err)) return kExitFileError;
+    if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
     std::vector<NumberedBox> boxes;
     // Steps in long: a cell of 32767 and a gap of the largest int still add up.
     const long stepX = long{*cellWidth} + gap.first, stepY = long{*cellHeight} + gap.second;
@@ -70,5 +71,6 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command kGridCommand = {"grid", "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
-                              kHelp, {{"--skip-empty", "--trim", "--run", "--555", "--force"}, {"--offset", "--gap", "--first", "--dir"}},
+                              kHelp, {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent"},
+                               {"--offset", "--gap", "--first", "--dir", "--key"}},
                               run};

@@ -10,6 +10,9 @@
 #include "formats/file_io.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
+#include "formats/picture_header.h"
+#include "platform/sdl/image_files.h"
+#include "transparency.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* help) {
     err << "sprtool: " << message << "\n" << help;
@@ -95,20 +98,79 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-bool readPicture(const std::string& path, PixelFormat format, Picture& picture, std::ostream& err) {
-    std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, err)) return false;
-    picture.pixels.assign(kImageCapacity, 0);
-    PcxSize size;
-    std::string error;
-    if (!decodePcx(bytes.data(), bytes.size(), format, picture.pixels.data(), kImageCapacity, size, error)) {
-        fileError(err, path, error);
-        return false;
+namespace {
+
+// A 24-bit or palette PCX by the project's own reader, into a buffer the
+// size its header gives (within the limit).
+bool decodeOwnPcx(const std::vector<uint8_t>& bytes, PixelFormat format, Picture& picture, std::string& error) {
+    std::size_t count = 0;
+    if (bytes.size() >= kPcxHeaderSize) {
+        const long width = static_cast<int16_t>(bytes[8] | (bytes[9] << 8)) + 1L;
+        const long height = static_cast<int16_t>(bytes[10] | (bytes[11] << 8)) + 1L;
+        if (width > 0 && height > 0 && static_cast<std::size_t>(width * height) <= kMaxToolPicturePixels)
+            count = static_cast<std::size_t>(width * height);
     }
+    picture.pixels.assign(count, 0);
+    PcxSize size;
+    if (!decodePcx(bytes.data(), bytes.size(), format, picture.pixels.data(), kMaxToolPicturePixels, size, error))
+        return false;
     picture.width = size.width;
     picture.height = size.height;
-    picture.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
     return true;
+}
+
+}  // namespace
+
+bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, err)) return false;
+    const PixelFormat format = formatOf(args);
+    TransparencyRule rule;
+    rule.blackTransparent = args.has("--black-transparent");
+    if (const std::string* key = args.value("--key")) {
+        rule.key = parseKeyColour(*key);
+        if (!rule.key) {
+            fileError(err, path, "--key takes a colour as RRGGBB in hexadecimal");
+            return false;
+        }
+    }
+    // The editor's own reading of a PCX, unless a rule of transparency was
+    // asked for, which needs the picture's colours as they stand.
+    std::string pcxError;
+    if (!rule.key && !rule.blackTransparent && decodeOwnPcx(bytes, format, picture, pcxError)) return true;
+
+    // Any other picture, through the image library, with the rule that
+    // topcx follows: a cut of a PNG is the cut of topcx of it.
+    std::size_t kept = 0;
+    std::vector<uint8_t> rgb;
+    const auto begin = [&](int width, int height, bool hasAlpha) {
+        picture.width = width, picture.height = height;
+        picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        rule.pictureHasAlpha = hasAlpha;
+        rgb.resize(static_cast<std::size_t>(width) * 3);
+    };
+    const auto row = [&](int y, const uint8_t* rgba) {
+        kept += rowToSpriteRgb(rgba, picture.width, rule, rgb.data());
+        Pixel16* out = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &rgb[static_cast<std::size_t>(x) * 3];
+            out[x] = fromRgb888(format, p[0], p[1], p[2]);
+        }
+    };
+    std::string imageError;
+    if (image_files::decodeImageRows(bytes, path, kMaxToolPicturePixels, begin, row, imageError)) {
+        if (kept > 0)
+            err << "sprtool: " << path << ": " << kept
+                << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
+        return true;
+    }
+    // The PCX reader's reason says most of a PCX, the image library's of
+    // anything else.
+    PictureHeader header;
+    std::string ignored;
+    const bool otherKind = readPictureHeader(bytes.data(), bytes.size(), path, header, ignored) && header.type != "PCX";
+    fileError(err, path, pcxError.empty() || otherKind ? imageError : pcxError);
+    return false;
 }
 
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height) {

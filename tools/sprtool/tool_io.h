@@ -34,8 +34,24 @@ struct Picture {
     int height = 0;
     std::vector<Pixel16> pixels;
 };
-// Reads a 24-bit PCX picture; false after reporting why on err.
-bool readPicture(const std::string& path, PixelFormat format, Picture& picture, std::ostream& err);
+// What the help of cut, grid and auto says of their PICTURE.
+#define PICTURE_HELP                                                                      \
+    "PICTURE is a 24-bit or palette PCX, read as the editor reads it, or a PNG,\n"         \
+    "BMP, JPEG, TGA or GIF, of up to 16777216 pixels (4096 x 4096). Pixels become\n"      \
+    "transparent as topcx makes them (see sprtool topcx --help); --key RRGGBB\n"          \
+    "and --black-transparent as there.\n"
+
+// The largest picture cut, grid and auto take: 16,777,216 pixels (4096 x
+// 4096, or a sheet of 8192 x 2048). The image library holds a whole picture
+// while it is converted, so this keeps a run within 64 MiB beyond the
+// picture's own pixels.
+constexpr std::size_t kMaxToolPicturePixels = 4096u * 4096u;
+
+// Reads a picture for cutting, in the layout --555 chooses: a 24-bit or
+// palette PCX as the editor reads it, or any picture topcx reads, with its
+// rule of transparency (--key, --black-transparent). False after reporting
+// why on err.
+bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err);
 
 // Reads a whole file; false after reporting why.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err);

@@ -24,3 +24,5 @@ std::optional<std::array<uint8_t, 3>> parseKeyColour(const std::string& text);
 // Straight RGBA to interleaved RGB with (0, 0, 0) for every transparent
 // pixel; returns how many opaque black pixels were kept visible.
 std::size_t toSpriteRgb(const std::vector<uint8_t>& rgba, const TransparencyRule& rule, std::vector<uint8_t>& rgb);
+// The same for `count` pixels into rgb (3 bytes a pixel).
+std::size_t rowToSpriteRgb(const uint8_t* rgba, int count, const TransparencyRule& rule, uint8_t* rgb);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/file_io.h"
@@ -13,18 +14,13 @@
 
 namespace image_files {
 
-bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
-    // Read by the project's own reader (no blocking on special files, a
-    // bounded size), and the declared size checked before the image library
-    // allocates anything for it.
-    std::vector<uint8_t> bytes;
-    switch (readWholeFile(path, kMaxFileBytes, bytes, error)) {
-        case ReadResult::Ok: break;
-        case ReadResult::Missing: error = "no such file"; return false;
-        case ReadResult::Failed: return false;
-    }
+bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
+                     const std::function<void(int, int, bool)>& begin,
+                     const std::function<void(int, const uint8_t*)>& row, std::string& error) {
+    // The declared size is checked before the image library allocates
+    // anything for it.
     PictureHeader header;
-    if (!readPictureHeader(bytes.data(), bytes.size(), path, header, error)) return false;
+    if (!readPictureHeader(bytes.data(), bytes.size(), name, header, error)) return false;
     const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
     if (header.width < 1 || header.height < 1) {
         error = "the " + header.type + " says it is " + size + ": a picture needs at least one pixel";
@@ -52,24 +48,56 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
         SDL_FreeSurface(loaded);
         return false;
     }
-    image.hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded) == SDL_TRUE;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) {
+    // Converted a band of rows at a time, so that a large picture is held
+    // once, as the library decoded it, and not again in full as RGBA.
+    constexpr int kBandRows = 64;
+    SDL_Surface* band = SDL_CreateRGBSurfaceWithFormat(0, loaded->w, kBandRows, 32, SDL_PIXELFORMAT_RGBA32);
+    if (band == nullptr) {
         error = SDL_GetError();
+        SDL_FreeSurface(loaded);
         return false;
     }
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba->w) * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
+    begin(loaded->w, loaded->h, loaded->format->Amask != 0 || SDL_HasColorKey(loaded) == SDL_TRUE);
+    // Copied as they are: alpha kept, not blended; keyed pixels left clear.
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+    bool ok = true;
+    for (int top = 0; top < loaded->h && ok; top += kBandRows) {
+        SDL_FillRect(band, nullptr, 0);
+        SDL_Rect from{0, top, loaded->w, std::min(kBandRows, loaded->h - top)};
+        SDL_Rect to{0, 0, 0, 0};
+        if (SDL_BlitSurface(loaded, &from, band, &to) != 0) {
+            error = SDL_GetError();
+            ok = false;
+            break;
+        }
+        SDL_LockSurface(band);
+        for (int y = 0; y < from.h; ++y)
+            row(top + y, static_cast<const uint8_t*>(band->pixels) + static_cast<std::ptrdiff_t>(y) * band->pitch);
+        SDL_UnlockSurface(band);
+    }
+    SDL_FreeSurface(band);
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
+bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
+    // Read by the project's own reader: no blocking on special files, a
+    // bounded size.
+    std::vector<uint8_t> bytes;
+    switch (readWholeFile(path, kMaxFileBytes, bytes, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: error = "no such file"; return false;
+        case ReadResult::Failed: return false;
+    }
+    const auto begin = [&](int width, int height, bool hasAlpha) {
+        image.width = width, image.height = height, image.hasAlpha = hasAlpha;
+        image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    };
+    const auto row = [&](int y, const uint8_t* rgba) {
+        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rgba, rowBytes);
+    };
+    return decodeImageRows(bytes, path, maxPixels, begin, row, error);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // Plain RGBA in memory; nothing of SDL shows here.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct RgbaImage {
 // (its declared size is checked before anything is decoded). False with
 // the reason.
 bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error);
+
+// The same from the file's bytes (`name` tells a TGA by its ending), row by
+// row: begin(width, height, hasAlpha) once, then row(y, rgba) for each row
+// from the top, `width` pixels of straight RGBA each.
+bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
+                     const std::function<void(int, int, bool)>& begin,
+                     const std::function<void(int, const uint8_t*)>& row, std::string& error);
 
 // Writes a PNG so that an existing file is replaced only once the new one
 // is complete. False with the reason.
