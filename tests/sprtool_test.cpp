@@ -397,6 +397,32 @@ TEST_F(Sprtool, AutoFindsEachObjectInReadingOrder) {
     EXPECT_NE(all.out.find("12.SPR  x 10  y 12  1 x 1"), std::string::npos) << all.out;
 }
 
+// --join takes in what lies near an object: a hat 2 pixels above its head
+// joins at --join 2, not at --join 1; --min-size then counts the whole.
+TEST_F(Sprtool, AutoJoinsWhatLiesNear) {
+    writePicture("walk.pcx", objects(40, 20, {{3, 6, 4, 8, 255, 0, 0}, {4, 2, 2, 2, 0, 255, 0},      // body, hat
+                                              {20, 6, 4, 8, 255, 0, 0}, {30, 17, 1, 1, 0, 0, 255}}));  // body, speck
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, "0.SPR  x 4  y 2  2 x 2\n1.SPR  x 3  y 6  4 x 8\n2.SPR  x 20  y 6  4 x 8\n3.SPR  x 30  y 17  1 x 1\n"},
+        {{"--join", "1"}, "0.SPR  x 4  y 2  2 x 2\n1.SPR  x 3  y 6  4 x 8\n2.SPR  x 20  y 6  4 x 8\n3.SPR  x 30  y 17  1 x 1\n"},
+        {{"--join", "2"}, "0.SPR  x 3  y 2  4 x 12\n1.SPR  x 20  y 6  4 x 8\n2.SPR  x 30  y 17  1 x 1\n"},
+        {{"--join", "2", "--min-size", "2"}, "0.SPR  x 3  y 2  4 x 12\n1.SPR  x 20  y 6  4 x 8\n"},
+        {{"--join", "9"}, "0.SPR  x 3  y 2  4 x 12\n1.SPR  x 20  y 6  11 x 12\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> args = {"auto", "walk.pcx", "--force"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun r = sprtool(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 TEST_F(Sprtool, InfoTellsTheFormOfEachFile) {
     const std::vector<Pixel16> pixels = {0, 0xF800, 0x07E0, 0, 0, 0, 0, 0x001F};
     writeBytes("raw.spr", encodeSprite(SpriteForm::Raw, pixels.data(), 4, 2, PixelFormat::Rgb565));
