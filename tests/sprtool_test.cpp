@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
@@ -421,6 +422,34 @@ TEST_F(Sprtool, AutoJoinsWhatLiesNear) {
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, c.out);
     }
+}
+
+// The atlas read back as an engine would: every file with its rectangle in
+// the picture and, trimmed, where it sits in its cell.
+TEST_F(Sprtool, GridAndAutoWriteAnAtlas) {
+    writePicture("sheet.pcx", objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
+    const ToolRun grid = sprtool({"grid", "sheet.pcx", "4", "4", "--offset", "1,1", "--gap", "1,1", "--trim",
+                                  "--skip-empty", "--dir", "cells", "--json", "cells.json"});
+    ASSERT_EQ(grid.code, 0) << grid.err;
+    const auto bytes = readBytes("cells.json");
+    const nlohmann::json atlas = nlohmann::json::parse(bytes.begin(), bytes.end());
+    ASSERT_EQ(atlas["frames"].size(), 3u);
+    const nlohmann::json& second = atlas["frames"][1];  // the 2 x 1 object at (1, 2) of the cell at (11, 1)
+    EXPECT_EQ(second["filename"], "cells/1.SPR");
+    EXPECT_EQ(second["frame"], (nlohmann::json{{"x", 12}, {"y", 4}, {"w", 2}, {"h", 1}}));
+    EXPECT_EQ(second["trimmed"], true);
+    EXPECT_EQ(second["spriteSourceSize"], (nlohmann::json{{"x", 1}, {"y", 3}, {"w", 2}, {"h", 1}}));
+    EXPECT_EQ(second["sourceSize"], (nlohmann::json{{"w", 4}, {"h", 4}}));
+    EXPECT_EQ(atlas["frames"][0]["trimmed"], false) << "the first object fills its cell";
+    EXPECT_EQ(atlas["meta"]["image"], "sheet.pcx");
+    EXPECT_EQ(atlas["meta"]["size"], (nlohmann::json{{"w", 16}, {"h", 11}}));
+
+    ASSERT_EQ(sprtool({"auto", "sheet.pcx", "--json", "objects.json", "--dir", "objects"}).code, 0);
+    const auto autoBytes = readBytes("objects.json");
+    const nlohmann::json found = nlohmann::json::parse(autoBytes.begin(), autoBytes.end());
+    ASSERT_EQ(found["frames"].size(), 3u);
+    EXPECT_EQ(found["frames"][2]["frame"], (nlohmann::json{{"x", 7}, {"y", 6}, {"w", 3}, {"h", 3}}));
+    EXPECT_EQ(found["frames"][2]["sourceSize"], (nlohmann::json{{"w", 3}, {"h", 3}}));
 }
 
 TEST_F(Sprtool, InfoTellsTheFormOfEachFile) {

@@ -24,6 +24,9 @@ constexpr const char* kHelp =
     "  --dir DIR      write into DIR, made with its parents if need be (the\n"
     "                 working folder otherwise)\n"
     "  --force        overwrite existing sprite files\n"
+    "  --json FILE    also write an atlas of the sprites: each file's name and\n"
+    "                 its rectangle in the picture (the JSON array layout\n"
+    "                 texture packers write)\n"
     PICTURE_HELP;
 
 struct Group {
@@ -124,10 +127,10 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         out << "no objects found\n";
         return kExitOk;
     }
-    return writeNumberedSprites(picture, boxes, first, args, out, err);
+    return writeNumberedSprites(args.positional[0], picture, boxes, first, args, out, err);
 }
 
 }  // namespace
 
 const Command kAutoCommand = {"auto", "auto PICTURE [options]                                every separate object as a sprite",
-                              kHelp, {{"--run", "--555", "--force", "--black-transparent"}, {"--min-size", "--first", "--dir", "--key", "--join"}}, run};
+                              kHelp, {{"--run", "--555", "--force", "--black-transparent"}, {"--min-size", "--first", "--dir", "--key", "--join", "--json"}}, run};

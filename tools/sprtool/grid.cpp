@@ -19,6 +19,9 @@ constexpr const char* kHelp =
     "                 working folder otherwise)\n"
     "  --force        overwrite existing sprite files; without it nothing is\n"
     "                 written when any would be overwritten\n"
+    "  --json FILE    also write an atlas of the sprites: each file's name, its\n"
+    "                 rectangle in the picture and, with --trim, where it sits\n"
+    "                 in its cell (the JSON array layout texture packers write)\n"
     "The editor's F1 reaches sprite numbers up to 100; a warning says when a\n"
     "number passes it.\n"
     PICTURE_HELP;
@@ -56,8 +59,12 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             const bool any = nonZeroBounds(picture.pixels.data() + y * picture.width + x, picture.width, box.width,
                                            box.height, left, top, right, bottom);
             if (!any && args.has("--skip-empty")) continue;
-            if (args.has("--trim")) box = any ? NumberedBox{box.x + left, box.y + top, right - left + 1, bottom - top + 1}
-                                              : NumberedBox{box.x, box.y, 0, 0};
+            if (args.has("--trim")) {
+                const NumberedBox cell = box;
+                box = any ? NumberedBox{box.x + left, box.y + top, right - left + 1, bottom - top + 1}
+                          : NumberedBox{box.x, box.y, 0, 0};
+                box.cell = cell.cell;
+            }
             boxes.push_back(box);
         }
     if (boxes.empty() && !args.has("--skip-empty"))
@@ -65,12 +72,12 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                                    " cell fits the " + std::to_string(picture.width) + " x " +
                                    std::to_string(picture.height) + " picture",
                           kHelp);
-    return writeNumberedSprites(picture, boxes, first, args, out, err);
+    return writeNumberedSprites(args.positional[0], picture, boxes, first, args, out, err);
 }
 
 }  // namespace
 
 const Command kGridCommand = {"grid", "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
                               kHelp, {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent"},
-                               {"--offset", "--gap", "--first", "--dir", "--key"}},
+                               {"--offset", "--gap", "--first", "--dir", "--key", "--json"}},
                               run};

@@ -12,6 +12,7 @@
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
 #include "platform/sdl/image_files.h"
+#include "atlas.h"
 #include "transparency.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* help) {
@@ -212,8 +213,8 @@ bool nonZeroBounds(const Pixel16* pixels, int stride, int width, int height, int
     return right >= 0;
 }
 
-int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>& boxes, int first,
-                         const ParsedArgs& args, std::ostream& out, std::ostream& err) {
+int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
+                         int first, const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const std::string* folder = args.value("--dir");
     const std::string dir = folder != nullptr ? *folder : "";
     // The folder is made, with its parents, when it is not there yet.
@@ -247,6 +248,14 @@ int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>&
         std::string error;
         if (!replaceResolvedFile(target, bytes.data(), bytes.size(), error)) return fileError(err, target, error);
         out << inFolder(dir, nameOf(i)) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height << "\n";
+    }
+    if (const std::string* json = args.value("--json")) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < boxes.size(); ++i) names.push_back(inFolder(dir, nameOf(i)));
+        const std::string atlas = atlasJson(pictureName, picture.width, picture.height, boxes, names);
+        std::string error;
+        if (!replaceFile(*json, reinterpret_cast<const uint8_t*>(atlas.data()), atlas.size(), error))
+            return fileError(err, *json, error);
     }
     return kExitOk;
 }

@@ -73,8 +73,15 @@ bool nonZeroBounds(const Pixel16* pixels, int stride, int width, int height, int
 // Writes numbered sprites "N.SPR" of the given boxes into a folder: refuses
 // (before writing any) to overwrite a file without force, warns when a
 // number passes 100, prints one line per file. Returns an exit code.
+// Each box is where the sprite lies in the picture; `cell` is the box it
+// was trimmed from (the box itself when it was not trimmed). With --json
+// FILE an atlas of every file written is written too.
 struct NumberedBox {
     int x, y, width, height;
+    struct {
+        int x, y, width, height;
+    } cell{x, y, width, height};
 };
-int writeNumberedSprites(const Picture& picture, const std::vector<NumberedBox>& boxes, int first,
+int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
+                         int first,
                          const ParsedArgs& args, std::ostream& out, std::ostream& err);
