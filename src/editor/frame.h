@@ -1,11 +1,14 @@
 #pragma once
-// One editor frame: keys, then the whole screen drawn anew, then present.
+// One editor frame: keys, then the screen, then present.
 #include <cstdint>
 
 #include "formats/pixel_format.h"
 
-// Keys, then the frame, then present. A frame whose inputs are those of the
-// two frames before it is not drawn again: the back buffer already holds it.
+// Keys, then the frame, then present. The back buffer holds the frame
+// before the last one: where the new frame's inputs differ from that one's
+// only in the box, its colour or the sprite number, only what they damaged
+// is drawn again; where they do not differ, nothing is. Either way the
+// frame is pixel for pixel the one composeFrame would draw.
 void runFrame();
 // The next runFrame draws whatever it finds (a new process, or a screen
 // drawn behind the editor's back).
