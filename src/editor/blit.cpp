@@ -11,10 +11,6 @@ namespace {
 constexpr int kWidth = 640;
 }  // namespace
 
-ClippedBlock clipToScreen(int left, int top, int width, int height) {
-    return clipToRect(left, top, width, height, kWholeScreen);
-}
-
 ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRect& clip) {
     ClippedBlock c;
     if (width <= 0 || height <= 0) return c;

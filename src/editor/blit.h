@@ -24,7 +24,6 @@ struct ClippedBlock {
     int screenY = 0;
 };
 ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRect& clip);
-ClippedBlock clipToScreen(int left, int top, int width, int height);
 
 // Every pixel copied, zero included; only what lies in `clip` is drawn.
 void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,

@@ -146,14 +146,8 @@ void drawFrameSince(const FrameInputs& now) {
         composeFrame();
         return;
     }
-    // The capture buffer holds the last frame's capture: the same when the
-    // box and the picture are.
-    const EditorState& last = history.frames[0].state;
-    const bool sameCapture = history.frames[0].pictureChanges == now.pictureChanges && last.boxX == editor.boxX &&
-                             last.boxY == editor.boxY && last.boxWidth == editor.boxWidth &&
-                             last.boxHeight == editor.boxHeight && last.imageLeft == editor.imageLeft &&
-                             last.imageTop == editor.imageTop;
-    if (!sameCapture) captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
+    // The capture buffer holds the last frame's capture.
+    if (!sameCapture(history.frames[0], now)) captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
     for (const ScreenRect& rect : damage.rects) drawLayersIn(rect);
     if (damage.text) drawPanelText();
 }

@@ -10,10 +10,10 @@ namespace {
 // Grown outward to the tile grid and cut to the screen; empty rectangles
 // are dropped.
 void addAligned(std::vector<ScreenRect>& rects, long left, long top, long right, long bottom) {
-    auto down = [](long v) { return v >= 0 ? v / kTileSize * kTileSize : -((-v + kTileSize - 1) / kTileSize) * kTileSize; };
-    auto up = [&](long v) { return down(v + kTileSize - 1); };
-    const ScreenRect r{static_cast<int>(std::clamp(down(left), 0L, 640L)), static_cast<int>(std::clamp(down(top), 0L, 480L)),
-                       static_cast<int>(std::clamp(up(right), 0L, 640L)), static_cast<int>(std::clamp(up(bottom), 0L, 480L))};
+    const auto down = [](long v, long limit) { return static_cast<int>(std::clamp(v, 0L, limit) / kTileSize * kTileSize); };
+    const auto up = [&](long v, long limit) { return down(std::min(v, limit) + kTileSize - 1, limit); };
+    const ScreenRect r{down(left, kBackBufferWidth), down(top, kBackBufferHeight), up(right, kBackBufferWidth),
+                       up(bottom, kBackBufferHeight)};
     if (r.left < r.right && r.top < r.bottom) rects.push_back(r);
 }
 
@@ -35,6 +35,11 @@ bool sameBox(const EditorState& a, const EditorState& b) {
 }
 
 }  // namespace
+
+bool sameCapture(const FrameInputs& a, const FrameInputs& b) {
+    return a.pictureChanges == b.pictureChanges && sameBox(a.state, b.state) && a.state.imageLeft == b.state.imageLeft &&
+           a.state.imageTop == b.state.imageTop;
+}
 
 FrameInputs currentFrameInputs() { return FrameInputs{editor, pictureChanges, loadedSpriteChanges}; }
 

@@ -18,6 +18,10 @@ struct FrameInputs {
 
 FrameInputs currentFrameInputs();
 
+// True when both frames capture the same pixels: the same box over the same
+// picture in the same place.
+bool sameCapture(const FrameInputs& a, const FrameInputs& b);
+
 // The panel's text lies within this corner of the screen.
 constexpr ScreenRect kPanelTextArea{480, 0, 640, 160};
 

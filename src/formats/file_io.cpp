@@ -27,16 +27,6 @@ SplitPath splitPath(const std::string& path) {
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-bool equalIgnoringAsciiCase(const char* a, const std::string& b) {
-    std::size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i) {
-        auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return a[i] == '\0' && i == b.size();
-}
-
 std::string lowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -76,16 +66,7 @@ bool writeAll(int fd, const uint8_t* data, std::size_t size) {
 std::string resolveNameIgnoringCase(const std::string& path) {
     if (exists(path)) return path;
     const SplitPath split = splitPath(path);
-    DIR* dir = opendir(split.folder.empty() ? "." : split.folder.c_str());
-    if (dir == nullptr) return path;
-    std::string best;
-    while (const dirent* entry = readdir(dir)) {
-        if (equalIgnoringAsciiCase(entry->d_name, split.base) &&
-            (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
-            best = entry->d_name;
-    }
-    closedir(dir);
-    return best.empty() ? path : split.folder + best;
+    return split.folder + resolveInListing(listFolder(split.folder), split.base);
 }
 
 FolderListing listFolder(const std::string& folder) {

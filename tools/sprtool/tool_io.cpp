@@ -3,16 +3,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "atlas.h"
 #include "formats/file_io.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
 #include "platform/sdl/image_files.h"
-#include "atlas.h"
 #include "transparency.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* help) {
@@ -56,7 +56,7 @@ bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage
         fileError(err, path, std::string("not a ") + spriteFormName(form) + "-form sprite: " + error);
         return false;
     }
-    std::vector<SpriteForm> exact;
+    int exact = 0;  // forms that read the whole file
     std::string reasons;
     for (SpriteForm form : {SpriteForm::Raw, SpriteForm::Run}) {
         SpriteImage candidate;
@@ -64,13 +64,13 @@ bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage
         if (!decodeSprite(form, bytes.data(), bytes.size(), format, candidate, error, &used))
             reasons += std::string("; ") + spriteFormName(form) + " form: " + error;
         else if (used == bytes.size())
-            exact.push_back(form), sprite = std::move(candidate);
+            ++exact, sprite = std::move(candidate);
         else
             reasons += std::string("; ") + spriteFormName(form) + " form: " + std::to_string(bytes.size() - used) +
                        " bytes left over";
     }
-    if (exact.size() == 1) return true;
-    if (exact.empty()) fileError(err, path, "reads exactly in neither sprite form" + reasons);
+    if (exact == 1) return true;
+    if (exact == 0) fileError(err, path, "reads exactly in neither sprite form" + reasons);
     else fileError(err, path, "reads exactly in both sprite forms; say --raw or --run");
     return false;
 }

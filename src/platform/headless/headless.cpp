@@ -1,10 +1,10 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "platform/common/message_queue.h"
 
