@@ -11,7 +11,7 @@
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
 #include "formats/file_io.h"
-#include "platform/sdl/image_files.h"
+#include "image_files.h"
 #include "sprtool_commands.h"
 #include "tool_io.h"
 
@@ -285,6 +285,20 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
     writeBytes("lineless.pcx", lineless);
     writeBytes("flat.pcx", flat);
     writeBytes("text.png", {'h', 'e', 'l', 'l', 'o'});
+    // Headers alone: a PNG of 8192 x 8193, one pixel row past the limit, and
+    // a PCX of 8192 x 8192 in 128 bytes.
+    writeBytes("tall.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x20, 0,
+                            0, 0, 0x20, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0});
+    Bytes huge = wide;
+    huge[8] = 0xFF, huge[9] = 0x1F, huge[10] = 0xFF, huge[11] = 0x1F;
+    writeBytes("huge.pcx", huge);
+    // A PNG's signature, then bytes that also decode as a 24-bit PCX of
+    // 1 x 3329 (the IHDR's length read as its height): a PNG, and broken.
+    Bytes fake = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    fake.resize(128, 0);
+    fake[66] = 1;
+    fake.resize(128 + 3329 * 3, 0x01);
+    writeBytes("fake.png", fake);
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -300,6 +314,9 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
         {{"topcx", "wide.pcx", "t.pcx"}, 1, "the PCX is 65536 x 1: a side of more than 32767 pixels is not allowed"},
         {{"topcx", "flat.pcx", "t.pcx"}, 1, "the PCX says it is 0 x 1: a picture needs at least one pixel"},
         {{"topcx", "text.png", "t.pcx"}, 1, "not a picture sprtool reads"},
+        {{"auto", "tall.png"}, 1, "the PNG is 8192 x 8193, 67117056 pixels; at most 67108864 are allowed"},
+        {{"cut", "fake.png", "0", "0", "1", "1", "f.spr"}, 1, "sprtool: fake.png: "},
+        {{"grid", "huge.pcx", "8", "8"}, 1, "the PCX says it is 8192 x 8192 but its 128 bytes cannot hold that many"},
         {{"topcx", "lineless.pcx", "t.pcx"}, 1, "the PCX header is not one of a picture (3 planes of 8 bits, 65535 bytes"},
         {{"grid", "2.PCX", "4", "4", "--dir", "made/deeper"}, 0, ""},
         {{"grid", "2.PCX", "4", "4", "--dir", "a.spr"}, 1, "sprtool: a.spr: not a folder"},
@@ -398,6 +415,19 @@ TEST_F(Sprtool, AutoFindsEachObjectInReadingOrder) {
     EXPECT_NE(all.out.find("12.SPR  x 10  y 12  1 x 1"), std::string::npos) << all.out;
 }
 
+// Two rows of frames of unequal heights: every frame of the upper row comes
+// first, left to right, even one that starts below the bottom of the
+// row's topmost frame.
+TEST_F(Sprtool, AutoNumbersRowsOfFramesOfUnequalHeights) {
+    writePicture("rows.pcx", objects(40, 40, {{10, 0, 4, 4, 255, 0, 0}, {20, 2, 4, 11, 0, 255, 0},   // upper row
+                                              {2, 8, 4, 7, 0, 0, 255},                                // upper row, lower
+                                              {30, 20, 4, 4, 255, 255, 0}, {0, 22, 4, 9, 255, 0, 255}}));  // lower row
+    const ToolRun r = sprtool({"auto", "rows.pcx"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "0.SPR  x 2  y 8  4 x 7\n1.SPR  x 10  y 0  4 x 4\n2.SPR  x 20  y 2  4 x 11\n"
+                     "3.SPR  x 0  y 22  4 x 9\n4.SPR  x 30  y 20  4 x 4\n");
+}
+
 // --join takes in what lies near an object: a hat 2 pixels above its head
 // joins at --join 2, not at --join 1; --min-size then counts the whole.
 TEST_F(Sprtool, AutoJoinsWhatLiesNear) {
@@ -469,6 +499,20 @@ TEST_F(Sprtool, InfoTellsTheFormOfEachFile) {
         "  run form: 4 x 2, 27 bytes expected, 27 actual, 62.5% transparent\n"
         "  => run form\n";
     EXPECT_EQ(r.out, expected);
+
+    // Pictures: what the header says and whether the editor reads it.
+    writePicture("small.pcx", solidPicture(3, 2, 9, 9, 9));
+    writeBytes("big.pcx", encodePcx(641, 480, std::vector<uint8_t>(641 * 480 * 3, 7).data()));
+    image_files::RgbaImage png{5, 4, std::vector<uint8_t>(5 * 4 * 4, 255)};
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("p.png", png, error)) << error;
+    const ToolRun pictures = sprtool({"info", "small.pcx", "big.pcx", "p.png"});
+    EXPECT_EQ(pictures.code, 0) << pictures.err;
+    for (const char* line : {"small.pcx: ", "  picture: PCX, 3 x 2\n  the editor reads it: yes\n",
+                             "  picture: PCX, 641 x 480\n  the editor reads it: no, ",
+                             "  picture: PNG, 5 x 4\n  the editor reads it: no, only PCX; sprtool topcx converts it\n"})
+        EXPECT_NE(pictures.out.find(line), std::string::npos) << line << "\n" << pictures.out;
+    EXPECT_EQ(pictures.out.find("form"), std::string::npos) << pictures.out;
 }
 
 // The sheet finds each file's form, orders names as a person reads them and

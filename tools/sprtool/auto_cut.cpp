@@ -15,7 +15,7 @@ constexpr const char* kHelp =
     "writes the box around each group as N.SPR, numbered from --first (0) in\n"
     "reading order, and prints the boxes. Reading order goes by rows, top to\n"
     "bottom, each left to right: a row is the topmost group left and every\n"
-    "group that starts above that group's bottom.\n"
+    "group that starts above the bottom of a group already in the row.\n"
     "  --join N       also join groups whose boxes lie within N pixels of each\n"
     "                 other (a detached hat, a shadow); without it only\n"
     "                 touching pixels join\n"
@@ -93,13 +93,16 @@ void joinNearGroups(std::vector<Group>& groups, int distance) {
 }
 
 // Reading order: rows of groups from the top, each row left to right. A row
-// is the topmost group left and every group that starts above its bottom.
+// starts with the topmost group left and takes in every group that starts
+// above the row's bottom, which grows with each group taken in, so frames
+// of unequal heights in one row stay together.
 void sortInReadingOrder(std::vector<Group>& groups) {
     std::sort(groups.begin(), groups.end(),
               [](const Group& a, const Group& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
     for (std::size_t i = 0; i < groups.size();) {
+        int rowBottom = groups[i].bottom;
         std::size_t j = i + 1;
-        while (j < groups.size() && groups[j].top <= groups[i].bottom) ++j;
+        for (; j < groups.size() && groups[j].top <= rowBottom; ++j) rowBottom = std::max(rowBottom, groups[j].bottom);
         std::sort(groups.begin() + long(i), groups.begin() + long(j),
                   [](const Group& a, const Group& b) { return a.left < b.left; });
         i = j;

@@ -2,7 +2,7 @@
 #include "commands.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
-#include "platform/sdl/image_files.h"
+#include "image_files.h"
 #include "tool_io.h"
 #include "transparency.h"
 

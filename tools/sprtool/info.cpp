@@ -1,17 +1,24 @@
-// sprtool info: what a sprite file holds, read in each form.
+// sprtool info: what a sprite file holds, read in each form, or what a
+// picture is.
 #include <cstdio>
+#include <sstream>
 
 #include "commands.h"
+#include "formats/pcx.h"
+#include "formats/picture_header.h"
+#include "image_files.h"
 #include "tool_io.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "usage: sprtool info SPRITE... [--555]\n"
+    "usage: sprtool info FILE... [--555]\n"
     "Tells for each sprite file whether it reads as raw form and as run form\n"
     "(and if not, why), its width and height, the size that form expects\n"
     "against the file's size, and the share of transparent pixels. The files do\n"
     "not record their form: a file that reads whole in exactly one form is in it.\n"
+    "For a picture (PCX, PNG, BMP, JPEG, TGA, GIF) that is no sprite, tells its\n"
+    "kind and size as its header gives them, and whether the editor reads it.\n"
     "  --555   read pixels in the Rgb555 layout; Rgb565 otherwise\n";
 
 std::string percent(double share) {
@@ -20,44 +27,71 @@ std::string percent(double share) {
     return text;
 }
 
+// Each form's reading of the file and the verdict; true when exactly one
+// form or both read the whole file.
+bool describeSprite(const std::vector<uint8_t>& bytes, PixelFormat format, std::ostream& out) {
+    std::vector<const char*> fitting;
+    for (SpriteForm form : {SpriteForm::Raw, SpriteForm::Run}) {
+        SpriteImage sprite;
+        std::string error;
+        std::size_t used = 0;
+        out << "  " << spriteFormName(form) << " form: ";
+        if (!decodeSprite(form, bytes.data(), bytes.size(), format, sprite, error, &used)) {
+            out << "does not read: " << error << "\n";
+            continue;
+        }
+        std::size_t zeros = 0;
+        for (Pixel16 p : sprite.pixels) zeros += p == 0;
+        out << sprite.width << " x " << sprite.height << ", " << used << " bytes expected, " << bytes.size()
+            << " actual";
+        if (used != bytes.size()) out << " (" << bytes.size() - used << " left over)";
+        if (!sprite.pixels.empty()) out << ", " << percent(double(zeros) / double(sprite.pixels.size())) << " transparent";
+        out << "\n";
+        if (used == bytes.size()) fitting.push_back(spriteFormName(form));
+    }
+    if (fitting.size() == 1) out << "  => " << fitting[0] << " form\n";
+    else if (fitting.empty()) out << "  => fits neither form exactly\n";
+    else out << "  => fits both forms; the form cannot be told from the file\n";
+    return !fitting.empty();
+}
+
+// What a picture's header says, and whether the editor reads the picture
+// (a PCX it decodes within its 640 x 480 buffer); false if it is none.
+bool describePicture(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& out) {
+    PictureHeader header;
+    std::string error;
+    if (!readPictureHeader(bytes.data(), bytes.size(), path, header, error)) return false;
+    out << "  picture: " << header.type << ", " << header.width << " x " << header.height << "\n";
+    if (header.type != "PCX") {
+        out << "  the editor reads it: no, only PCX; sprtool topcx converts it\n";
+        return true;
+    }
+    std::vector<Pixel16> pixels(kImageCapacity);
+    PcxSize size;
+    if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error))
+        out << "  the editor reads it: yes\n";
+    else
+        out << "  the editor reads it: no, " << error << "\n";
+    return true;
+}
+
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.empty()) return usageError(err, "info needs at least one sprite file", kHelp);
+    if (args.positional.empty()) return usageError(err, "info needs at least one file", kHelp);
     int code = kExitOk;
     for (const std::string& path : args.positional) {
         std::vector<uint8_t> bytes;
-        if (!readFile(path, bytes, err)) {
+        if (!readFile(path, bytes, err, image_files::kMaxPictureFileBytes)) {
             code = kExitFileError;
             continue;
         }
         out << path << ": " << bytes.size() << " bytes\n";
-        std::vector<const char*> fitting;
-        for (SpriteForm form : {SpriteForm::Raw, SpriteForm::Run}) {
-            SpriteImage sprite;
-            std::string error;
-            std::size_t used = 0;
-            out << "  " << spriteFormName(form) << " form: ";
-            if (!decodeSprite(form, bytes.data(), bytes.size(), formatOf(args), sprite, error, &used)) {
-                out << "does not read: " << error << "\n";
-                continue;
-            }
-            std::size_t zeros = 0;
-            for (Pixel16 p : sprite.pixels) zeros += p == 0;
-            out << sprite.width << " x " << sprite.height << ", " << used << " bytes expected, " << bytes.size()
-                << " actual";
-            if (used != bytes.size()) out << " (" << bytes.size() - used << " left over)";
-            if (!sprite.pixels.empty())
-                out << ", " << percent(double(zeros) / double(sprite.pixels.size())) << " transparent";
-            out << "\n";
-            if (used == bytes.size()) fitting.push_back(spriteFormName(form));
-        }
-        if (fitting.size() == 1) out << "  => " << fitting[0] << " form\n";
-        else if (fitting.empty()) out << "  => fits neither form exactly\n";
-        else out << "  => fits both forms; the form cannot be told from the file\n";
+        std::ostringstream asSprite;
+        if (describeSprite(bytes, formatOf(args), asSprite) || !describePicture(path, bytes, out)) out << asSprite.str();
     }
     return code;
 }
 
 }  // namespace
 
-const Command kInfoCommand = {"info", "info SPRITE... [--555]                                which form each sprite file is in",
+const Command kInfoCommand = {"info", "info FILE... [--555]                                  which form each sprite file is in",
                               kHelp, {{"--555"}, {}}, run};

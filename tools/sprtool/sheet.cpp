@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "commands.h"
-#include "platform/sdl/image_files.h"
+#include "image_files.h"
 #include "tool_io.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
-#include "platform/sdl/image_files.h"
+#include "image_files.h"
 #include "transparency.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* help) {
@@ -28,9 +28,9 @@ int fileError(std::ostream& err, const std::string& file, const std::string& rea
 PixelFormat formatOf(const ParsedArgs& args) { return args.has("--555") ? PixelFormat::Rgb555 : PixelFormat::Rgb565; }
 SpriteForm formOf(const ParsedArgs& args) { return args.has("--run") ? SpriteForm::Run : SpriteForm::Raw; }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err) {
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err, std::size_t maxBytes) {
     std::string error;
-    switch (readWholeFile(path, kMaxFileBytes, bytes, error)) {
+    switch (readWholeFile(path, maxBytes, bytes, error)) {
         case ReadResult::Ok: return true;
         case ReadResult::Missing: fileError(err, path, "no such file"); return false;
         case ReadResult::Failed: fileError(err, path, error); return false;
@@ -101,6 +101,20 @@ bool naturalLess(const std::string& a, const std::string& b) {
 
 namespace {
 
+// True when a PCX header claims more pixels than the file's data could
+// hold (a run of two bytes gives at most 63 bytes, and every pixel takes
+// one), so that no decoder makes a buffer for them.
+bool pcxCannotHold(const std::vector<uint8_t>& bytes, std::string& error) {
+    if (bytes.size() < kPcxHeaderSize || bytes[0] != 0x0A) return false;
+    const long width = static_cast<int16_t>(bytes[8] | (bytes[9] << 8)) + 1L;
+    const long height = static_cast<int16_t>(bytes[10] | (bytes[11] << 8)) + 1L;
+    const std::size_t most = (bytes.size() - kPcxHeaderSize) * 63 / 2 + 1;
+    if (width < 1 || height < 1 || static_cast<std::size_t>(width * height) <= most) return false;
+    error = "the PCX says it is " + std::to_string(width) + " x " + std::to_string(height) + " but its " +
+            std::to_string(bytes.size()) + " bytes cannot hold that many pixels";
+    return true;
+}
+
 // A 24-bit or palette PCX by the project's own reader, into a buffer the
 // size its header gives (within the limit).
 bool decodeOwnPcx(const std::vector<uint8_t>& bytes, PixelFormat format, Picture& picture, std::string& error) {
@@ -124,7 +138,7 @@ bool decodeOwnPcx(const std::vector<uint8_t>& bytes, PixelFormat format, Picture
 
 bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err) {
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, err)) return false;
+    if (!readFile(path, bytes, err, image_files::kMaxPictureFileBytes)) return false;
     const PixelFormat format = formatOf(args);
     TransparencyRule rule;
     rule.blackTransparent = args.has("--black-transparent");
@@ -138,7 +152,17 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     // The editor's own reading of a PCX, unless a rule of transparency was
     // asked for, which needs the picture's colours as they stand.
     std::string pcxError;
-    if (!rule.key && !rule.blackTransparent && decodeOwnPcx(bytes, format, picture, pcxError)) return true;
+    if (pcxCannotHold(bytes, pcxError)) {
+        fileError(err, path, pcxError);
+        return false;
+    }
+    // The editor reads any file as PCX; here a file that starts like another
+    // kind of picture goes to the image library alone.
+    PictureHeader header;
+    std::string ignored;
+    const bool otherKind = readPictureHeader(bytes.data(), bytes.size(), path, header, ignored) && header.type != "PCX";
+    if (!otherKind && !rule.key && !rule.blackTransparent && decodeOwnPcx(bytes, format, picture, pcxError))
+        return true;
 
     // Any other picture, through the image library, with the rule that
     // topcx follows: a cut of a PNG is the cut of topcx of it.
@@ -167,9 +191,6 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     }
     // The PCX reader's reason says most of a PCX, the image library's of
     // anything else.
-    PictureHeader header;
-    std::string ignored;
-    const bool otherKind = readPictureHeader(bytes.data(), bytes.size(), path, header, ignored) && header.type != "PCX";
     fileError(err, path, pcxError.empty() || otherKind ? imageError : pcxError);
     return false;
 }

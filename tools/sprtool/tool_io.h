@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "args.h"
+#include "formats/limits.h"
 #include "formats/pixel_format.h"
 #include "formats/sprite_file.h"
 #include "sprtool_commands.h"
@@ -37,15 +38,14 @@ struct Picture {
 // What the help of cut, grid and auto says of their PICTURE.
 #define PICTURE_HELP                                                                      \
     "PICTURE is a 24-bit or palette PCX, read as the editor reads it, or a PNG,\n"         \
-    "BMP, JPEG, TGA or GIF, of up to 16777216 pixels (4096 x 4096). Pixels become\n"      \
+    "BMP, JPEG, TGA or GIF, of up to 67108864 pixels (8192 x 8192). Pixels become\n"      \
     "transparent as topcx makes them (see sprtool topcx --help); --key RRGGBB\n"          \
     "and --black-transparent as there.\n"
 
-// The largest picture cut, grid and auto take: 16,777,216 pixels (4096 x
-// 4096, or a sheet of 8192 x 2048). The image library holds a whole picture
-// while it is converted, so this keeps a run within 64 MiB beyond the
-// picture's own pixels.
-constexpr std::size_t kMaxToolPicturePixels = 4096u * 4096u;
+// The largest picture cut, grid and auto take: 67,108,864 pixels (8192 x
+// 8192). Its pixels take 128 MiB; the image library holds the decoded
+// picture beside them while it is converted (up to 256 MiB more).
+constexpr std::size_t kMaxToolPicturePixels = 8192u * 8192u;
 
 // Reads a picture for cutting, in the layout --555 chooses: a 24-bit or
 // palette PCX as the editor reads it, or any picture topcx reads, with its
@@ -53,8 +53,10 @@ constexpr std::size_t kMaxToolPicturePixels = 4096u * 4096u;
 // why on err.
 bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err);
 
-// Reads a whole file; false after reporting why.
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err);
+// Reads a whole file of at most maxBytes (a sprite's limit by default);
+// false after reporting why.
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err,
+              std::size_t maxBytes = kMaxFileBytes);
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& err);
 
 // The box (x, y, width, height) of a picture, row-major.

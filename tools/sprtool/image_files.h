@@ -1,7 +1,9 @@
 #pragma once
-// Pictures in common formats (PNG, BMP, JPEG, TGA, GIF ...) for the
-// companion tool, through SDL2_image, and text labels through SDL2_ttf.
-// Plain RGBA in memory; nothing of SDL shows here.
+// Pictures in common formats (PNG, BMP, JPEG, TGA, GIF ...) and text
+// labels, for sprtool. Sizes are checked here, before any decoder runs; the
+// decoding and the fonts live in the image module (image_module/), which is
+// loaded the first time one of these is called, so that commands that never
+// call them start without the image and font libraries.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,10 @@ struct RgbaImage {
     std::vector<uint8_t> rgba;  // width * height * 4, row-major, straight alpha
     bool hasAlpha = false;      // the file had an alpha channel or a transparent colour
 };
+
+// The largest picture file read: a 8192 x 8192 PCX of 24 bits whose runs
+// gain nothing is about 200 MB.
+constexpr std::size_t kMaxPictureFileBytes = std::size_t{256} << 20;
 
 // Reads a PNG, BMP, GIF, JPEG, PCX or TGA picture of at most maxPixels
 // (its declared size is checked before anything is decoded). False with

@@ -1,4 +1,5 @@
-#include "platform/sdl/image_files.h"
+// The image module on SDL2_image, SDL2_ttf and fontconfig.
+#include "image_module.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,43 +8,22 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/file_io.h"
-#include "formats/limits.h"
-#include "formats/picture_header.h"
 #include "platform/sdl/font_file.h"
 
-namespace image_files {
+namespace {
 
-bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
-                     const std::function<void(int, int, bool)>& begin,
-                     const std::function<void(int, const uint8_t*)>& row, std::string& error) {
-    // The declared size is checked before the image library allocates
-    // anything for it.
-    PictureHeader header;
-    if (!readPictureHeader(bytes.data(), bytes.size(), name, header, error)) return false;
-    const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
-    if (header.width < 1 || header.height < 1) {
-        error = "the " + header.type + " says it is " + size + ": a picture needs at least one pixel";
-        return false;
-    }
-    if (header.width > 32767 || header.height > 32767) {
-        error = "the " + header.type + " is " + size + ": a side of more than 32767 pixels is not allowed";
-        return false;
-    }
-    if (static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height) > maxPixels) {
-        error = "the " + header.type + " is " + size + ", " +
-                std::to_string(static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height)) +
-                " pixels; at most " + std::to_string(maxPixels) + " are allowed";
-        return false;
-    }
+bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
+                const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                std::string& error) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, header.type.c_str()) : nullptr;
+    SDL_Surface* loaded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, type.c_str()) : nullptr;
     if (loaded == nullptr) {
         error = IMG_GetError();
         return false;
     }
-    if (loaded->w != header.width || loaded->h != header.height) {
-        error = "the " + header.type + " header says " + size + " but it decodes as " + std::to_string(loaded->w) +
+    if (loaded->w != width || loaded->h != height) {
+        error = "the " + type + " header says " + size + " but it decodes as " + std::to_string(loaded->w) +
                 " x " + std::to_string(loaded->h);
         SDL_FreeSurface(loaded);
         return false;
@@ -57,7 +37,7 @@ bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name,
         SDL_FreeSurface(loaded);
         return false;
     }
-    begin(loaded->w, loaded->h, loaded->format->Amask != 0 || SDL_HasColorKey(loaded) == SDL_TRUE);
+    begin(loaded->format->Amask != 0 || SDL_HasColorKey(loaded) == SDL_TRUE);
     // Copied as they are: alpha kept, not blended; keyed pixels left clear.
     SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
     bool ok = true;
@@ -79,28 +59,6 @@ bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name,
     SDL_FreeSurface(loaded);
     return ok;
 }
-
-bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
-    // Read by the project's own reader: no blocking on special files, a
-    // bounded size.
-    std::vector<uint8_t> bytes;
-    switch (readWholeFile(path, kMaxFileBytes, bytes, error)) {
-        case ReadResult::Ok: break;
-        case ReadResult::Missing: error = "no such file"; return false;
-        case ReadResult::Failed: return false;
-    }
-    const auto begin = [&](int width, int height, bool hasAlpha) {
-        image.width = width, image.height = height, image.hasAlpha = hasAlpha;
-        image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    };
-    const auto row = [&](int y, const uint8_t* rgba) {
-        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rgba, rowBytes);
-    };
-    return decodeImageRows(bytes, path, maxPixels, begin, row, error);
-}
-
-namespace {
 
 // An SDL stream that collects what is written into a byte vector, so that
 // the encoded PNG reaches the disk through the checked file replacement.
@@ -156,26 +114,17 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& err
     return true;
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {
-    if (image.width < 1 || image.height < 1) {
-        error = "a picture without pixels cannot be written as PNG";
-        return false;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    std::vector<uint8_t> png;
     const bool encoded = encodePng(surface, png, error);
     SDL_FreeSurface(surface);
-    return encoded && replaceFile(path, png.data(), png.size(), error);
+    return encoded;
 }
-
-namespace {
 
 // The label font, opened once for each size asked for in a row.
 TTF_Font* labelFont(int pixelSize, std::string& error) {
@@ -198,9 +147,8 @@ TTF_Font* labelFont(int pixelSize, std::string& error) {
     return font;
 }
 
-}  // namespace
-
-bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error) {
+bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height, std::vector<uint8_t>& alpha,
+                 std::string& error) {
     TTF_Font* font = labelFont(pixelSize, error);
     if (font == nullptr) return false;
     SDL_Surface* text = TTF_RenderUTF8_Shaded(font, utf8.empty() ? " " : utf8.c_str(), SDL_Color{255, 255, 255, 255},
@@ -210,18 +158,24 @@ bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::s
         return false;
     }
     // A shaded rendering is 8-bit palettised from background (0) to ink (255).
-    label.width = text->w;
-    label.height = text->h;
-    label.alpha.resize(static_cast<std::size_t>(text->w) * static_cast<std::size_t>(text->h));
+    width = text->w;
+    height = text->h;
+    alpha.resize(static_cast<std::size_t>(text->w) * static_cast<std::size_t>(text->h));
     SDL_LockSurface(text);
     for (int y = 0; y < text->h; ++y)
         for (int x = 0; x < text->w; ++x) {
             const uint8_t index = static_cast<const uint8_t*>(text->pixels)[y * text->pitch + x];
-            label.alpha[static_cast<std::size_t>(y * text->w + x)] = text->format->palette->colors[index].r;
+            alpha[static_cast<std::size_t>(y * text->w + x)] = text->format->palette->colors[index].r;
         }
     SDL_UnlockSurface(text);
     SDL_FreeSurface(text);
     return true;
 }
 
-}  // namespace image_files
+constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, encodeRgbaPng, renderLabel};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const image_module::Functions* sprtoolImageModule() {
+    return &kFunctions;
+}

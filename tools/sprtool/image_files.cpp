@@ -1,0 +1,137 @@
+#include "image_files.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+#include "formats/file_io.h"
+#include "formats/picture_header.h"
+#include "image_module/image_module.h"
+
+namespace image_files {
+
+namespace {
+
+// The folder of the running program, where the module is installed beside
+// sprtool; "" when it cannot be told.
+std::string programFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    const std::string program(path, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? "" : program.substr(0, slash);
+}
+
+// The module, loaded once: from beside the program, else from where this
+// build put it. Only those two fixed places are tried; nothing in the
+// environment or the working folder chooses the code loaded.
+const image_module::Functions* loadedModule(std::string& error) {
+    static std::string failure;
+    static const image_module::Functions* const functions = [] () -> const image_module::Functions* {
+        std::vector<std::string> places;
+        if (const std::string folder = programFolder(); !folder.empty()) places.push_back(folder + "/sprtool-images.so");
+        places.push_back(SPRTOOL_IMAGE_MODULE);
+        for (const std::string& place : places) {
+            void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (module == nullptr) {
+                failure += (failure.empty() ? "" : "; ") + std::string(dlerror());
+                continue;
+            }
+            const auto entry = reinterpret_cast<image_module::Entry>(dlsym(module, image_module::kEntryName));
+            const image_module::Functions* table = entry != nullptr ? entry() : nullptr;
+            if (table != nullptr && table->version == image_module::kVersion) return table;
+            failure += (failure.empty() ? "" : "; ") + place + " is not this sprtool's image module";
+            dlclose(module);
+        }
+        return nullptr;
+    }();
+    if (functions == nullptr) error = "the image module cannot be loaded: " + failure;
+    return functions;
+}
+
+// What the header says, refused unless the picture has a size that may be
+// decoded: the image libraries allocate the whole picture at once.
+bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
+                   PictureHeader& header, std::string& error) {
+    if (!readPictureHeader(bytes.data(), bytes.size(), name, header, error)) return false;
+    const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
+    if (header.width < 1 || header.height < 1) {
+        error = "the " + header.type + " says it is " + size + ": a picture needs at least one pixel";
+        return false;
+    }
+    if (header.width > 32767 || header.height > 32767) {
+        error = "the " + header.type + " is " + size + ": a side of more than 32767 pixels is not allowed";
+        return false;
+    }
+    const unsigned long pixels = static_cast<unsigned long>(header.width) * static_cast<unsigned long>(header.height);
+    if (pixels > maxPixels) {
+        error = "the " + header.type + " is " + size + ", " + std::to_string(pixels) + " pixels; at most " +
+                std::to_string(maxPixels) + " are allowed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
+                     const std::function<void(int, int, bool)>& begin,
+                     const std::function<void(int, const uint8_t*)>& row, std::string& error) {
+    PictureHeader header;
+    if (!checkedHeader(bytes, name, maxPixels, header, error)) return false;
+    if (bytes.size() > INT_MAX) {
+        error = "the file is larger than the image library reads";
+        return false;
+    }
+    const image_module::Functions* module = loadedModule(error);
+    if (module == nullptr) return false;
+    return module->decodeRows(
+        bytes, header.type, header.width, header.height,
+        [&](bool hasAlpha) { begin(header.width, header.height, hasAlpha); }, row, error);
+}
+
+bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
+    // Read by the project's own reader: no blocking on special files, a
+    // bounded size.
+    std::vector<uint8_t> bytes;
+    switch (readWholeFile(path, kMaxPictureFileBytes, bytes, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: error = "no such file"; return false;
+        case ReadResult::Failed: return false;
+    }
+    const auto begin = [&](int width, int height, bool hasAlpha) {
+        image.width = width, image.height = height, image.hasAlpha = hasAlpha;
+        image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    };
+    const auto row = [&](int y, const uint8_t* rgba) {
+        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+        std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rgba, rowBytes);
+    };
+    return decodeImageRows(bytes, path, maxPixels, begin, row, error);
+}
+
+bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {
+    if (image.width < 1 || image.height < 1) {
+        error = "a picture without pixels cannot be written as PNG";
+        return false;
+    }
+    if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        error = "the picture's pixels do not fill its size";
+        return false;
+    }
+    const image_module::Functions* module = loadedModule(error);
+    if (module == nullptr) return false;
+    std::vector<uint8_t> png;
+    return module->encodePng(image.rgba.data(), image.width, image.height, png, error) &&
+           replaceFile(path, png.data(), png.size(), error);
+}
+
+bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error) {
+    const image_module::Functions* module = loadedModule(error);
+    return module != nullptr && module->renderLabel(utf8, pixelSize, label.width, label.height, label.alpha, error);
+}
+
+}  // namespace image_files

@@ -1,0 +1,39 @@
+#pragma once
+// The interface of sprtool's image module: the code that needs SDL2_image,
+// SDL2_ttf and fontconfig, built as a shared object of its own and loaded
+// only by the commands that read a picture other than PCX, write a PNG or
+// draw labels. Everything else starts without those libraries.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace image_module {
+
+// Raised whenever a signature below changes, so that a stale module is
+// refused rather than called wrongly.
+constexpr int kVersion = 1;
+
+// The name of the module's one exported function, which returns its table.
+constexpr const char* kEntryName = "sprtoolImageModule";
+
+struct Functions {
+    int version;
+    // Decodes a picture whose header (checked by the caller) says it is
+    // `type` ("PNG", "BMP" ...) of width x height; refuses it if it decodes
+    // to another size. begin(hasAlpha) once, then row(y, rgba) for each row
+    // from the top, width pixels of straight RGBA.
+    bool (*decodeRows)(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
+                       const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                       std::string& error);
+    // Encodes width x height straight RGBA pixels as a PNG in memory.
+    bool (*encodePng)(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
+    // Renders a line of UTF-8 text, pixelSize high, as coverage (0 to 255 a
+    // pixel) in a font that also shows Korean.
+    bool (*renderLabel)(const std::string& utf8, int pixelSize, int& width, int& height, std::vector<uint8_t>& alpha,
+                        std::string& error);
+};
+
+using Entry = const Functions* (*)();
+
+}  // namespace image_module
