@@ -6,6 +6,8 @@
 #include "display/display.h"
 #include "editor/editor_state.h"
 #include "editor/frame.h"
+#include "editor/key_steps.h"
+#include "editor/mouse.h"
 #include "editor/picture.h"
 #include "editor/report.h"
 #include "editor/sprites.h"
@@ -34,10 +36,19 @@ intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
             appActive = static_cast<int32_t>(wParam);
             break;
         case WM_SETCURSOR:
-            hideCursor();
+            // Hidden, unless the mouse is in use.
+            if (!pointerShown()) hideCursor();
             return 1;
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) postMessage(WM_CLOSE, 0, 0);
+            if ((lParam & kKeyWasDown) == 0) notePress(static_cast<int>(wParam), tickMs());
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            mouseMessage(message, lParam, tickMs());
             break;
         case WM_DESTROY:
             postQuitMessage(0);

@@ -3,8 +3,11 @@
 #include <cstring>
 
 #include "editor/frame.h"
+#include "editor/key_steps.h"
+#include "editor/view_state.h"
 
 EditorState editor;
+EditorView view;
 PixelFormat pixelFormat = PixelFormat::Rgb565;
 Pixel16 captureBuffer[kImageCapacity];
 int16_t captureWidth = 0;
@@ -40,5 +43,7 @@ void resetEditorState() {
     std::memset(imageBuffers, 0, sizeof imageBuffers);
     currentImage = 0;
     pictureChanges = loadedSpriteChanges = 0;
+    view = EditorView{};
+    forgetKeySteps();
     forgetFrameHistory();
 }

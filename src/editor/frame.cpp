@@ -8,7 +8,12 @@
 #include "editor/blit.h"
 #include "editor/editor_state.h"
 #include "editor/frame_damage.h"
+#include "editor/help_card.h"
 #include "editor/keys.h"
+#include "editor/mouse.h"
+#include "editor/view_state.h"
+#include "editor/zoom.h"
+#include "platform/platform.h"
 
 // "box X", "box Y", "box width", "box height", "sprite file", "picture file"
 // in Korean, as code page 949 bytes.
@@ -187,9 +192,44 @@ void composeFrame() {
     if (editor.panelVisible == 1) drawPanelText();
 }
 
+namespace {
+
+// The magnified view or the help card: drawn whole, over a capture taken as
+// the plain view takes it, so that F5 saves the same pixels.
+void drawOverlaidFrame() {
+    if (view.zoom) {
+        captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
+        if (Pixel16* screen = lockBackBuffer()) {
+            drawZoomView(screen);
+            if (editor.panelVisible == 1) drawSprite(screen, panelSprite, 640 - panelSprite.width, 0, kWholeScreen);
+            unlockBackBuffer();
+        }
+        if (editor.panelVisible == 1) drawPanelText();
+    } else {
+        composeFrame();
+    }
+    if (view.help) {
+        if (Pixel16* screen = lockBackBuffer()) {
+            drawHelpCardBackground(screen);
+            unlockBackBuffer();
+        }
+        drawHelpCardText();
+    }
+    // The buffers now hold frames the mending rules know nothing of.
+    forgetFrameHistory();
+}
+
+}  // namespace
+
 void runFrame() {
     applyKeys();
     clampBox();
+    hideRestingPointer(platform::tickMs());
+    if (view.zoom || view.help) {
+        drawOverlaidFrame();
+        present();
+        return;
+    }
     const FrameInputs now = currentFrameInputs();
     // What the back buffer already holds is not drawn again; the display
     // device sees what was drawn to and tells the screen.

@@ -13,3 +13,5 @@ void reportProblem(const std::string& line) {
 }
 
 void resetReports() { lastLine.clear(); }
+
+const std::string& lastReport() { return lastLine; }

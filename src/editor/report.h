@@ -6,3 +6,5 @@
 
 void reportProblem(const std::string& line);
 void resetReports();
+// The last line reported, "" before any.
+const std::string& lastReport();

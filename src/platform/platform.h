@@ -19,8 +19,28 @@ constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_SETCURSOR = 0x0020;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+
+// WM_KEYDOWN's lParam has this bit set when the key was already down: a
+// repeat, not a press.
+constexpr intptr_t kKeyWasDown = intptr_t{1} << 30;
+
+// Mouse messages carry the pointer in frame pixels (0..639, 0..479, or
+// beyond while a button holds the pointer outside the frame): x in the low
+// 16 bits of lParam, y in the next 16, each signed.
+constexpr intptr_t pointerParam(int x, int y) {
+    return static_cast<intptr_t>(static_cast<uint16_t>(x) | (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+constexpr int pointerX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+constexpr int pointerY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 
 // Virtual-key codes of the keys the program uses.
+constexpr int VK_SHIFT = 0x10;
+constexpr int VK_CONTROL = 0x11;
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_NEXT = 0x22;
 constexpr int VK_END = 0x23;
@@ -30,6 +50,10 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_G = 0x47;
+constexpr int VK_H = 0x48;
+constexpr int VK_T = 0x54;
+constexpr int VK_Z = 0x5A;
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 constexpr int VK_F3 = 0x72;
@@ -59,8 +83,9 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
 void showWindow();
 // Destroys the window; the window procedure receives WM_DESTROY at once.
 void destroyWindow();
-// Hides the pointer while it is over the window.
+// Hides the pointer while it is over the window, or shows it again.
 void hideCursor();
+void showCursor();
 
 // --- Message queue ------------------------------------------------------------
 // True when a message waits; it stays in the queue.
@@ -83,6 +108,8 @@ int16_t getKeyState(int virtualKey);
 
 // --- Time ---------------------------------------------------------------------
 void sleepMs(uint32_t milliseconds);
+// Milliseconds since the program started.
+uint32_t tickMs();
 
 // --- Screen -------------------------------------------------------------------
 constexpr int kScreenWidth = 640;

@@ -1,8 +1,8 @@
 // sprtool auto: every separate object of a picture as a sprite.
 #include <algorithm>
-#include <deque>
 
 #include "commands.h"
+#include "formats/pixel_objects.h"
 #include "tool_io.h"
 
 namespace {
@@ -29,45 +29,7 @@ constexpr const char* kHelp =
     "                 texture packers write)\n"
     PICTURE_HELP;
 
-struct Group {
-    int left, top, right, bottom;
-    long pixels;
-};
-
-// 8-connected groups of non-zero pixels, by a breadth-first fill: its queue
-// holds the group's frontier, and what was seen is one bit a pixel, so a
-// large sheet costs little beyond its own pixels.
-std::vector<Group> findGroups(const Picture& picture) {
-    const int w = picture.width, h = picture.height;
-    std::vector<bool> seen(picture.pixels.size(), false);
-    std::deque<int> queue;
-    std::vector<Group> groups;
-    for (int start = 0; start < w * h; ++start) {
-        if (seen[std::size_t(start)] || picture.pixels[std::size_t(start)] == 0) continue;
-        Group g{start % w, start / w, start % w, start / w, 0};
-        seen[std::size_t(start)] = true;
-        queue.push_back(start);
-        while (!queue.empty()) {
-            const int at = queue.front();
-            queue.pop_front();
-            const int x = at % w, y = at / w;
-            g.left = std::min(g.left, x), g.right = std::max(g.right, x);
-            g.top = std::min(g.top, y), g.bottom = std::max(g.bottom, y);
-            ++g.pixels;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const std::size_t n = std::size_t(ny * w + nx);
-                    if (seen[n] || picture.pixels[n] == 0) continue;
-                    seen[n] = true;
-                    queue.push_back(int(n));
-                }
-        }
-        groups.push_back(g);
-    }
-    return groups;
-}
+using Group = PixelObject;
 
 // Groups whose boxes lie within `distance` pixels of each other, across and
 // down, become one, until no two are that close.
@@ -120,7 +82,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         }
     Picture picture;
     if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
-    std::vector<Group> groups = findGroups(picture);
+    std::vector<Group> groups = findObjects(picture.pixels.data(), picture.width, picture.height);
     if (join >= 0) joinNearGroups(groups, join);
     sortInReadingOrder(groups);
     std::vector<NumberedBox> boxes;

@@ -1,5 +1,6 @@
 // sprtool grid: a picture cut into equal cells, row by row.
 #include "commands.h"
+#include "formats/pixel_objects.h"
 #include "tool_io.h"
 
 namespace {
@@ -55,13 +56,13 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (long y = offset.second; y + *cellHeight <= picture.height; y += stepY)
         for (long x = offset.first; x + *cellWidth <= picture.width; x += stepX) {
             NumberedBox box{int(x), int(y), *cellWidth, *cellHeight};
-            int left, top, right, bottom;
-            const bool any = nonZeroBounds(picture.pixels.data() + y * picture.width + x, picture.width, box.width,
-                                           box.height, left, top, right, bottom);
+            PixelObject found;
+            const bool any = nonZeroBounds(picture.pixels.data(), picture.width, picture.height, int(x), int(y),
+                                           int(x) + box.width - 1, int(y) + box.height - 1, found);
             if (!any && args.has("--skip-empty")) continue;
             if (args.has("--trim")) {
                 const NumberedBox cell = box;
-                box = any ? NumberedBox{box.x + left, box.y + top, right - left + 1, bottom - top + 1}
+                box = any ? NumberedBox{found.left, found.top, found.right - found.left + 1, found.bottom - found.top + 1}
                           : NumberedBox{box.x, box.y, 0, 0};
                 box.cell = cell.cell;
             }

@@ -222,18 +222,6 @@ void expandPixel(PixelFormat format, Pixel16 p, uint8_t& r, uint8_t& g, uint8_t&
     b = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
 }
 
-bool nonZeroBounds(const Pixel16* pixels, int stride, int width, int height, int& left, int& top, int& right,
-                   int& bottom) {
-    left = width, top = height, right = -1, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (pixels[static_cast<long>(y) * stride + x] != 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    return right >= 0;
-}
-
 int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
                          int first, const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const std::string* folder = args.value("--dir");

@@ -68,10 +68,6 @@ std::string inFolder(const std::string& folder, const std::string& name);
 // Pixel16 to 8-bit channels by bit replication.
 void expandPixel(PixelFormat format, Pixel16 pixel, uint8_t& r, uint8_t& g, uint8_t& b);
 
-// The bounding box of the non-zero pixels of a w x h block; false if all are 0.
-bool nonZeroBounds(const Pixel16* pixels, int stride, int width, int height, int& left, int& top, int& right,
-                   int& bottom);
-
 // Writes numbered sprites "N.SPR" of the given boxes into a folder: refuses
 // (before writing any) to overwrite a file without force, warns when a
 // number passes 100, prints one line per file. Returns an exit code.

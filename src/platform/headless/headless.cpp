@@ -29,6 +29,7 @@ struct State {
     std::vector<std::string> lastFrameTexts;
     int frames = 0;
     uint64_t slept = 0;
+    uint64_t clock = 0;  // slept time, plus a 60 Hz refresh for each present
     bool window = false;
     bool cursorHidden = false;
 };
@@ -66,6 +67,7 @@ int framesPresented() { return state.frames; }
 const std::vector<std::string>& lastFrameTexts() { return state.lastFrameTexts; }
 const std::vector<uint16_t>& lastFrame() { return state.lastFrame; }
 uint64_t millisecondsSlept() { return state.slept; }
+void advanceClock(uint32_t milliseconds) { state.clock += milliseconds; }
 bool cursorHidden() { return state.cursorHidden; }
 bool windowExists() { return state.window; }
 const std::vector<platform::Message>& dispatched() { return state.dispatched; }
@@ -105,8 +107,13 @@ void showWindow() {
 }
 
 void hideCursor() { state.cursorHidden = true; }
+void showCursor() { state.cursorHidden = false; }
 
-void sleepMs(uint32_t milliseconds) { state.slept += milliseconds; }
+void sleepMs(uint32_t milliseconds) {
+    state.slept += milliseconds;
+    state.clock += milliseconds;
+}
+uint32_t tickMs() { return static_cast<uint32_t>(state.clock); }
 
 bool openScreen(std::string& error) {
     if (state.options.screenFails) {
@@ -145,6 +152,7 @@ bool presentFrame(const uint16_t* pixels, FrameContent content) {
     }
     state.lastFrameTexts = buffer.texts;
     state.textsOfFrame.clear();
+    state.clock += 16;
     const int frame = state.frames++;
     if (state.frameCallback) state.frameCallback(frame, pixels);
     if (state.frames >= state.options.frameLimit) postQuitMessage(headless::kStuck);

@@ -44,6 +44,9 @@ const std::vector<std::string>& lastFrameTexts();
 const std::vector<uint16_t>& lastFrame();
 // What the program asked for so far.
 uint64_t millisecondsSlept();
+// The clock (tickMs) runs with each sleep and 16 ms with each present; this
+// moves it on as time passing between frames would.
+void advanceClock(uint32_t milliseconds);
 bool cursorHidden();
 bool windowExists();
 // Every message in the order the window procedure received it.

@@ -150,6 +150,20 @@ void screenNeedsRedraw(bool sizeChanged) {
         acquireSurface(ignored);
     }
 }
+
+intptr_t pointerInFrame(int windowX, int windowY) {
+    // The renderer's logical size already turns window points into frame
+    // pixels; on the surface the letterbox placement is undone here.
+    if (screen.renderer != nullptr || screen.surface == nullptr) return pointerParam(windowX, windowY);
+    const Placement& frame = screen.upscaler.placement;
+    if (frame.width <= 0 || frame.height <= 0) return pointerParam(windowX, windowY);
+    const auto toFrame = [](int point, int origin, int extent, int size) {
+        const long offset = static_cast<long>(point) - origin;
+        return static_cast<int>((offset < 0 ? offset * size - (extent - 1) : offset * size) / extent);
+    };
+    return pointerParam(toFrame(windowX, frame.left, frame.width, kScreenWidth),
+                        toFrame(windowY, frame.top, frame.height, kScreenHeight));
+}
 }  // namespace sdl
 
 bool openScreen(std::string& error) {

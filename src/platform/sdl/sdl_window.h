@@ -2,6 +2,8 @@
 // What the SDL backend's files share: the one window.
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace platform::sdl {
 SDL_Window* window();
 // True when the window was made for a GPU renderer; otherwise frames go to
@@ -9,4 +11,6 @@ SDL_Window* window();
 bool windowIsForGpuRenderer();
 // The window was uncovered or resized: the next frame is sent whole.
 void screenNeedsRedraw(bool sizeChanged);
+// A point of the window in frame pixels, as a mouse message's lParam.
+intptr_t pointerInFrame(int windowX, int windowY);
 }

@@ -25,6 +25,14 @@ int virtualKeyOf(SDL_Keycode key) {
         case SDLK_RIGHT: return VK_RIGHT;
         case SDLK_DOWN: return VK_DOWN;
         case SDLK_DELETE: return VK_DELETE;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return VK_SHIFT;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_g: return VK_G;
+        case SDLK_h: return VK_H;
+        case SDLK_t: return VK_T;
+        case SDLK_z: return VK_Z;
         default: break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F10) return VK_F1 + static_cast<int>(key - SDLK_F1);
@@ -40,11 +48,22 @@ void translateEvent(const SDL_Event& event) {
         case SDL_KEYUP:
             if (const int vk = virtualKeyOf(event.key.keysym.sym); vk != 0)
                 detail::enqueue(Message{event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
-                                        static_cast<uintptr_t>(vk), 0});
+                                        static_cast<uintptr_t>(vk), event.key.repeat != 0 ? kKeyWasDown : 0});
             break;
         case SDL_MOUSEMOTION:
             detail::enqueue(Message{WM_SETCURSOR, 0, 0});
+            detail::enqueue(Message{WM_MOUSEMOVE, 0, sdl::pointerInFrame(event.motion.x, event.motion.y)});
             break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool press = event.type == SDL_MOUSEBUTTONDOWN;
+            const intptr_t at = sdl::pointerInFrame(event.button.x, event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT)
+                detail::enqueue(Message{press ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, at});
+            else if (event.button.button == SDL_BUTTON_RIGHT)
+                detail::enqueue(Message{press ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, at});
+            break;
+        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
@@ -129,7 +148,9 @@ void showWindow() {
 }
 
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+void showCursor() { SDL_ShowCursor(SDL_ENABLE); }
 
 void sleepMs(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+uint32_t tickMs() { return SDL_GetTicks(); }
 
 }  // namespace platform

@@ -1,0 +1,108 @@
+#include "editor/mouse.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/editor_state.h"
+#include "editor/view_state.h"
+#include "editor/zoom.h"
+#include "platform/platform.h"
+
+namespace {
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The screen pixel under frame pixel (x, y): the same in the plain view; in
+// the magnified view, through the view as the drag found it.
+void screenPoint(int frameX, int frameY, int& x, int& y) {
+    if (!view.zoom) {
+        x = frameX, y = frameY;
+        return;
+    }
+    x = editor.imageLeft + view.zoomLeft + floorDiv(frameX, view.zoomScale);
+    y = editor.imageTop + view.zoomTop + floorDiv(frameY, view.zoomScale);
+}
+
+int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+
+// The box from the drag's anchor to (x, y), both ends inside the picture.
+void drawBoxTo(int x, int y) {
+    const int left = editor.imageLeft, top = editor.imageTop;
+    const int right = left + editor.imageWidth - 1, bottom = top + editor.imageHeight - 1;
+    x = clampTo(x, left, right), y = clampTo(y, top, bottom);
+    const int ax = clampTo(view.anchorX, left, right), ay = clampTo(view.anchorY, top, bottom);
+    editor.boxX = static_cast<int16_t>(std::min(ax, x));
+    editor.boxY = static_cast<int16_t>(std::min(ay, y));
+    editor.boxWidth = static_cast<int16_t>(std::abs(x - ax) + 1);
+    editor.boxHeight = static_cast<int16_t>(std::abs(y - ay) + 1);
+}
+
+// The box moved by the pointer's travel since the press; the frame keeps it
+// inside the picture, as it does for the keys.
+void moveBoxBy(int dx, int dy) {
+    editor.boxX = static_cast<int16_t>(clampTo(view.boxAtPressX + dx, -32768, 32767));
+    editor.boxY = static_cast<int16_t>(clampTo(view.boxAtPressY + dy, -32768, 32767));
+}
+
+void beginDrag(MouseDrag drag, int frameX, int frameY) {
+    const ZoomGeometry zoom = zoomGeometry();
+    view.zoomScale = zoom.scale, view.zoomLeft = zoom.left, view.zoomTop = zoom.top;
+    view.drag = drag;
+    view.dragMoved = false;
+    screenPoint(frameX, frameY, view.anchorX, view.anchorY);
+    view.boxAtPressX = editor.boxX, view.boxAtPressY = editor.boxY;
+}
+
+void followPointer(int frameX, int frameY) {
+    int x, y;
+    screenPoint(frameX, frameY, x, y);
+    // A click without travel leaves the box as it was.
+    if (x != view.anchorX || y != view.anchorY) view.dragMoved = true;
+    if (view.drag == MouseDrag::DrawBox && view.dragMoved && editor.imageWidth > 0 && editor.imageHeight > 0)
+        drawBoxTo(x, y);
+    if (view.drag == MouseDrag::MoveBox) moveBoxBy(x - view.anchorX, y - view.anchorY);
+}
+
+void showPointer(uint32_t now) {
+    if (!view.pointerShown) platform::showCursor();
+    view.pointerShown = true;
+    view.lastMotionMs = now;
+}
+
+}  // namespace
+
+void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
+    using namespace platform;
+    const int x = pointerX(lParam), y = pointerY(lParam);
+    switch (message) {
+        case WM_MOUSEMOVE:
+            // The first position may come from the pointer merely lying over
+            // the new window; only a change of it is the mouse being used.
+            if (view.pointerKnown && (x != view.pointerX || y != view.pointerY)) showPointer(now);
+            view.pointerKnown = true, view.pointerX = x, view.pointerY = y;
+            if (view.drag != MouseDrag::None) followPointer(x, y);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            showPointer(now);
+            beginDrag(message == WM_LBUTTONDOWN ? MouseDrag::DrawBox : MouseDrag::MoveBox, x, y);
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            if ((message == WM_LBUTTONUP) == (view.drag == MouseDrag::DrawBox) && view.drag != MouseDrag::None) {
+                followPointer(x, y);
+                view.drag = MouseDrag::None;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void hideRestingPointer(uint32_t now) {
+    if (!view.pointerShown || view.drag != MouseDrag::None || now - view.lastMotionMs < kPointerHideMs) return;
+    platform::hideCursor();
+    view.pointerShown = false;
+}
+
+bool pointerShown() { return view.pointerShown; }

@@ -1,0 +1,17 @@
+#pragma once
+// The magnified view: the picture around the box, nearest-neighbour, at
+// the largest whole scale from 2 to 8 at which the box and a margin fit
+// the frame, with a grid between picture pixels from 4 times up and the
+// box outlined in black or white, whichever stands out from what is under.
+#include "formats/pixel_format.h"
+
+struct ZoomGeometry {
+    int scale = 2;
+    int left = 0, top = 0;  // the picture pixel at the frame's top-left (may lie outside)
+};
+
+ZoomGeometry zoomGeometry();
+// Draws the view over the whole 640 x 480 back buffer.
+void drawZoomView(Pixel16* screen);
+// The screen pixel (as the box keys count) shown at frame pixel (x, y).
+void screenPointInZoom(int frameX, int frameY, int& screenX, int& screenY);
