@@ -1,6 +1,8 @@
 #!/bin/bash
 # Makes docs/screenshot.png: the editor on the demo folder under Xvfb, with
-# the info panel on, a box cut and read back, as a user sees it.
+# the info panel on, a box cut and read back, as a user sees it; then
+# docs/zoom.png, a box dragged out with the mouse and magnified (Z), and
+# docs/help_card.png, the help card (H).
 # Needs a build (script/build) and Xvfb, xdotool and ImageMagick.
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,6 +24,15 @@ hold_key 0.05 F6       # read it back: it shows at the bottom right
 hold_key 0.05 F8       # the info panel
 sleep 0.3
 import -window root docs/screenshot.png
+hold_key 0.05 F8       # the panel off again
+xdotool mousemove 40 200 mousedown 1 mousemove 60 210 mousemove 80 230 mouseup 1
+sleep 0.2
+xdotool key z
+sleep 0.3
+import -window root docs/zoom.png
+xdotool key z h
+sleep 0.3
+import -window root docs/help_card.png
 hold_key 0.1 Escape
 wait "$EDITOR_PID"
-echo "wrote docs/screenshot.png"
+echo "wrote docs/screenshot.png, docs/zoom.png and docs/help_card.png"

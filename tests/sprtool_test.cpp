@@ -102,22 +102,6 @@ TEST_F(SprtoolCut, ExitCodes) {
     EXPECT_NE(help.out.find("cut PICTURE X Y WIDTH HEIGHT OUT.SPR"), std::string::npos);
 }
 
-// A picture of w x h made of objects on black: each (x, y, w, h, r, g, b).
-struct Rect {
-    int x, y, w, h;
-    uint8_t r, g, b;
-};
-RgbPicture objects(int width, int height, std::initializer_list<Rect> rects) {
-    RgbPicture p = solidPicture(width, height, 0, 0, 0);
-    for (const Rect& rect : rects)
-        for (int y = rect.y; y < rect.y + rect.h; ++y)
-            for (int x = rect.x; x < rect.x + rect.w; ++x) {
-                uint8_t* px = &p.rgb[std::size_t((y * width + x) * 3)];
-                px[0] = rect.r, px[1] = rect.g, px[2] = rect.b;
-            }
-    return p;
-}
-
 // The sprite file's header and pixels, read in raw form.
 SpriteImage readRaw(const std::string& name) {
     const Bytes bytes = readBytes(name);

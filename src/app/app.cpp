@@ -8,9 +8,8 @@
 #include "editor/frame.h"
 #include "editor/key_steps.h"
 #include "editor/mouse.h"
-#include "editor/picture.h"
 #include "editor/report.h"
-#include "editor/sprites.h"
+#include "editor/startup.h"
 #include "platform/platform.h"
 
 const char* const kWindowCaption = "MAROVEL 16-Bit Image";
@@ -95,11 +94,6 @@ int WinMain(int showCommand) {
         std::fprintf(stderr, "sprcut: %s\n", error.c_str());
         return 1;
     }
-    pixelFormat = probePixelFormat();
-    loadPicture("0.pcx");
-    loadTileSprite();
-    loadPanelSprite();
-    editor.boxColour = defaultBoxColour(pixelFormat);
-    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
+    startEditor();
     return messageLoop();
 }

@@ -1,6 +1,9 @@
 #include "editor/help_card.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <algorithm>
 #include <string>
@@ -19,6 +22,11 @@ constexpr int kTextLeft = kLeft + 12, kDoesLeft = kTextLeft + 128, kLineStep = 1
 // "Help" in Korean, as code page 949 bytes.
 constexpr const char* kTitle = "\xB5\xB5\xBF\xF2\xB8\xBB  sprcut";
 
+std::string workingFolder() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
+}
+
 std::string existence(const char* name) {
     struct stat info{};
     const std::string found = resolveNameIgnoringCase(name);
@@ -30,7 +38,7 @@ std::string existence(const char* name) {
 std::string printable(const std::string& text) {
     std::string out;
     for (char c : text) out += c >= 0x20 && c < 0x7F ? c : '?';
-    return out.size() > 72 ? out.substr(0, 69) + "..." : out;
+    return out.size() > 90 ? out.substr(0, 87) + "..." : out;
 }
 
 }  // namespace
@@ -68,6 +76,12 @@ void drawHelpCardText() {
     for (const std::string& line : lines) {
         drawText(kTextLeft, y, line.c_str(), 230, 230, 230);
         y += kLineStep;
+    }
+    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) {
+        const std::string noPicture = "No picture shown: " + printable(workingFolder()) + " has no readable " +
+                                      (editor.imageNumber == 0 ? std::string("0.pcx") : editor.imageFileName) +
+                                      " (any case)";
+        drawText(kTextLeft, y, noPicture.c_str(), 255, 160, 160);
     }
     releaseTextDc();
 }

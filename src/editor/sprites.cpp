@@ -66,6 +66,9 @@ void loadSprite() {
     SpriteImage sprite;
     std::string error;
     const Outcome outcome = readSprite(editor.spriteFileName, currentForm(), sprite, error);
+    if (outcome == Outcome::Missing)
+        reportProblem(std::string(editor.spriteFileName) + ": no such sprite file" +
+                      (loadedSprite.pixels.empty() ? "" : "; the preview still shows the last sprite read"));
     if (outcome == Outcome::Refused)
         reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " +
                       spriteFormName(currentForm()) + " form: " + error);

@@ -77,3 +77,14 @@ bool whileFilesAreLimitedTo(std::size_t bytes, const std::function<bool()>& writ
     std::signal(SIGXFSZ, previous);
     return result;
 }
+
+RgbPicture objects(int width, int height, std::initializer_list<Rect> rects) {
+    RgbPicture p = solidPicture(width, height, 0, 0, 0);
+    for (const Rect& rect : rects)
+        for (int y = rect.y; y < rect.y + rect.h; ++y)
+            for (int x = rect.x; x < rect.x + rect.w; ++x) {
+                uint8_t* px = &p.rgb[std::size_t((y * width + x) * 3)];
+                px[0] = rect.r, px[1] = rect.g, px[2] = rect.b;
+            }
+    return p;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ std::vector<std::string> folderEntries();
 
 // A picture of one colour.
 RgbPicture solidPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b);
+// A picture of w x h made of objects on black: each (x, y, w, h, r, g, b).
+struct Rect {
+    int x, y, w, h;
+    uint8_t r, g, b;
+};
+RgbPicture objects(int width, int height, std::initializer_list<Rect> rects);
 // Writes a picture as 24-bit PCX.
 void writePicture(const std::string& name, const RgbPicture& picture);
 // The picture's pixels converted as the reader converts them.

@@ -114,6 +114,9 @@ void backendDestroyWindow() {
 
 bool createWindow(const char* caption, WindowProcedure procedure, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A click that comes with the focus (SDL reads both in one go when the
+    // program was busy) is a click, not only a way to focus the window.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!sdl::startVideo(error)) return false;
     // The way to the screen is chosen now: a window made without OpenGL
     // would be made anew by SDL for an OpenGL renderer.

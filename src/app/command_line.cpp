@@ -1,0 +1,73 @@
+#include "app/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/key_help.h"
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    bool optionsEnd = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnd && arg == "--") {
+            optionsEnd = true;
+        } else if (!optionsEnd && (arg == "--help" || arg == "-h")) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        } else if (!optionsEnd && arg == "--version") {
+            line.action = CommandLine::Action::Version;
+            return line;
+        } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+            return CommandLine{CommandLine::Action::Usage, "", "unknown option " + arg};
+        } else if (!line.folder.empty() || arg.empty()) {
+            return CommandLine{CommandLine::Action::Usage, "",
+                               arg.empty() ? "an empty folder name" : "one folder only, not also " + arg};
+        } else {
+            line.folder = arg;
+        }
+    }
+    return line;
+}
+
+std::string usageText() {
+    std::string text =
+        "usage: sprcut [FOLDER]\n"
+        "       sprcut --help | --version\n"
+        "Full-screen editor for cutting sprites out of pictures. Works on the files\n"
+        "of FOLDER (the working folder without one):\n"
+        "  0.pcx ... 100.PCX   pictures, read (24-bit PCX, or 8-bit with a palette)\n"
+        "  init_spr.spr        background tile, read at start\n"
+        "  menu.spr            info panel background, read at start\n"
+        "  0.SPR ... 100.SPR   sprites, written by F5 and read by F6\n"
+        "Names match ignoring case.\n\nkeys:\n";
+    for (int i = 0; i < kKeyHelpCount; ++i) {
+        char row[128];
+        std::snprintf(row, sizeof row, "  %-15s %s\n", kKeyHelp[i].keys, kKeyHelp[i].does);
+        text += row;
+    }
+    return text;
+}
+
+int handleCommandLine(const CommandLine& line) {
+    switch (line.action) {
+        case CommandLine::Action::Help:
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("sprcut %s\n", SPRCUT_VERSION);
+            return 0;
+        case CommandLine::Action::Usage:
+            std::fprintf(stderr, "sprcut: %s\n%s", line.error.c_str(), usageText().c_str());
+            return 2;
+        case CommandLine::Action::Edit:
+            break;
+    }
+    if (!line.folder.empty() && chdir(line.folder.c_str()) != 0) {
+        std::fprintf(stderr, "sprcut: %s: cannot work in this folder: %s\n", line.folder.c_str(), std::strerror(errno));
+        return 1;
+    }
+    return -1;
+}

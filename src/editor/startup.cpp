@@ -1,0 +1,35 @@
+#include "editor/startup.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "display/display.h"
+#include "editor/editor_state.h"
+#include "editor/picture.h"
+#include "editor/report.h"
+#include "editor/sprites.h"
+
+namespace {
+
+std::string workingFolder() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
+}
+
+}  // namespace
+
+void startEditor() {
+    pixelFormat = probePixelFormat();
+    loadPicture("0.pcx");
+    // A black screen alone would not say why.
+    if (editor.imageWidth <= 0 || editor.imageHeight <= 0)
+        reportProblem("no picture shown: " + workingFolder() +
+                      " has no readable 0.pcx (looked for 0.pcx in any case; F3 and F4 read 1.PCX to 100.PCX)");
+    loadTileSprite();
+    loadPanelSprite();
+    editor.boxColour = defaultBoxColour(pixelFormat);
+    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
+}
