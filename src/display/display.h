@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/limits.h"
 #include "formats/pixel_format.h"
 
-constexpr int kBackBufferWidth = 640;
-constexpr int kBackBufferHeight = 480;
+constexpr int kBackBufferWidth = kFrameWidth;
+constexpr int kBackBufferHeight = kFrameHeight;
 constexpr int kTileSize = 32;
 
 // Takes the screen over. False with the reason when it cannot.

@@ -7,9 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
-constexpr int kWidth = 640;
-}  // namespace
+#include "formats/limits.h"
 
 ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRect& clip) {
     ClippedBlock c;
@@ -30,7 +28,7 @@ void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int le
                 const ScreenRect& clip) {
     const ClippedBlock c = clipToRect(left, top, width, height, clip);
     for (int r = 0; r < c.rows; ++r)
-        std::memcpy(screen + (c.screenY + r) * kWidth + c.screenX,
+        std::memcpy(screen + (c.screenY + r) * kFrameWidth + c.screenX,
                     source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) +
                         c.firstColumn,
                     static_cast<std::size_t>(c.columns) * sizeof(Pixel16));
@@ -57,7 +55,7 @@ void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, i
                      int height, const ScreenRect& clip) {
     const ClippedBlock c = clipToRect(left, top, width, height, clip);
     for (int r = 0; r < c.rows; ++r)
-        copyRowTransparent(screen + (c.screenY + r) * kWidth + c.screenX,
+        copyRowTransparent(screen + (c.screenY + r) * kFrameWidth + c.screenX,
                            source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) +
                                c.firstColumn,
                            static_cast<std::size_t>(c.columns));

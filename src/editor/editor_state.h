@@ -6,6 +6,7 @@
 
 #include "formats/limits.h"
 #include "formats/pixel_format.h"
+#include "formats/sprite_file.h"
 
 struct EditorState {
     // The selection box, in screen pixels.
@@ -30,13 +31,8 @@ struct EditorState {
     friend bool operator==(const EditorState&, const EditorState&) = default;
 };
 
-// A sprite in memory: width x height pixels, row-major; no pixels when the
-// width or the height is 0 or less.
-struct SpriteBlock {
-    int16_t width = 0;
-    int16_t height = 0;
-    std::vector<Pixel16> pixels;
-};
+// A sprite in memory, as the sprite files hold one.
+using SpriteBlock = SpriteImage;
 
 constexpr Pixel16 kBoxColourRgb555 = 0x7D00;
 constexpr Pixel16 kBoxColourRgb565 = 0x3E80;

@@ -99,7 +99,7 @@ void drawLayersIn(const ScreenRect& clip) {
             copyTransparent(screen, captureBuffer, captureWidth, 0, 0, captureWidth, captureHeight, clip);
         if (editor.spriteLoaded == 1)
             drawSprite(screen, loadedSprite, 639 - loadedSprite.width, 479 - loadedSprite.height, clip);
-        if (editor.panelVisible == 1) drawSprite(screen, panelSprite, 640 - panelSprite.width, 0, clip);
+        if (editor.panelVisible == 1) drawSprite(screen, panelSprite, kFrameWidth - panelSprite.width, 0, clip);
         drawOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour, clip);
         unlockBackBuffer();
     }
@@ -201,7 +201,7 @@ void drawOverlaidFrame() {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
         if (Pixel16* screen = lockBackBuffer()) {
             drawZoomView(screen);
-            if (editor.panelVisible == 1) drawSprite(screen, panelSprite, 640 - panelSprite.width, 0, kWholeScreen);
+            if (editor.panelVisible == 1) drawSprite(screen, panelSprite, kFrameWidth - panelSprite.width, 0, kWholeScreen);
             unlockBackBuffer();
         }
         if (editor.panelVisible == 1) drawPanelText();

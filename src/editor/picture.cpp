@@ -27,8 +27,8 @@ void loadPicture(const char* path) {
     swapImageBuffers();
     editor.imageWidth = size.width;
     editor.imageHeight = size.height;
-    editor.imageLeft = static_cast<int16_t>((640 - size.width) / 2);
-    editor.imageTop = static_cast<int16_t>((480 - size.height) / 2);
+    editor.imageLeft = static_cast<int16_t>((kFrameWidth - size.width) / 2);
+    editor.imageTop = static_cast<int16_t>((kFrameHeight - size.height) / 2);
     editor.boxWidth = static_cast<int16_t>(size.width / 2);
     editor.boxHeight = static_cast<int16_t>(size.height / 2);
     editor.boxX = static_cast<int16_t>(editor.imageLeft + editor.boxWidth / 2);

@@ -25,10 +25,6 @@ Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, s
                                                                                        : Outcome::Refused;
 }
 
-SpriteBlock toBlock(SpriteImage&& sprite) {
-    return SpriteBlock{sprite.width, sprite.height, std::move(sprite.pixels)};
-}
-
 // A resource that cannot be used is worth one line: the tool works on
 // without it, but the user should know why the screen looks bare.
 bool readResource(const char* fileName, SpriteImage& sprite, const char* without) {
@@ -73,7 +69,7 @@ void loadSprite() {
         reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " +
                       spriteFormName(currentForm()) + " form: " + error);
     if (outcome == Outcome::Read) {
-        loadedSprite = toBlock(std::move(sprite));
+        loadedSprite = std::move(sprite);
         ++loadedSpriteChanges;
     }
 }
@@ -91,5 +87,5 @@ void loadTileSprite() {
 
 void loadPanelSprite() {
     SpriteImage sprite;
-    if (readResource("menu.spr", sprite, "the panel has no background")) panelSprite = toBlock(std::move(sprite));
+    if (readResource("menu.spr", sprite, "the panel has no background")) panelSprite = std::move(sprite);
 }

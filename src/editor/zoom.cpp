@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kFrameWidth = kBackBufferWidth;
-constexpr int kFrameHeight = 480;
 constexpr int kMarginPixels = 4;  // picture pixels shown around the box, at least
 constexpr int kGridFromScale = 4;
 

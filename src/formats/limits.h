@@ -1,9 +1,13 @@
 #pragma once
 #include <cstddef>
 
-// The picture buffer holds one 640 x 480 screen of pixels; a picture of any
-// shape fits as long as width x height stays within it.
-constexpr std::size_t kImageCapacity = 640 * 480;
+// The screen the editor draws: 640 x 480 pixels.
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+
+// The picture buffer holds one screen of pixels; a picture of any shape
+// fits as long as width x height stays within it.
+constexpr std::size_t kImageCapacity = std::size_t{kFrameWidth} * kFrameHeight;
 
 // Sprites read from files may be larger than a picture (a tile sheet, a
 // panel), but not without bound: four screens' worth of pixels.

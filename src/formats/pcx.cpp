@@ -1,5 +1,6 @@
 #include "formats/pcx.h"
 
+#include "formats/byte_order.h"
 #include "formats/picture_header.h"
 
 #include <algorithm>
@@ -11,12 +12,6 @@
 
 namespace {
 
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void putU16(std::vector<uint8_t>& out, std::size_t at, unsigned v) {
-    out[at] = static_cast<uint8_t>(v & 0xFF);
-    out[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
 
 constexpr std::size_t kBytesPerLineOffset = 66;
 
@@ -260,13 +255,13 @@ std::vector<uint8_t> pcxHeader(int width, int height, int planes, std::size_t by
     out[1] = 5;   // version 3.0 and later
     out[2] = 1;   // run-length encoding
     out[3] = 8;   // bits per pixel and plane
-    putU16(out, 8, static_cast<unsigned>(width - 1));
-    putU16(out, 10, static_cast<unsigned>(height - 1));
-    putU16(out, 12, 72);
-    putU16(out, 14, 72);
+    putU16(out.data() + 8, static_cast<unsigned>(width - 1));
+    putU16(out.data() + 10, static_cast<unsigned>(height - 1));
+    putU16(out.data() + 12, 72);
+    putU16(out.data() + 14, 72);
     out[65] = static_cast<uint8_t>(planes);
-    putU16(out, kBytesPerLineOffset, static_cast<unsigned>(bytesPerLine));
-    putU16(out, 68, 1);  // colour palette
+    putU16(out.data() + kBytesPerLineOffset, static_cast<unsigned>(bytesPerLine));
+    putU16(out.data() + 68, 1);  // colour palette
     return out;
 }
 

@@ -15,11 +15,16 @@ using SpriteWord = uint16_t;
 // pure black keeps at least one bit and only black becomes 0.
 constexpr uint8_t liftChannel(uint8_t v) { return (v >= 1 && v <= 7) ? 8 : v; }
 
-constexpr Pixel16 fromRgb888(PixelFormat format, uint8_t red, uint8_t green, uint8_t blue) {
-    const unsigned r = liftChannel(red), g = liftChannel(green), b = liftChannel(blue);
+// The top bits of each channel packed into the layout, as a display's own
+// drawing would pack them: dark channels become 0.
+constexpr Pixel16 packRgb(PixelFormat format, unsigned r, unsigned g, unsigned b) {
     if (format == PixelFormat::Rgb565)
         return static_cast<Pixel16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
     return static_cast<Pixel16>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+constexpr Pixel16 fromRgb888(PixelFormat format, uint8_t red, uint8_t green, uint8_t blue) {
+    return packRgb(format, liftChannel(red), liftChannel(green), liftChannel(blue));
 }
 
 constexpr SpriteWord toSpriteWord(PixelFormat format, Pixel16 pixel) {

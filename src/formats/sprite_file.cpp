@@ -8,19 +8,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "formats/byte_order.h"
 #include "formats/limits.h"
 
 const char* spriteFormName(SpriteForm form) { return form == SpriteForm::Run ? "run" : "raw"; }
 
 namespace {
-
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-inline uint8_t* putU16(uint8_t* out, unsigned v) {
-    out[0] = static_cast<uint8_t>(v & 0xFF);
-    out[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-    return out + 2;
-}
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 

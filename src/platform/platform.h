@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/limits.h"
+
 namespace platform {
 
 // Window messages, with the platform's own numbers.
@@ -112,8 +114,8 @@ void sleepMs(uint32_t milliseconds);
 uint32_t tickMs();
 
 // --- Screen -------------------------------------------------------------------
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int kScreenWidth = kFrameWidth;
+constexpr int kScreenHeight = kFrameHeight;
 
 // Takes the screen over at 640 x 480 in the display's 16-bit layout.
 bool openScreen(std::string& error);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "formats/pixel_format.h"
 #include "platform/common/message_queue.h"
 
 namespace headless {
@@ -126,9 +127,7 @@ bool openScreen(std::string& error) {
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
     const bool is565 = state.options.layout == headless::ScreenLayout::Rgb565;
-    const auto value = is565 ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                             : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-    surface[y * kScreenWidth + x] = value;
+    surface[y * kScreenWidth + x] = packRgb(is565 ? PixelFormat::Rgb565 : PixelFormat::Rgb555, r, g, b);
 }
 
 bool presentFrame(const uint16_t* pixels, FrameContent content) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/pixel_format.h"
 #include "platform/platform.h"
 #include "platform/sdl/changed_blocks.h"
 #include "platform/sdl/sdl_window.h"
@@ -178,9 +179,7 @@ bool openScreen(std::string& error) {
 
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-    surface[y * kScreenWidth + x] =
-        screen.layoutIs555 ? static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))
-                           : static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    surface[y * kScreenWidth + x] = packRgb(screen.layoutIs555 ? PixelFormat::Rgb555 : PixelFormat::Rgb565, r, g, b);
 }
 
 bool presentFrame(const uint16_t* pixels, FrameContent content) {

@@ -7,11 +7,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "formats/limits.h"
+
 namespace platform::sdl {
-namespace {
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 480;
-}  // namespace
 
 uint32_t widenToArgb(uint16_t pixel, bool layoutIs555, uint32_t alphaBits) {
     uint32_t r, g, b;
