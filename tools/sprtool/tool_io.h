@@ -45,7 +45,13 @@ struct Picture {
 // The largest picture cut, grid and auto take: 67,108,864 pixels (8192 x
 // 8192). Its pixels take 128 MiB; the image library holds the decoded
 // picture beside them while it is converted (up to 256 MiB more).
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The fuzz build runs the same code under a lower ceiling: inputs whose
+// headers claim huge pictures would otherwise take most of its time.
+constexpr std::size_t kMaxToolPicturePixels = 1024u * 1024u;
+#else
 constexpr std::size_t kMaxToolPicturePixels = 8192u * 8192u;
+#endif
 
 // Reads a picture for cutting, in the layout --555 chooses: a 24-bit or
 // palette PCX as the editor reads it, or any picture topcx reads, with its
