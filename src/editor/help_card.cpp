@@ -1,9 +1,6 @@
 #include "editor/help_card.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 
 #include <algorithm>
 #include <string>
@@ -21,11 +18,6 @@ constexpr int kTextLeft = kLeft + 12, kDoesLeft = kTextLeft + 128, kLineStep = 1
 
 // "Help" in Korean, as code page 949 bytes.
 constexpr const char* kTitle = "\xB5\xB5\xBF\xF2\xB8\xBB  sprcut";
-
-std::string workingFolder() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
-}
 
 std::string existence(const char* name) {
     struct stat info{};

@@ -10,8 +10,6 @@
 
 namespace {
 
-int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
 // The screen pixel under frame pixel (x, y): the same in the plain view; in
 // the magnified view, through the view as the drag found it.
 void screenPoint(int frameX, int frameY, int& x, int& y) {
@@ -19,8 +17,7 @@ void screenPoint(int frameX, int frameY, int& x, int& y) {
         x = frameX, y = frameY;
         return;
     }
-    x = editor.imageLeft + view.zoomLeft + floorDiv(frameX, view.zoomScale);
-    y = editor.imageTop + view.zoomTop + floorDiv(frameY, view.zoomScale);
+    screenPointInZoom(view.zoomAtPress, frameX, frameY, x, y);
 }
 
 int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
@@ -45,8 +42,7 @@ void moveBoxBy(int dx, int dy) {
 }
 
 void beginDrag(MouseDrag drag, int frameX, int frameY) {
-    const ZoomGeometry zoom = zoomGeometry();
-    view.zoomScale = zoom.scale, view.zoomLeft = zoom.left, view.zoomTop = zoom.top;
+    view.zoomAtPress = zoomGeometry();
     view.drag = drag;
     view.dragMoved = false;
     screenPoint(frameX, frameY, view.anchorX, view.anchorY);

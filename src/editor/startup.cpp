@@ -1,8 +1,5 @@
 #include "editor/startup.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -11,15 +8,7 @@
 #include "editor/picture.h"
 #include "editor/report.h"
 #include "editor/sprites.h"
-
-namespace {
-
-std::string workingFolder() {
-    char path[PATH_MAX];
-    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
-}
-
-}  // namespace
+#include "formats/file_io.h"
 
 void startEditor() {
     pixelFormat = probePixelFormat();

@@ -4,6 +4,8 @@
 // its start values the frames are the plain editor's.
 #include <cstdint>
 
+#include "editor/zoom.h"
+
 enum class MouseDrag { None, DrawBox, MoveBox };
 
 struct EditorView {
@@ -15,7 +17,7 @@ struct EditorView {
     int16_t boxAtPressX = 0, boxAtPressY = 0;
     // The magnified view as it was when the drag began, so that the box
     // moving under the pointer does not move the view the pointer maps to.
-    int zoomScale = 0, zoomLeft = 0, zoomTop = 0;
+    ZoomGeometry zoomAtPress;
     bool pointerKnown = false;           // a position was reported
     int pointerX = 0, pointerY = 0;      // the last one, in frame pixels
     bool pointerShown = false;

@@ -79,8 +79,7 @@ void drawZoomView(Pixel16* screen) {
     for (int y = y0; y < y1; ++y) outlinePixel(screen, x0 - 1, y), outlinePixel(screen, x1, y);
 }
 
-void screenPointInZoom(int frameX, int frameY, int& screenX, int& screenY) {
-    const ZoomGeometry view = zoomGeometry();
+void screenPointInZoom(const ZoomGeometry& view, int frameX, int frameY, int& screenX, int& screenY) {
     screenX = editor.imageLeft + view.left + floorDiv(frameX, view.scale);
     screenY = editor.imageTop + view.top + floorDiv(frameY, view.scale);
 }

@@ -13,5 +13,6 @@ struct ZoomGeometry {
 ZoomGeometry zoomGeometry();
 // Draws the view over the whole 640 x 480 back buffer.
 void drawZoomView(Pixel16* screen);
-// The screen pixel (as the box keys count) shown at frame pixel (x, y).
-void screenPointInZoom(int frameX, int frameY, int& screenX, int& screenY);
+// The screen pixel (as the box keys count) that `view` shows at frame
+// pixel (x, y).
+void screenPointInZoom(const ZoomGeometry& view, int frameX, int frameY, int& screenX, int& screenY);

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -238,4 +239,9 @@ bool renameOver(const std::string& temporary, const std::string& target, std::st
     error = reason("cannot replace the file");
     unlink(temporary.c_str());
     return false;
+}
+
+std::string workingFolder() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
 }

@@ -24,6 +24,9 @@ FolderListing listFolder(const std::string& folder);
 // stood when it was listed.
 std::string resolveInListing(const FolderListing& listing, const std::string& name);
 
+// The absolute path of the working folder, or "." when it cannot be had.
+std::string workingFolder();
+
 enum class ReadResult { Ok, Missing, Failed };
 
 // Reads a whole regular file of at most maxBytes into `bytes`. Missing means
