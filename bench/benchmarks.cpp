@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo_pictures.h"
+#include "app/app.h"
 #include "display/display.h"
 #include "editor/blit.h"
 #include "editor/editor_state.h"
@@ -88,8 +89,7 @@ void memcpyFrame(benchmark::State& state) {
 // screen-sized loaded sprite and the panel sprite.
 void composeWorst(benchmark::State& state) {
     headless::reset();
-    resetEditorState();
-    resetDisplay();
+    resetProgramState();
     std::string error;
     openDisplay(error);
     std::vector<Pixel16> tile(32 * 32, 0x1234);
@@ -98,9 +98,9 @@ void composeWorst(benchmark::State& state) {
     std::copy(picture.begin(), picture.begin() + long(kPixels), imageBuffer());
     editor.imageWidth = kW, editor.imageHeight = kH;
     editor.boxX = 0, editor.boxY = 0, editor.boxWidth = kW, editor.boxHeight = kH;
-    loadedSprite = SpriteBlock{kW, kH, picturePixels("photo")};
-    loadedSprite.pixels.resize(kPixels);
-    panelSprite = SpriteBlock{150, 120, std::vector<Pixel16>(150 * 120, 0x4321)};
+    editor.loadedSprite = SpriteImage{kW, kH, picturePixels("photo")};
+    editor.loadedSprite.pixels.resize(kPixels);
+    editor.panelSprite = SpriteImage{150, 120, std::vector<Pixel16>(150 * 120, 0x4321)};
     editor.spriteLoaded = 1;
     editor.panelVisible = 1;
     for (auto _ : state) {

@@ -79,7 +79,7 @@ TEST(BadInput, Pictures) {
         testing::internal::GetCapturedStderr();
         EXPECT_STREQ(editor.imageFileName, "1.PCX");
         if (c.width == 0) {
-            EXPECT_EQ(std::memcmp(&editor, &before, offsetof(EditorState, spriteNumber)), 0) << "picture and box kept";
+            EXPECT_EQ(std::memcmp(static_cast<const EditorState*>(&editor), &before, offsetof(EditorState, spriteNumber)), 0) << "picture and box kept";
             EXPECT_EQ(std::vector<Pixel16>(imageBuffer(), imageBuffer() + 200), pixelsBefore);
         } else {
             EXPECT_EQ(editor.imageWidth, c.width);
@@ -127,20 +127,20 @@ TEST(BadInput, Sprites) {
     const std::vector<Pixel16> shown = {1, 2, 3, 4};
     for (const SpriteCase& c : spriteCases()) {
         SCOPED_TRACE(c.what);
-        loadedSprite = SpriteBlock{2, 2, shown};
+        editor.loadedSprite = SpriteImage{2, 2, shown};
         writeBytes("4.SPR", c.file);
         editor.runMode = c.runMode;
         testing::internal::CaptureStderr();
         loadSprite();
         testing::internal::GetCapturedStderr();
         if (c.width == -99) {
-            EXPECT_EQ(loadedSprite.width, 2);
-            EXPECT_EQ(loadedSprite.pixels, shown) << "a refused file keeps the sprite shown";
+            EXPECT_EQ(editor.loadedSprite.width, 2);
+            EXPECT_EQ(editor.loadedSprite.pixels, shown) << "a refused file keeps the sprite shown";
         } else {
-            EXPECT_EQ(loadedSprite.width, c.width);
-            EXPECT_EQ(loadedSprite.height, c.height);
+            EXPECT_EQ(editor.loadedSprite.width, c.width);
+            EXPECT_EQ(editor.loadedSprite.height, c.height);
             const std::size_t count = (c.width > 0 && c.height > 0) ? std::size_t(c.width * c.height) : 0;
-            EXPECT_EQ(loadedSprite.pixels.size(), count);
+            EXPECT_EQ(editor.loadedSprite.pixels.size(), count);
         }
     }
 }

@@ -19,7 +19,7 @@ EditorState stateBeforeTheFirstFrame(headless::ScreenLayout layout, int16_t* cap
     EditorState seen;
     headless::onWait([&] {
         seen = editor;
-        if (capture != nullptr) capture[0] = captureWidth, capture[1] = captureHeight;
+        if (capture != nullptr) capture[0] = editor.captureWidth, capture[1] = editor.captureHeight;
         headless::keyDown(platform::VK_ESCAPE);
     });
     EXPECT_EQ(WinMain(1), 0);

@@ -46,8 +46,8 @@ TEST_F(Frame, AScreenSizedPictureHidesEveryTileAndTheCopyIsTransparentWhereZero)
     setBox(100, 50, 64, 40);
     editor.boxColour = 0x0001;
     draw();
-    EXPECT_EQ(captureWidth, 64);
-    EXPECT_EQ(captureHeight, 40);
+    EXPECT_EQ(editor.captureWidth, 64);
+    EXPECT_EQ(editor.captureHeight, 40);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const bool outline = ((y == 50 || y == 90) && x >= 100 && x < 164) || ((x == 100 || x == 164) && y >= 50 && y < 90);
@@ -89,18 +89,18 @@ TEST_F(Frame, LoadedSpriteSitsOnePixelShortOfTheBottomRightCorner) {
     };
     for (const Case& c : {Case{1, 1, 0}, Case{639, 2, 0}, Case{640, 2, 1}}) {
         SCOPED_TRACE(c.w);
-        loadedSprite.width = c.w;
-        loadedSprite.height = c.h;
-        loadedSprite.pixels.assign(std::size_t(c.w * c.h), 0);
-        for (int i = 0; i < c.w * c.h; ++i) loadedSprite.pixels[i] = Pixel16(0x100 + i % c.w);
+        editor.loadedSprite.width = c.w;
+        editor.loadedSprite.height = c.h;
+        editor.loadedSprite.pixels.assign(std::size_t(c.w * c.h), 0);
+        for (int i = 0; i < c.w * c.h; ++i) editor.loadedSprite.pixels[i] = Pixel16(0x100 + i % c.w);
         editor.spriteLoaded = 1;
         draw();
-        EXPECT_EQ(at(638, 478), loadedSprite.pixels.back());
+        EXPECT_EQ(at(638, 478), editor.loadedSprite.pixels.back());
         EXPECT_EQ(at(639, 478), kTile);
         EXPECT_EQ(at(638, 479), kTile);
         EXPECT_EQ(at(639 - c.w + c.firstColumnShown, 479 - c.h), 0x100 + c.firstColumnShown);
     }
-    loadedSprite.pixels[1] = 0;  // the first column shown of the 640-wide sprite
+    editor.loadedSprite.pixels[1] = 0;  // the first column shown of the 640-wide sprite
     draw();
     EXPECT_EQ(at(0, 477), 0) << "zero pixels of the loaded sprite are drawn";
 }
@@ -124,9 +124,9 @@ TEST_F(Frame, AWidePictureIsClippedAtBothSides) {
 }
 
 TEST_F(Frame, PanelTextOverThePanelSprite) {
-    panelSprite.width = 150;
-    panelSprite.height = 120;
-    panelSprite.pixels.assign(150 * 120, 0x0003);
+    editor.panelSprite.width = 150;
+    editor.panelSprite.height = 120;
+    editor.panelSprite.pixels.assign(150 * 120, 0x0003);
     editor.panelVisible = 1;
     std::strcpy(editor.spriteFileName, "12.SPR");
     std::strcpy(editor.imageFileName, "3.PCX");

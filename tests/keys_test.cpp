@@ -108,8 +108,8 @@ const Scenario kScenarios[] = {
     {"F6 with no file", {}, {VK_F6}, 2,
      [](const Frames& f) {
          EXPECT_EQ(f.states.back().spriteLoaded, 1);
-         EXPECT_EQ(loadedSprite.width, 0);
-         EXPECT_TRUE(loadedSprite.pixels.empty());
+         EXPECT_EQ(editor.loadedSprite.width, 0);
+         EXPECT_TRUE(editor.loadedSprite.pixels.empty());
      }},
     {"F9 for one frame", [] { editor.panelVisible = 1; }, {VK_F9}, 1,
      [](const Frames& f) {
@@ -186,7 +186,7 @@ TEST(SpriteRoad, CutSaveReadBackAndShow) {
     const auto expected = pictureUnder(295, 220, 50, 40);
     EXPECT_EQ(readBytes("0.SPR"), encodeSprite(SpriteForm::Raw, expected.data(), 50, 40, PixelFormat::Rgb565));
     EXPECT_EQ(readBytes("1.SPR"), encodeSprite(SpriteForm::Run, expected.data(), 50, 40, PixelFormat::Rgb565));
-    EXPECT_EQ(loadedSprite.pixels, expected);
+    EXPECT_EQ(editor.loadedSprite.pixels, expected);
     EXPECT_EQ(shownPixel(638, 478), expected.back());
     EXPECT_EQ(shownPixel(639 - 50, 479 - 40), expected.front());
 }

@@ -18,9 +18,9 @@ protected:
     void SetUp() override { startEditorWithoutLoop(); }
 
     void capture(const std::vector<Pixel16>& pixels, int16_t w, int16_t h) {
-        std::copy(pixels.begin(), pixels.end(), captureBuffer);
-        captureWidth = w;
-        captureHeight = h;
+        std::copy(pixels.begin(), pixels.end(), editor.captureBuffer);
+        editor.captureWidth = w;
+        editor.captureHeight = h;
     }
 };
 
@@ -51,8 +51,8 @@ TEST_F(Sprites, LoadReadsInTheChosenFormAndRefusedFilesKeepTheOldSprite) {
     writeBytes("0.SPR", encodeSprite(SpriteForm::Run, kPixels.data(), 4, 2, PixelFormat::Rgb565));
     editor.runMode = 1;
     loadSprite();
-    ASSERT_EQ(loadedSprite.width, 4);
-    EXPECT_EQ(loadedSprite.pixels, kPixels);
+    ASSERT_EQ(editor.loadedSprite.width, 4);
+    EXPECT_EQ(editor.loadedSprite.pixels, kPixels);
 
     // The same file read in raw form, a truncated file and a missing one.
     testing::internal::CaptureStderr();
@@ -63,9 +63,9 @@ TEST_F(Sprites, LoadReadsInTheChosenFormAndRefusedFilesKeepTheOldSprite) {
     std::remove("0.SPR");
     loadSprite();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(loadedSprite.width, 4);
-    EXPECT_EQ(loadedSprite.height, 2);
-    EXPECT_EQ(loadedSprite.pixels, kPixels);
+    EXPECT_EQ(editor.loadedSprite.width, 4);
+    EXPECT_EQ(editor.loadedSprite.height, 2);
+    EXPECT_EQ(editor.loadedSprite.pixels, kPixels);
     EXPECT_NE(err.find("0.SPR: sprite not read as raw form"), std::string::npos) << err;
 }
 
@@ -76,8 +76,8 @@ TEST_F(Sprites, ResourcesAtStartUp) {
     loadTileSprite();
     loadPanelSprite();
     EXPECT_TRUE(tileSurfaceReady());
-    EXPECT_EQ(panelSprite.width, 3);
-    EXPECT_EQ(panelSprite.pixels, panel);
+    EXPECT_EQ(editor.panelSprite.width, 3);
+    EXPECT_EQ(editor.panelSprite.pixels, panel);
 }
 
 TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {
@@ -108,7 +108,7 @@ TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {
         EXPECT_NE(err.find(c.panelMessage), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
         EXPECT_FALSE(tileSurfaceReady());
-        EXPECT_TRUE(panelSprite.pixels.empty());
+        EXPECT_TRUE(editor.panelSprite.pixels.empty());
     }
 }
 

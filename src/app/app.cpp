@@ -8,25 +8,17 @@
 #include "editor/frame.h"
 #include "editor/key_steps.h"
 #include "editor/mouse.h"
-#include "editor/report.h"
 #include "editor/startup.h"
 #include "platform/platform.h"
 
 const char* const kWindowCaption = "MAROVEL 16-Bit Image";
 int32_t appActive = 0;
 
-namespace {
-
-// Everything static back to its value at program start, so that the entry
-// can be run more than once in one process (tests do).
 void resetProgramState() {
     appActive = 0;
-    resetEditorState();
+    resetEditor();
     resetDisplay();
-    resetReports();
 }
-
-}  // namespace
 
 intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     using namespace platform;

@@ -9,6 +9,11 @@ extern const char* const kWindowCaption;
 // Non-zero while the application is the active one.
 extern int32_t appActive;
 
+// Everything the program keeps back to its value at start: the editor, the
+// display and appActive. WinMain calls it first, so the entry can run more
+// than once in one process; tests call it to start afresh.
+void resetProgramState();
+
 // Starts the program and runs it until the window is closed. Returns 0
 // after Escape or a close, 1 when the window or the screen cannot be had
 // (with the reason on stderr).

@@ -1,49 +1,23 @@
 #include "editor/editor_state.h"
 
-#include <cstring>
+#include <memory>
 
-#include "editor/frame.h"
-#include "editor/key_steps.h"
-#include "editor/view_state.h"
+Editor editor;
 
-EditorState editor;
-EditorView view;
-PixelFormat pixelFormat = PixelFormat::Rgb565;
-Pixel16 captureBuffer[kImageCapacity];
-int16_t captureWidth = 0;
-int16_t captureHeight = 0;
-SpriteBlock loadedSprite;
-SpriteBlock panelSprite;
-uint32_t pictureChanges = 0;
-uint32_t loadedSpriteChanges = 0;
-
-namespace {
-Pixel16 imageBuffers[2][kImageCapacity];
-int currentImage = 0;
-}  // namespace
-
-Pixel16* imageBuffer() { return imageBuffers[currentImage]; }
-Pixel16* spareImageBuffer() { return imageBuffers[1 - currentImage]; }
+Pixel16* imageBuffer() { return editor.imageBuffers[editor.currentImage]; }
+Pixel16* spareImageBuffer() { return editor.imageBuffers[1 - editor.currentImage]; }
 void swapImageBuffers() {
-    currentImage = 1 - currentImage;
-    ++pictureChanges;
+    editor.currentImage = 1 - editor.currentImage;
+    ++editor.pictureChanges;
 }
 
 Pixel16 defaultBoxColour(PixelFormat format) {
     return format == PixelFormat::Rgb565 ? kBoxColourRgb565 : kBoxColourRgb555;
 }
 
-void resetEditorState() {
-    editor = EditorState{};
-    pixelFormat = PixelFormat::Rgb565;
-    std::memset(captureBuffer, 0, sizeof captureBuffer);
-    captureWidth = captureHeight = 0;
-    loadedSprite = SpriteBlock{};
-    panelSprite = SpriteBlock{};
-    std::memset(imageBuffers, 0, sizeof imageBuffers);
-    currentImage = 0;
-    pictureChanges = loadedSpriteChanges = 0;
-    view = EditorView{};
-    forgetKeySteps();
-    forgetFrameHistory();
+void resetEditor() {
+    // Rebuilt in place: value-initialised, so the buffers are zeroed without
+    // a 2 MB temporary, and a field added later cannot be left out.
+    std::destroy_at(&editor);
+    std::construct_at(&editor);
 }

@@ -83,7 +83,7 @@ void drawBackground(const ScreenRect& clip) {
     }
 }
 
-void drawSprite(Pixel16* screen, const SpriteBlock& sprite, int left, int top, const ScreenRect& clip) {
+void drawSprite(Pixel16* screen, const SpriteImage& sprite, int left, int top, const ScreenRect& clip) {
     if (sprite.width <= 0 || sprite.height <= 0) return;
     copyOpaque(screen, sprite.pixels.data(), sprite.width, left, top, sprite.width, sprite.height, clip);
 }
@@ -95,11 +95,11 @@ void drawLayersIn(const ScreenRect& clip) {
         if (editor.imageWidth > 0 && editor.imageHeight > 0)
             copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop,
                        editor.imageWidth, editor.imageHeight, clip);
-        if (captureWidth > 0 && captureHeight > 0)
-            copyTransparent(screen, captureBuffer, captureWidth, 0, 0, captureWidth, captureHeight, clip);
+        if (editor.captureWidth > 0 && editor.captureHeight > 0)
+            copyTransparent(screen, editor.captureBuffer, editor.captureWidth, 0, 0, editor.captureWidth, editor.captureHeight, clip);
         if (editor.spriteLoaded == 1)
-            drawSprite(screen, loadedSprite, 639 - loadedSprite.width, 479 - loadedSprite.height, clip);
-        if (editor.panelVisible == 1) drawSprite(screen, panelSprite, kFrameWidth - panelSprite.width, 0, clip);
+            drawSprite(screen, editor.loadedSprite, 639 - editor.loadedSprite.width, 479 - editor.loadedSprite.height, clip);
+        if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, clip);
         drawOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour, clip);
         unlockBackBuffer();
     }
@@ -122,16 +122,8 @@ void drawPanelText() {
     releaseTextDc();
 }
 
-// The inputs of the last two frames, newest first. With a flip chain of two
-// the back buffer holds the frame before the last one.
-struct FrameHistory {
-    FrameInputs frames[2];
-    int known = 0;
-};
-
-FrameHistory history;
-
 void remember(const FrameInputs& inputs) {
+    FrameHistory& history = editor.frameHistory;
     history.frames[1] = history.frames[0];
     history.frames[0] = inputs;
     history.known = std::min(history.known + 1, 2);
@@ -142,6 +134,7 @@ void remember(const FrameInputs& inputs) {
 // nothing is drawn; where only the box or the sprite number changed, only
 // what that damaged.
 void drawFrameSince(const FrameInputs& now) {
+    const FrameHistory& history = editor.frameHistory;
     if (history.known < 2) {
         composeFrame();
         return;
@@ -159,22 +152,22 @@ void drawFrameSince(const FrameInputs& now) {
 
 }  // namespace
 
-void forgetFrameHistory() { history = FrameHistory{}; }
+void forgetFrameHistory() { editor.frameHistory = FrameHistory{}; }
 
 void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
-    captureWidth = width;
-    captureHeight = height;
+    editor.captureWidth = width;
+    editor.captureHeight = height;
     if (width <= 0 || height <= 0) return;
     const long column0 = static_cast<long>(x) - editor.imageLeft;
     const long row0 = static_cast<long>(y) - editor.imageTop;
     // Guards the buffer should the box ever lie outside the picture.
     if (column0 < 0 || row0 < 0 || column0 + width > editor.imageWidth || row0 + height > editor.imageHeight) {
-        captureWidth = captureHeight = 0;
+        editor.captureWidth = editor.captureHeight = 0;
         return;
     }
     const Pixel16* picture = imageBuffer();
     for (long r = 0; r < height; ++r)
-        std::memcpy(captureBuffer + r * width, picture + (row0 + r) * editor.imageWidth + column0,
+        std::memcpy(editor.captureBuffer + r * width, picture + (row0 + r) * editor.imageWidth + column0,
                     static_cast<std::size_t>(width) * sizeof(Pixel16));
 }
 
@@ -197,18 +190,18 @@ namespace {
 // The magnified view or the help card: drawn whole, over a capture taken as
 // the plain view takes it, so that F5 saves the same pixels.
 void drawOverlaidFrame() {
-    if (view.zoom) {
+    if (editor.view.zoom) {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
         if (Pixel16* screen = lockBackBuffer()) {
             drawZoomView(screen);
-            if (editor.panelVisible == 1) drawSprite(screen, panelSprite, kFrameWidth - panelSprite.width, 0, kWholeScreen);
+            if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, kWholeScreen);
             unlockBackBuffer();
         }
         if (editor.panelVisible == 1) drawPanelText();
     } else {
         composeFrame();
     }
-    if (view.help) {
+    if (editor.view.help) {
         if (Pixel16* screen = lockBackBuffer()) {
             drawHelpCardBackground(screen);
             unlockBackBuffer();
@@ -225,7 +218,7 @@ void runFrame() {
     applyKeys();
     clampBox();
     hideRestingPointer(platform::tickMs());
-    if (view.zoom || view.help) {
+    if (editor.view.zoom || editor.view.help) {
         drawOverlaidFrame();
         present();
         return;

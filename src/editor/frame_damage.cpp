@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "editor/editor_state.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool sameCapture(const FrameInputs& a, const FrameInputs& b) {
            a.state.imageTop == b.state.imageTop;
 }
 
-FrameInputs currentFrameInputs() { return FrameInputs{editor, pictureChanges, loadedSpriteChanges}; }
+FrameInputs currentFrameInputs() { return FrameInputs{editor, editor.pictureChanges, editor.loadedSpriteChanges}; }
 
 Damage damageBetween(const FrameInputs& before, const FrameInputs& now) {
     Damage damage;

@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "editor/blit.h"
-#include "editor/editor_state.h"
+#include "editor/frame_inputs.h"
 
-// Everything a frame's pixels are made of that can change while the editor
-// runs; the tile and the panel sprite are read once at start.
-struct FrameInputs {
-    EditorState state;
-    uint32_t pictureChanges = 0;
-    uint32_t loadedSpriteChanges = 0;
-    bool operator==(const FrameInputs&) const = default;
-};
-
+// The inputs of the frame the editor would draw now.
 FrameInputs currentFrameInputs();
 
 // True when both frames capture the same pixels: the same box over the same

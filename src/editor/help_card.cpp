@@ -36,7 +36,7 @@ std::string printable(const std::string& text) {
 }  // namespace
 
 void drawHelpCardBackground(Pixel16* screen) {
-    const Pixel16 card = fromRgb888(pixelFormat, 16, 24, 40), edge = fromRgb888(pixelFormat, 200, 200, 120);
+    const Pixel16 card = fromRgb888(editor.pixelFormat, 16, 24, 40), edge = fromRgb888(editor.pixelFormat, 200, 200, 120);
     for (int y = kTop; y < kBottom; ++y) {
         Pixel16* row = screen + y * kBackBufferWidth;
         const bool edgeRow = y == kTop || y == kBottom - 1;
@@ -59,7 +59,7 @@ void drawHelpCardText() {
             std::to_string(editor.boxY - editor.imageTop) + " in the picture, " + std::to_string(editor.boxWidth) +
             " x " + std::to_string(editor.boxHeight),
         std::string("Form: ") + (editor.runMode == 1 ? "run (run-length coded)" : "raw") + ", pixels " +
-            pixelFormatName(pixelFormat),
+            pixelFormatName(editor.pixelFormat),
         "Picture: " + (editor.imageWidth > 0 ? existence(editor.imageFileName) : existence(editor.imageFileName) +
                                                                                     ", none shown"),
         "Sprite: " + existence(editor.spriteFileName),

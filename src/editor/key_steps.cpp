@@ -1,53 +1,50 @@
 #include "editor/key_steps.h"
 
-#include <array>
+#include "editor/editor_state.h"
 
 namespace {
 
-struct KeySteps {
-    int presses = 0;        // since the last call
-    uint32_t pressedAt = 0;  // of the last press
-    bool pressed = false;    // pressedAt holds a press
-    uint32_t repeatsGiven = 0;
-};
-
-std::array<KeySteps, 256> keys;
+// The key's entry, or nullptr for a code outside the table.
+KeyPresses* entry(int virtualKey) {
+    KeyPressTable& keys = editor.keyPresses;
+    if (virtualKey < 0 || virtualKey >= static_cast<int>(keys.size())) return nullptr;
+    return &keys[static_cast<std::size_t>(virtualKey)];
+}
 
 }  // namespace
 
 void notePress(int virtualKey, uint32_t now) {
-    if (virtualKey < 0 || virtualKey >= static_cast<int>(keys.size())) return;
-    KeySteps& key = keys[static_cast<std::size_t>(virtualKey)];
+    KeyPresses* key = entry(virtualKey);
+    if (key == nullptr) return;
     // A flood of presses between two frames is not a reason to jump far.
-    if (key.presses < 16) ++key.presses;
-    key.pressedAt = now;
-    key.pressed = true;
-    key.repeatsGiven = 0;
+    if (key->presses < 16) ++key->presses;
+    key->pressedAt = now;
+    key->pressed = true;
+    key->repeatsGiven = 0;
 }
 
 int keySteps(int virtualKey, uint32_t now, bool held) {
-    if (virtualKey < 0 || virtualKey >= static_cast<int>(keys.size())) return 0;
-    KeySteps& key = keys[static_cast<std::size_t>(virtualKey)];
-    int steps = key.presses;
-    key.presses = 0;
-    if (!held || !key.pressed) {
-        key.pressed = false;
+    KeyPresses* key = entry(virtualKey);
+    if (key == nullptr) return 0;
+    int steps = key->presses;
+    key->presses = 0;
+    if (!held || !key->pressed) {
+        key->pressed = false;
         return steps;
     }
-    const uint32_t heldFor = now - key.pressedAt;
+    const uint32_t heldFor = now - key->pressedAt;
     const uint32_t due = heldFor < kRepeatDelayMs ? 0 : (heldFor - kRepeatDelayMs) / kRepeatIntervalMs + 1;
-    if (due > key.repeatsGiven) {
-        steps += static_cast<int>(due - key.repeatsGiven);
-        key.repeatsGiven = due;
+    if (due > key->repeatsGiven) {
+        steps += static_cast<int>(due - key->repeatsGiven);
+        key->repeatsGiven = due;
     }
     return steps;
 }
 
 int takePresses(int virtualKey) {
-    if (virtualKey < 0 || virtualKey >= static_cast<int>(keys.size())) return 0;
-    const int presses = keys[static_cast<std::size_t>(virtualKey)].presses;
-    keys[static_cast<std::size_t>(virtualKey)].presses = 0;
+    KeyPresses* key = entry(virtualKey);
+    if (key == nullptr) return 0;
+    const int presses = key->presses;
+    key->presses = 0;
     return presses;
 }
-
-void forgetKeySteps() { keys = {}; }

@@ -99,8 +99,8 @@ void applyKeys() {
         sleepMs(200);
     }
     // Keys of their own, once per press whatever else is held.
-    if (takePresses(VK_Z) % 2 == 1) view.zoom = !view.zoom;
-    if (takePresses(VK_H) % 2 == 1) view.help = !view.help;
+    if (takePresses(VK_Z) % 2 == 1) editor.view.zoom = !editor.view.zoom;
+    if (takePresses(VK_H) % 2 == 1) editor.view.help = !editor.view.help;
     for (int i = takePresses(VK_T); i > 0; --i) {
         clampBox();
         shrinkBoxToSprite();

@@ -13,11 +13,11 @@ namespace {
 // The screen pixel under frame pixel (x, y): the same in the plain view; in
 // the magnified view, through the view as the drag found it.
 void screenPoint(int frameX, int frameY, int& x, int& y) {
-    if (!view.zoom) {
+    if (!editor.view.zoom) {
         x = frameX, y = frameY;
         return;
     }
-    screenPointInZoom(view.zoomAtPress, frameX, frameY, x, y);
+    screenPointInZoom(editor.view.zoomAtPress, frameX, frameY, x, y);
 }
 
 int clampTo(int value, int low, int high) { return std::max(low, std::min(value, high)); }
@@ -27,7 +27,7 @@ void drawBoxTo(int x, int y) {
     const int left = editor.imageLeft, top = editor.imageTop;
     const int right = left + editor.imageWidth - 1, bottom = top + editor.imageHeight - 1;
     x = clampTo(x, left, right), y = clampTo(y, top, bottom);
-    const int ax = clampTo(view.anchorX, left, right), ay = clampTo(view.anchorY, top, bottom);
+    const int ax = clampTo(editor.view.anchorX, left, right), ay = clampTo(editor.view.anchorY, top, bottom);
     editor.boxX = static_cast<int16_t>(std::min(ax, x));
     editor.boxY = static_cast<int16_t>(std::min(ay, y));
     editor.boxWidth = static_cast<int16_t>(std::abs(x - ax) + 1);
@@ -37,32 +37,32 @@ void drawBoxTo(int x, int y) {
 // The box moved by the pointer's travel since the press; the frame keeps it
 // inside the picture, as it does for the keys.
 void moveBoxBy(int dx, int dy) {
-    editor.boxX = static_cast<int16_t>(clampTo(view.boxAtPressX + dx, -32768, 32767));
-    editor.boxY = static_cast<int16_t>(clampTo(view.boxAtPressY + dy, -32768, 32767));
+    editor.boxX = static_cast<int16_t>(clampTo(editor.view.boxAtPressX + dx, -32768, 32767));
+    editor.boxY = static_cast<int16_t>(clampTo(editor.view.boxAtPressY + dy, -32768, 32767));
 }
 
 void beginDrag(MouseDrag drag, int frameX, int frameY) {
-    view.zoomAtPress = zoomGeometry();
-    view.drag = drag;
-    view.dragMoved = false;
-    screenPoint(frameX, frameY, view.anchorX, view.anchorY);
-    view.boxAtPressX = editor.boxX, view.boxAtPressY = editor.boxY;
+    editor.view.zoomAtPress = zoomGeometry();
+    editor.view.drag = drag;
+    editor.view.dragMoved = false;
+    screenPoint(frameX, frameY, editor.view.anchorX, editor.view.anchorY);
+    editor.view.boxAtPressX = editor.boxX, editor.view.boxAtPressY = editor.boxY;
 }
 
 void followPointer(int frameX, int frameY) {
     int x, y;
     screenPoint(frameX, frameY, x, y);
     // A click without travel leaves the box as it was.
-    if (x != view.anchorX || y != view.anchorY) view.dragMoved = true;
-    if (view.drag == MouseDrag::DrawBox && view.dragMoved && editor.imageWidth > 0 && editor.imageHeight > 0)
+    if (x != editor.view.anchorX || y != editor.view.anchorY) editor.view.dragMoved = true;
+    if (editor.view.drag == MouseDrag::DrawBox && editor.view.dragMoved && editor.imageWidth > 0 && editor.imageHeight > 0)
         drawBoxTo(x, y);
-    if (view.drag == MouseDrag::MoveBox) moveBoxBy(x - view.anchorX, y - view.anchorY);
+    if (editor.view.drag == MouseDrag::MoveBox) moveBoxBy(x - editor.view.anchorX, y - editor.view.anchorY);
 }
 
 void showPointer(uint32_t now) {
-    if (!view.pointerShown) platform::showCursor();
-    view.pointerShown = true;
-    view.lastMotionMs = now;
+    if (!editor.view.pointerShown) platform::showCursor();
+    editor.view.pointerShown = true;
+    editor.view.lastMotionMs = now;
 }
 
 }  // namespace
@@ -74,9 +74,9 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
         case WM_MOUSEMOVE:
             // The first position may come from the pointer merely lying over
             // the new window; only a change of it is the mouse being used.
-            if (view.pointerKnown && (x != view.pointerX || y != view.pointerY)) showPointer(now);
-            view.pointerKnown = true, view.pointerX = x, view.pointerY = y;
-            if (view.drag != MouseDrag::None) followPointer(x, y);
+            if (editor.view.pointerKnown && (x != editor.view.pointerX || y != editor.view.pointerY)) showPointer(now);
+            editor.view.pointerKnown = true, editor.view.pointerX = x, editor.view.pointerY = y;
+            if (editor.view.drag != MouseDrag::None) followPointer(x, y);
             break;
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
@@ -85,9 +85,9 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
             break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-            if ((message == WM_LBUTTONUP) == (view.drag == MouseDrag::DrawBox) && view.drag != MouseDrag::None) {
+            if ((message == WM_LBUTTONUP) == (editor.view.drag == MouseDrag::DrawBox) && editor.view.drag != MouseDrag::None) {
                 followPointer(x, y);
-                view.drag = MouseDrag::None;
+                editor.view.drag = MouseDrag::None;
             }
             break;
         default:
@@ -96,9 +96,9 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
 }
 
 void hideRestingPointer(uint32_t now) {
-    if (!view.pointerShown || view.drag != MouseDrag::None || now - view.lastMotionMs < kPointerHideMs) return;
+    if (!editor.view.pointerShown || editor.view.drag != MouseDrag::None || now - editor.view.lastMotionMs < kPointerHideMs) return;
     platform::hideCursor();
-    view.pointerShown = false;
+    editor.view.pointerShown = false;
 }
 
-bool pointerShown() { return view.pointerShown; }
+bool pointerShown() { return editor.view.pointerShown; }

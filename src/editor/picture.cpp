@@ -20,7 +20,7 @@ void loadPicture(const char* path) {
     if (read == ReadResult::Missing) return;
     PcxSize size;
     if (read == ReadResult::Failed ||
-        !decodePcx(bytes.data(), bytes.size(), pixelFormat, spareImageBuffer(), kImageCapacity, size, error)) {
+        !decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), kImageCapacity, size, error)) {
         reportProblem(name + ": picture not read: " + error);
         return;
     }

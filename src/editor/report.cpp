@@ -2,16 +2,12 @@
 
 #include <cstdio>
 
-namespace {
-std::string lastLine;
-}
+#include "editor/editor_state.h"
 
 void reportProblem(const std::string& line) {
-    if (line == lastLine) return;
-    lastLine = line;
+    if (line == editor.lastReport) return;
+    editor.lastReport = line;
     std::fprintf(stderr, "sprcut: %s\n", line.c_str());
 }
 
-void resetReports() { lastLine.clear(); }
-
-const std::string& lastReport() { return lastLine; }
+const std::string& lastReport() { return editor.lastReport; }

@@ -5,6 +5,5 @@
 #include <string>
 
 void reportProblem(const std::string& line);
-void resetReports();
 // The last line reported, "" before any.
 const std::string& lastReport();

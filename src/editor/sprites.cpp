@@ -21,7 +21,7 @@ Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, s
     const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
     if (read == ReadResult::Missing) return Outcome::Missing;
     if (read == ReadResult::Failed) return Outcome::Refused;
-    return decodeSprite(form, bytes.data(), bytes.size(), pixelFormat, sprite, error) ? Outcome::Read
+    return decodeSprite(form, bytes.data(), bytes.size(), editor.pixelFormat, sprite, error) ? Outcome::Read
                                                                                        : Outcome::Refused;
 }
 
@@ -47,12 +47,12 @@ bool readResource(const char* fileName, SpriteImage& sprite, const char* without
 void saveSprite() {
     // Before the first frame, or without a picture, nothing was captured; a
     // header alone would only replace the sprite saved before.
-    if (captureWidth <= 0 || captureHeight <= 0) {
+    if (editor.captureWidth <= 0 || editor.captureHeight <= 0) {
         reportProblem(std::string(editor.spriteFileName) + ": not saved: nothing is captured yet (no picture shown)");
         return;
     }
     const std::vector<uint8_t> bytes =
-        encodeSprite(currentForm(), captureBuffer, captureWidth, captureHeight, pixelFormat);
+        encodeSprite(currentForm(), editor.captureBuffer, editor.captureWidth, editor.captureHeight, editor.pixelFormat);
     std::string error;
     if (!replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error))
         reportProblem(std::string(editor.spriteFileName) + ": sprite not saved: " + error);
@@ -64,13 +64,13 @@ void loadSprite() {
     const Outcome outcome = readSprite(editor.spriteFileName, currentForm(), sprite, error);
     if (outcome == Outcome::Missing)
         reportProblem(std::string(editor.spriteFileName) + ": no such sprite file" +
-                      (loadedSprite.pixels.empty() ? "" : "; the preview still shows the last sprite read"));
+                      (editor.loadedSprite.pixels.empty() ? "" : "; the preview still shows the last sprite read"));
     if (outcome == Outcome::Refused)
         reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " +
                       spriteFormName(currentForm()) + " form: " + error);
     if (outcome == Outcome::Read) {
-        loadedSprite = std::move(sprite);
-        ++loadedSpriteChanges;
+        editor.loadedSprite = std::move(sprite);
+        ++editor.loadedSpriteChanges;
     }
 }
 
@@ -87,5 +87,5 @@ void loadTileSprite() {
 
 void loadPanelSprite() {
     SpriteImage sprite;
-    if (readResource("menu.spr", sprite, "the panel has no background")) panelSprite = std::move(sprite);
+    if (readResource("menu.spr", sprite, "the panel has no background")) editor.panelSprite = std::move(sprite);
 }

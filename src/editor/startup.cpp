@@ -11,7 +11,7 @@
 #include "formats/file_io.h"
 
 void startEditor() {
-    pixelFormat = probePixelFormat();
+    editor.pixelFormat = probePixelFormat();
     loadPicture("0.pcx");
     // A black screen alone would not say why.
     if (editor.imageWidth <= 0 || editor.imageHeight <= 0)
@@ -19,6 +19,6 @@ void startEditor() {
                       " has no readable 0.pcx (looked for 0.pcx in any case; F3 and F4 read 1.PCX to 100.PCX)");
     loadTileSprite();
     loadPanelSprite();
-    editor.boxColour = defaultBoxColour(pixelFormat);
+    editor.boxColour = defaultBoxColour(editor.pixelFormat);
     std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
 }

@@ -23,5 +23,3 @@ struct EditorView {
     bool pointerShown = false;
     uint32_t lastMotionMs = 0;
 };
-
-extern EditorView view;

@@ -15,7 +15,7 @@ struct Rgb {
 };
 
 Rgb channelsOf(Pixel16 p) {
-    if (pixelFormat == PixelFormat::Rgb565) return {((p >> 11) & 31) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3};
+    if (editor.pixelFormat == PixelFormat::Rgb565) return {((p >> 11) & 31) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3};
     return {((p >> 10) & 31) << 3, ((p >> 5) & 31) << 3, (p & 31) << 3};
 }
 
@@ -26,8 +26,8 @@ bool isLight(Pixel16 p) {
 
 Pixel16 gridShade(Pixel16 p) {
     const Rgb c = channelsOf(p);
-    if (isLight(p)) return fromRgb888(pixelFormat, uint8_t(c.r * 3 / 4), uint8_t(c.g * 3 / 4), uint8_t(c.b * 3 / 4));
-    return fromRgb888(pixelFormat, uint8_t(std::min(255, c.r + 48)), uint8_t(std::min(255, c.g + 48)),
+    if (isLight(p)) return fromRgb888(editor.pixelFormat, uint8_t(c.r * 3 / 4), uint8_t(c.g * 3 / 4), uint8_t(c.b * 3 / 4));
+    return fromRgb888(editor.pixelFormat, uint8_t(std::min(255, c.r + 48)), uint8_t(std::min(255, c.g + 48)),
                       uint8_t(std::min(255, c.b + 48)));
 }
 
@@ -37,49 +37,49 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 void outlinePixel(Pixel16* screen, int x, int y) {
     if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return;
     Pixel16& p = screen[y * kFrameWidth + x];
-    p = isLight(p) ? fromRgb888(pixelFormat, 0, 0, 0) : fromRgb888(pixelFormat, 255, 255, 255);
+    p = isLight(p) ? fromRgb888(editor.pixelFormat, 0, 0, 0) : fromRgb888(editor.pixelFormat, 255, 255, 255);
 }
 
 }  // namespace
 
 ZoomGeometry zoomGeometry() {
-    ZoomGeometry view;
+    ZoomGeometry geometry;
     const int width = std::max<int>(editor.boxWidth, 1), height = std::max<int>(editor.boxHeight, 1);
     for (int scale = 8; scale >= 2; --scale)
         if ((width + 2 * kMarginPixels) * scale <= kFrameWidth && (height + 2 * kMarginPixels) * scale <= kFrameHeight) {
-            view.scale = scale;
+            geometry.scale = scale;
             break;
         }
     const int boxLeft = editor.boxX - editor.imageLeft, boxTop = editor.boxY - editor.imageTop;
-    view.left = boxLeft + width / 2 - kFrameWidth / view.scale / 2;
-    view.top = boxTop + height / 2 - kFrameHeight / view.scale / 2;
-    return view;
+    geometry.left = boxLeft + width / 2 - kFrameWidth / geometry.scale / 2;
+    geometry.top = boxTop + height / 2 - kFrameHeight / geometry.scale / 2;
+    return geometry;
 }
 
 void drawZoomView(Pixel16* screen) {
-    const ZoomGeometry view = zoomGeometry();
-    const int s = view.scale;
-    const Pixel16 outside = fromRgb888(pixelFormat, 40, 40, 56);
+    const ZoomGeometry geometry = zoomGeometry();
+    const int s = geometry.scale;
+    const Pixel16 outside = fromRgb888(editor.pixelFormat, 40, 40, 56);
     const Pixel16* picture = imageBuffer();
     for (int y = 0; y < kFrameHeight; ++y) {
-        const int py = view.top + y / s;
+        const int py = geometry.top + y / s;
         const bool rowInside = py >= 0 && py < editor.imageHeight;
         Pixel16* out = screen + y * kFrameWidth;
         for (int x = 0; x < kFrameWidth; ++x) {
-            const int px = view.left + x / s;
+            const int px = geometry.left + x / s;
             Pixel16 p = rowInside && px >= 0 && px < editor.imageWidth ? picture[py * editor.imageWidth + px] : outside;
             if (s >= kGridFromScale && (x % s == 0 || y % s == 0)) p = gridShade(p);
             out[x] = p;
         }
     }
     // Around the magnified box, one pixel outside it.
-    const int x0 = (editor.boxX - editor.imageLeft - view.left) * s, y0 = (editor.boxY - editor.imageTop - view.top) * s;
+    const int x0 = (editor.boxX - editor.imageLeft - geometry.left) * s, y0 = (editor.boxY - editor.imageTop - geometry.top) * s;
     const int x1 = x0 + editor.boxWidth * s, y1 = y0 + editor.boxHeight * s;
     for (int x = x0 - 1; x <= x1; ++x) outlinePixel(screen, x, y0 - 1), outlinePixel(screen, x, y1);
     for (int y = y0; y < y1; ++y) outlinePixel(screen, x0 - 1, y), outlinePixel(screen, x1, y);
 }
 
-void screenPointInZoom(const ZoomGeometry& view, int frameX, int frameY, int& screenX, int& screenY) {
-    screenX = editor.imageLeft + view.left + floorDiv(frameX, view.scale);
-    screenY = editor.imageTop + view.top + floorDiv(frameY, view.scale);
+void screenPointInZoom(const ZoomGeometry& geometry, int frameX, int frameY, int& screenX, int& screenY) {
+    screenX = editor.imageLeft + geometry.left + floorDiv(frameX, geometry.scale);
+    screenY = editor.imageTop + geometry.top + floorDiv(frameY, geometry.scale);
 }

@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "display/display.h"
 #include "editor/editor_state.h"
-#include "editor/report.h"
 
 int runProgram(int frames, const std::function<void(int)>& afterFrame, const headless::Options& options) {
     headless::reset(options);
@@ -23,10 +22,8 @@ void startEditorWithoutLoop(PixelFormat format) {
     headless::Options options;
     options.layout = format == PixelFormat::Rgb565 ? headless::ScreenLayout::Rgb565 : headless::ScreenLayout::Rgb555;
     headless::reset(options);
-    resetEditorState();
-    resetDisplay();
-    resetReports();
+    resetProgramState();
     std::string error;
     openDisplay(error);
-    pixelFormat = format;
+    editor.pixelFormat = format;
 }

@@ -20,5 +20,5 @@ void releaseKey(int virtualKey);
 uint16_t shownPixel(int x, int y);
 
 // For tests that call editor operations directly: the state of a new
-// process with the headless screen open and pixelFormat set.
+// process with the headless screen open and the pixel layout set.
 void startEditorWithoutLoop(PixelFormat format = PixelFormat::Rgb565);
