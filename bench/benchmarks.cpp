@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_pictures.h"
+#include "demo/demo_pictures.h"
 #include "app/app.h"
 #include "display/display.h"
 #include "editor/blit.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sprtool_commands.h"
+#include "sprtool/sprtool_commands.h"
 
 namespace {
 const std::string& scratchFolder() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_pictures.h"
+#include "demo/demo_pictures.h"
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "demo_pictures.h"
+#include "demo/demo_pictures.h"
 #include "formats/limits.h"
 #include "formats/sprite_file.h"
 

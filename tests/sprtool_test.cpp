@@ -11,9 +11,9 @@
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
 #include "formats/file_io.h"
-#include "image_files.h"
-#include "sprtool_commands.h"
-#include "tool_io.h"
+#include "sprtool/image_files.h"
+#include "sprtool/sprtool_commands.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_pictures.h"
+#include "demo/demo_pictures.h"
 #include "formats/pixel_format.h"
 
 class ScratchFolder {

@@ -1,4 +1,4 @@
-#include "args.h"
+#include "sprtool/args.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "atlas.h"
+#include "sprtool/atlas.h"
 
 #include <nlohmann/json.hpp>
 
-#include "tool_io.h"
+#include "sprtool/tool_io.h"
 
 std::string atlasJson(const std::string& pictureName, int pictureWidth, int pictureHeight,
                       const std::vector<NumberedBox>& boxes, const std::vector<std::string>& fileNames) {

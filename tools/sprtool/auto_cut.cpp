@@ -1,9 +1,9 @@
 // sprtool auto: every separate object of a picture as a sprite.
 #include <algorithm>
 
-#include "commands.h"
+#include "sprtool/commands.h"
 #include "formats/pixel_objects.h"
-#include "tool_io.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The sprtool commands, one file each.
 #include <ostream>
 
-#include "args.h"
+#include "sprtool/args.h"
 
 struct Command {
     const char* name;

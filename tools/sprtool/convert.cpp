@@ -1,10 +1,10 @@
 // sprtool topcx and topng: pictures in, sprites out.
-#include "commands.h"
+#include "sprtool/commands.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
-#include "image_files.h"
-#include "tool_io.h"
-#include "transparency.h"
+#include "sprtool/image_files.h"
+#include "sprtool/tool_io.h"
+#include "sprtool/transparency.h"
 
 namespace {
 

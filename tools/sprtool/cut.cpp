@@ -1,6 +1,6 @@
 // sprtool cut: one box of a picture as a sprite file, as the editor's F5.
-#include "commands.h"
-#include "tool_io.h"
+#include "sprtool/commands.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

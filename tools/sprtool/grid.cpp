@@ -1,7 +1,7 @@
 // sprtool grid: a picture cut into equal cells, row by row.
-#include "commands.h"
+#include "sprtool/commands.h"
 #include "formats/pixel_objects.h"
-#include "tool_io.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

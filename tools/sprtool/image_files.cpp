@@ -1,4 +1,4 @@
-#include "image_files.h"
+#include "sprtool/image_files.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "formats/file_io.h"
 #include "formats/picture_header.h"
-#include "image_module/image_module.h"
+#include "sprtool/image_module/image_module.h"
 
 namespace image_files {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "commands.h"
+#include "sprtool/commands.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
-#include "image_files.h"
-#include "tool_io.h"
+#include "sprtool/image_files.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands.h"
-#include "image_files.h"
-#include "tool_io.h"
+#include "sprtool/commands.h"
+#include "sprtool/image_files.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "sprtool_commands.h"
+#include "sprtool/sprtool_commands.h"
 
-#include "commands.h"
+#include "sprtool/commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tool_io.h"
+#include "sprtool/tool_io.h"
 
 #include <sys/stat.h>
 
@@ -7,13 +7,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "atlas.h"
+#include "sprtool/atlas.h"
 #include "formats/file_io.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
-#include "image_files.h"
-#include "transparency.h"
+#include "sprtool/image_files.h"
+#include "sprtool/transparency.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* help) {
     err << "sprtool: " << message << "\n" << help;

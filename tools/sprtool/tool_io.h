@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "args.h"
+#include "sprtool/args.h"
 #include "formats/limits.h"
 #include "formats/pixel_format.h"
 #include "formats/sprite_file.h"
-#include "sprtool_commands.h"
+#include "sprtool/sprtool_commands.h"
 
 // Writes "sprtool: MESSAGE" and the command's help; returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message, const char* help);

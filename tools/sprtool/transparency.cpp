@@ -1,4 +1,4 @@
-#include "transparency.h"
+#include "sprtool/transparency.h"
 
 #include <cstdlib>
 

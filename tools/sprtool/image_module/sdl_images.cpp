@@ -1,5 +1,5 @@
 // The image module on SDL2_image, SDL2_ttf and fontconfig.
-#include "image_module.h"
+#include "sprtool/image_module/image_module.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "demo_pictures.h"
+#include "demo/demo_pictures.h"
 
 #include <algorithm>
 #include <cmath>
