@@ -43,9 +43,11 @@ bool referenceDecode(const uint8_t* data, std::size_t size, PixelFormat format, 
             row[i] = value;
             --pending;
         }
-        for (int x = 0; x < width; ++x)
-            out.push_back(palette ? fromRgb888(format, colours[3 * row[x]], colours[3 * row[x] + 1], colours[3 * row[x] + 2])
+        for (std::size_t x = 0; x < std::size_t(width); ++x) {
+            const std::size_t entry = 3u * row[x];
+            out.push_back(palette ? fromRgb888(format, colours[entry], colours[entry + 1], colours[entry + 2])
                                   : fromRgb888(format, row[x], row[line + x], row[2 * line + x]));
+        }
     }
     return true;
 }

@@ -49,7 +49,7 @@ TEST_F(Display, BlitTile) {
     // A 64 x 40 tile whose pixel (x, y) is 1000 + y * 64 + x, except for a
     // zero pixel at (5, 5) that must be drawn too.
     std::vector<Pixel16> tile(64 * 40);
-    for (int i = 0; i < 64 * 40; ++i) tile[i] = Pixel16(1000 + i);
+    for (std::size_t i = 0; i < tile.size(); ++i) tile[i] = Pixel16(1000 + i);
     tile[5 * 64 + 5] = 0;
     createTileSurface(tile.data(), 64, 40);
     ASSERT_TRUE(tileSurfaceReady());
@@ -73,8 +73,8 @@ TEST_F(Display, BlitTile) {
         for (int y = 0; y < kBackBufferHeight; ++y)
             for (int x = 0; x < W; ++x) {
                 const bool inside = x >= c.drawnLeft && x < c.drawnRight && y >= c.drawnTop && y < c.drawnBottom;
-                const Pixel16 expected = inside ? tile[(y - c.y) * 64 + (x - c.x)] : Pixel16(0x1111);
-                ASSERT_EQ(screen[y * W + x], expected) << x << ", " << y;
+                const Pixel16 expected = inside ? tile[std::size_t((y - c.y) * 64 + (x - c.x))] : Pixel16(0x1111);
+                ASSERT_EQ(screen[std::size_t(y * W + x)], expected) << x << ", " << y;
             }
     }
 }

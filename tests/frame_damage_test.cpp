@@ -51,7 +51,7 @@ TEST(FrameDamage, MendedFramesAreTheWholeFrames) {
     ScratchFolder folder;
     writePicture("0.pcx", makeObjectsPicture(200, 150, 3));
     writePicture("1.PCX", makeObjectsPicture(640, 480, 4));
-    auto pattern = [](int w, int h, int k) {
+    auto pattern = [](int w, int h, std::size_t k) {
         std::vector<Pixel16> p(std::size_t(w * h));
         for (std::size_t i = 0; i < p.size(); ++i) p[i] = Pixel16((i * k) % 7 == 0 ? 0 : i * k + 1);
         return p;

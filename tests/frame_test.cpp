@@ -92,7 +92,8 @@ TEST_F(Frame, LoadedSpriteSitsOnePixelShortOfTheBottomRightCorner) {
         editor.loadedSprite.width = c.w;
         editor.loadedSprite.height = c.h;
         editor.loadedSprite.pixels.assign(std::size_t(c.w * c.h), 0);
-        for (int i = 0; i < c.w * c.h; ++i) editor.loadedSprite.pixels[i] = Pixel16(0x100 + i % c.w);
+        for (std::size_t i = 0; i < editor.loadedSprite.pixels.size(); ++i)
+            editor.loadedSprite.pixels[i] = Pixel16(0x100 + i % std::size_t(c.w));
         editor.spriteLoaded = 1;
         draw();
         EXPECT_EQ(at(638, 478), editor.loadedSprite.pixels.back());

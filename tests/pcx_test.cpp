@@ -75,7 +75,7 @@ TEST(Pcx, Codes) {
         data.insert(data.end(), {255, 0, 255, 0});
         const Decoded d = decode(pcxFile(63, 1, data));
         ASSERT_TRUE(d.ok) << d.error;
-        for (int x = 0; x < 63; ++x) ASSERT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, c.expectedRed[x], 0, 0)) << x;
+        for (std::size_t x = 0; x < 63; ++x) ASSERT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, c.expectedRed[x], 0, 0)) << x;
     }
 }
 
@@ -84,7 +84,7 @@ TEST(Pcx, RunsCarryIntoTheNextPlaneLineAndRow) {
     // runs through row 1 and its rest is dropped at the end.
     const Decoded d = decode(pcxFile(3, 2, {201, 40, 204, 200}));
     ASSERT_TRUE(d.ok) << d.error;
-    for (int x = 0; x < 3; ++x) {
+    for (std::size_t x = 0; x < 3; ++x) {
         EXPECT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, 40, 40, 40));
         EXPECT_EQ(d.pixels[3 + x], fromRgb888(PixelFormat::Rgb565, 200, 200, 200));
     }

@@ -29,7 +29,7 @@ const std::vector<Pixel16> kPixels = {0, 0xF800, 0x07E0, 0, 0, 0, 0, 0x001F};
 TEST_F(Sprites, SaveWritesTheCaptureInTheChosenForm) {
     capture(kPixels, 4, 2);
     std::strcpy(editor.spriteFileName, "3.SPR");
-    for (int8_t runMode : {0, 1}) {
+    for (int8_t runMode : {int8_t{0}, int8_t{1}}) {
         editor.runMode = runMode;
         saveSprite();
         EXPECT_EQ(readBytes("3.SPR"), encodeSprite(runMode ? SpriteForm::Run : SpriteForm::Raw, kPixels.data(), 4, 2,

@@ -129,7 +129,7 @@ TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
     for (int i = 0; i < 15; ++i) png.rgba.insert(png.rgba.end(), {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
     png.rgba[4 * 3 + 3] = 127;                            // see-through: becomes transparent
     png.rgba[4 * 4 + 3] = 128;                            // opaque enough: kept
-    for (int c = 0; c < 3; ++c) png.rgba[4 * 7 + c] = 0;  // opaque black: kept visible as (1, 1, 1)
+    for (std::size_t c = 0; c < 3; ++c) png.rgba[4 * 7 + c] = 0;  // opaque black: kept visible as (1, 1, 1)
     std::string error;
     ASSERT_TRUE(image_files::writePng("in.png", png, error)) << error;
 

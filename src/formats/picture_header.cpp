@@ -7,7 +7,9 @@ namespace {
 long le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 long be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 long be32(const uint8_t* p) {
-    return static_cast<long>((static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]);
+    const unsigned long value = (static_cast<unsigned long>(p[0]) << 24) | (static_cast<unsigned long>(p[1]) << 16) |
+                                (static_cast<unsigned long>(p[2]) << 8) | p[3];
+    return static_cast<long>(value);
 }
 long le32s(const uint8_t* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |

@@ -23,7 +23,7 @@ constexpr int kRows = 8;
 double nowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 std::vector<unsigned long> sampleRows(Display* display, Window root, int width, int height) {

@@ -88,9 +88,10 @@ bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name,
     }
     const image_module::Functions* module = loadedModule(error);
     if (module == nullptr) return false;
+    // checkedHeader keeps both sides within 32767.
+    const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
     return module->decodeRows(
-        bytes, header.type, header.width, header.height,
-        [&](bool hasAlpha) { begin(header.width, header.height, hasAlpha); }, row, error);
+        bytes, header.type, width, height, [&](bool hasAlpha) { begin(width, height, hasAlpha); }, row, error);
 }
 
 bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
