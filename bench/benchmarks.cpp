@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/demo_pictures.h"
 #include "app/app.h"
+#include "demo/demo_pictures.h"
 #include "display/display.h"
 #include "editor/blit.h"
 #include "editor/editor_state.h"
@@ -116,9 +116,12 @@ std::vector<Pixel16> pattern(const std::string& kind) {
         for (int x = 0; x < kW; ++x) {
             const double d = std::hypot(x - kW / 2.0, y - kH / 2.0);
             bool on = false;
-            if (kind == "disc") on = d < 220;
-            else if (kind == "ring") on = d < 230 && d > 150;
-            else on = (random() & 1) != 0;  // salt: half the pixels zero at random
+            if (kind == "disc")
+                on = d < 220;
+            else if (kind == "ring")
+                on = d < 230 && d > 150;
+            else
+                on = (random() & 1) != 0;  // salt: half the pixels zero at random
             if (on) p[std::size_t(y * kW + x)] = Pixel16(0x8000 | (x & 0xFFF));
         }
     return p;
@@ -159,8 +162,7 @@ class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -178,7 +180,8 @@ struct Row {
 int main(int argc, char** argv) {
     for (const char* kind : {"flat", "photo", "noise"}) {
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sprcut").c_str(), loadOurs, std::string(kind));
-        benchmark::RegisterBenchmark((std::string("load/") + kind + "/sdl_image").c_str(), loadSdlImage, std::string(kind));
+        benchmark::RegisterBenchmark((std::string("load/") + kind + "/sdl_image").c_str(), loadSdlImage,
+                                     std::string(kind));
     }
     benchmark::RegisterBenchmark("memcpy/frame", memcpyFrame);
     benchmark::RegisterBenchmark("compose/worst", composeWorst);

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (!ok) continue;
         const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
         if (picture.width < 1 || picture.height < 1 || count > kImageCapacity) __builtin_trap();
-        if (!referenceDecode(data, size, format, expected) || !std::equal(expected.begin(), expected.end(), pixels.begin()) ||
-            expected.size() != count)
+        if (!referenceDecode(data, size, format, expected) ||
+            !std::equal(expected.begin(), expected.end(), pixels.begin()) || expected.size() != count)
             __builtin_trap();  // the fast decoder disagrees with the plain one
     }
     return 0;

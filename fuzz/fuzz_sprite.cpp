@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t expected = hasPixels ? std::size_t(sprite.width) * std::size_t(sprite.height) : 0;
     if (sprite.pixels.size() != expected || expected > kMaxSpritePixels) __builtin_trap();
     if (!hasPixels) return 0;
-    const auto again = encodeSprite(SpriteForm::FUZZ_FORM, sprite.pixels.data(), sprite.width, sprite.height, PixelFormat::Rgb565);
+    const auto again =
+        encodeSprite(SpriteForm::FUZZ_FORM, sprite.pixels.data(), sprite.width, sprite.height, PixelFormat::Rgb565);
     SpriteImage back;
     if (!decodeSprite(SpriteForm::FUZZ_FORM, again.data(), again.size(), PixelFormat::Rgb565, back, error) ||
         back.pixels != sprite.pixels)

@@ -54,13 +54,13 @@ int main(int argc, char** argv) {
         pictures.push_back(encodePcx(w, h, objects.rgb.data()));
         pictures.push_back(encodePcx(w, h, makeNoisePicture(w, h, unsigned(seed)).rgb.data(), true));
     }
-    pictures.push_back(pcxHeader(1, 0, 0) + Bytes{194, 16, 5, 6, 194, 0});          // 2 x 1
-    pictures.push_back(pcxHeader(2, 1, 0) + Bytes{201, 40, 204, 200});              // runs across lines
+    pictures.push_back(pcxHeader(1, 0, 0) + Bytes{194, 16, 5, 6, 194, 0});  // 2 x 1
+    pictures.push_back(pcxHeader(2, 1, 0) + Bytes{201, 40, 204, 200});      // runs across lines
     pictures.push_back(pcxHeader(2, 0, 4) + Bytes{10, 20, 30, 99, 40, 50, 60, 99, 70, 80, 90, 99});  // padded
-    pictures.push_back(pcxHeader(0xFFFF, 5, 0));                                     // width 0
-    pictures.push_back(pcxHeader(640, 479, 0));                                      // above the buffer
-    pictures.push_back(pcxHeader(3, 3, 65535) + Bytes{1, 2, 3});                     // huge BytesPerLine
-    {  // a palette picture: 5 x 3 indices and 256 colours
+    pictures.push_back(pcxHeader(0xFFFF, 5, 0));                                                     // width 0
+    pictures.push_back(pcxHeader(640, 479, 0));                                                      // above the buffer
+    pictures.push_back(pcxHeader(3, 3, 65535) + Bytes{1, 2, 3});  // huge BytesPerLine
+    {                                                             // a palette picture: 5 x 3 indices and 256 colours
         Bytes indices(15), palette(768);
         for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t(i % 4 == 0 ? 200 : i);
         for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = uint8_t(i * 7);
@@ -80,10 +80,11 @@ int main(int argc, char** argv) {
         sprites.push_back(encodeSprite(form, shaped.data(), 20, 9, PixelFormat::Rgb555));
         sprites.push_back(encodeSprite(form, nullptr, 0, 0, PixelFormat::Rgb565));
     }
-    sprites.push_back(Bytes{1, 3, 0, 2, 0, 5, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 3, 0, 7, 0, 8, 0, 9, 0});  // run past the row
-    sprites.push_back(Bytes{1, 3, 0, 1, 0, 1, 0, 4, 0, 0, 0, 0, 0, 1, 0, 1, 0, 6, 0});                // zero run of 0
-    sprites.push_back(Bytes{2, 1, 0, 1, 0, 1, 0, 5, 0});                                              // flag 2
-    sprites.push_back(Bytes{0xFF, 0x7F, 0xFF, 0x7F});                                                 // huge raw
+    sprites.push_back(
+        Bytes{1, 3, 0, 2, 0, 5, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 3, 0, 7, 0, 8, 0, 9, 0});  // run past the row
+    sprites.push_back(Bytes{1, 3, 0, 1, 0, 1, 0, 4, 0, 0, 0, 0, 0, 1, 0, 1, 0, 6, 0});      // zero run of 0
+    sprites.push_back(Bytes{2, 1, 0, 1, 0, 1, 0, 5, 0});                                    // flag 2
+    sprites.push_back(Bytes{0xFF, 0x7F, 0xFF, 0x7F});                                       // huge raw
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         for (const char* folder : {"/sprite_raw/seed", "/sprite_run/seed", "/sprtool/spr"})
             write(root + folder + std::to_string(i), sprites[i]);

@@ -1,6 +1,7 @@
+#include "app/app.h"
+
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -47,8 +48,10 @@ TEST(App, NoFrameWhileInactiveAndFramesAgainAfterActivation) {
     headless::reset(options);
     headless::onWait([&] {
         framesAtWait.push_back(headless::framesPresented());
-        if (++waits == 1) headless::queue(WM_ACTIVATEAPP, 1);   // first wait: nothing ran yet
-        else headless::keyDown(VK_ESCAPE);                       // second wait: after switching away
+        if (++waits == 1)
+            headless::queue(WM_ACTIVATEAPP, 1);  // first wait: nothing ran yet
+        else
+            headless::keyDown(VK_ESCAPE);  // second wait: after switching away
     });
     headless::onFrame([](int frame, const uint16_t*) {
         if (frame == 2) headless::queue(WM_ACTIVATEAPP, 0);

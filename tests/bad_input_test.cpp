@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -55,7 +54,8 @@ std::vector<PictureCase> pictureCases() {
     cases.push_back({"641 x 480", withSize(small, 640, 479), 0, 0});
     cases.push_back({"10 x 30721, just above the buffer", withSize(runPicture(10, 30720), 9, 30720), 0, 0});
     cases.push_back({"10 x 30720, the buffer exactly", runPicture(10, 30720), 10, 30720});
-    for (int bytesPerLine : {0, 1}) cases.push_back({"BytesPerLine " + std::to_string(bytesPerLine), withSize(small, 2, 1, bytesPerLine), 3, 2});
+    for (int bytesPerLine : {0, 1})
+        cases.push_back({"BytesPerLine " + std::to_string(bytesPerLine), withSize(small, 2, 1, bytesPerLine), 3, 2});
     cases.push_back({"BytesPerLine 65535", withSize(small, 2, 1, 65535), 0, 0});
     Bytes crossing = withSize(Bytes(128, 0), 2, 1, 3);
     crossing.insert(crossing.end(), {201, 40, 204, 200});
@@ -79,7 +79,9 @@ TEST(BadInput, Pictures) {
         testing::internal::GetCapturedStderr();
         EXPECT_STREQ(editor.imageFileName, "1.PCX");
         if (c.width == 0) {
-            EXPECT_EQ(std::memcmp(static_cast<const EditorState*>(&editor), &before, offsetof(EditorState, spriteNumber)), 0) << "picture and box kept";
+            EXPECT_EQ(
+                std::memcmp(static_cast<const EditorState*>(&editor), &before, offsetof(EditorState, spriteNumber)), 0)
+                << "picture and box kept";
             EXPECT_EQ(std::vector<Pixel16>(imageBuffer(), imageBuffer() + 200), pixelsBefore);
         } else {
             EXPECT_EQ(editor.imageWidth, c.width);
@@ -102,8 +104,10 @@ std::vector<SpriteCase> spriteCases() {
     const Bytes raw = encodeSprite(SpriteForm::Raw, pixels.data(), 3, 2, PixelFormat::Rgb565);
     const Bytes run = encodeSprite(SpriteForm::Run, pixels.data(), 3, 2, PixelFormat::Rgb565);
     std::vector<SpriteCase> cases;
-    for (std::size_t n = 0; n < raw.size(); ++n) cases.push_back({"raw cut at " + std::to_string(n), 0, Bytes(raw.begin(), raw.begin() + long(n)), -99, 0});
-    for (std::size_t n = 0; n < run.size(); ++n) cases.push_back({"run cut at " + std::to_string(n), 1, Bytes(run.begin(), run.begin() + long(n)), -99, 0});
+    for (std::size_t n = 0; n < raw.size(); ++n)
+        cases.push_back({"raw cut at " + std::to_string(n), 0, Bytes(raw.begin(), raw.begin() + long(n)), -99, 0});
+    for (std::size_t n = 0; n < run.size(); ++n)
+        cases.push_back({"run cut at " + std::to_string(n), 1, Bytes(run.begin(), run.begin() + long(n)), -99, 0});
     cases.push_back({"raw whole", 0, raw, 3, 2});
     cases.push_back({"run whole", 1, run, 3, 2});
     for (int size : {0, -1, 32767, 65535}) {

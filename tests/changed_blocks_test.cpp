@@ -1,8 +1,8 @@
+#include "platform/sdl/changed_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/sdl/changed_blocks.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ TEST(ChangedBlocks, OnlyTheBlocksThatDifferAreFoundAndRunsInARowMerge) {
         {"nothing", {}, {}},
         {"the first pixel", {{0, 0}}, {{0, 0, B, B}}},
         {"the last pixel", {{639, 479}}, {{640 - B, 480 - B, 640, 480}}},
-        {"two neighbours merge, a gap splits", {{B + 1, 1}, {2 * B + 1, B - 1}, {5 * B, 0}},
+        {"two neighbours merge, a gap splits",
+         {{B + 1, 1}, {2 * B + 1, B - 1}, {5 * B, 0}},
          {{B, 0, 3 * B, B}, {5 * B, 0, 6 * B, B}}},
         {"an outline", outline, outlineBlocks},
     };

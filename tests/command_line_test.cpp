@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +43,10 @@ TEST(CommandLine, HelpAndUsageErrorsExitWithoutAWindow) {
         {{CommandLine::Action::Help, "", ""}, 0, "usage: sprcut [FOLDER]", ""},
         {{CommandLine::Action::Version, "", ""}, 0, "sprcut ", ""},
         {{CommandLine::Action::Usage, "", "unknown option --x"}, 2, "", "sprcut: unknown option --x\nusage: sprcut"},
-        {{CommandLine::Action::Edit, "/no/such/folder", ""}, 1, "", "sprcut: /no/such/folder: cannot work in this folder"},
+        {{CommandLine::Action::Edit, "/no/such/folder", ""},
+         1,
+         "",
+         "sprcut: /no/such/folder: cannot work in this folder"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
@@ -52,8 +55,10 @@ TEST(CommandLine, HelpAndUsageErrorsExitWithoutAWindow) {
         const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(out.find(c.out), 0u) << out;
-        if (*c.err != '\0') EXPECT_EQ(err.find(c.err), 0u) << err;
-        else EXPECT_EQ(err, "");
+        if (*c.err != '\0')
+            EXPECT_EQ(err.find(c.err), 0u) << err;
+        else
+            EXPECT_EQ(err, "");
     }
     testing::internal::CaptureStdout();
     handleCommandLine({CommandLine::Action::Help, "", ""});

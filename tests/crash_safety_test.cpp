@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -36,7 +35,8 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended by itself: " << status;
 
         for (const std::string& name : folderEntries())
-            EXPECT_TRUE(name == "0.pcx" || name == "0.SPR" || (name.rfind(".0.SPR.saving-", 0) == 0 && isTemporaryName(name)))
+            EXPECT_TRUE(name == "0.pcx" || name == "0.SPR" ||
+                        (name.rfind(".0.SPR.saving-", 0) == 0 && isTemporaryName(name)))
                 << name;
         if (!fileExists("0.SPR")) continue;  // killed before its first save
         const auto bytes = readBytes("0.SPR");

@@ -1,8 +1,9 @@
+#include "display/display.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "display/display.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -59,10 +60,9 @@ TEST_F(Display, BlitTile) {
         int drawnLeft, drawnTop, drawnRight, drawnBottom;  // screen rectangle expected drawn
     };
     const Case cases[] = {
-        {608, 448, 608, 448, 640, 480},  // exactly the bottom-right block
-        {0, 0, 0, 0, 32, 32},
-        {640, 0, 0, 0, 0, 0},            // past the right edge: nothing
-        {0, 480, 0, 0, 0, 0},            // past the bottom: nothing
+        {608, 448, 608, 448, 640, 480},                        // exactly the bottom-right block
+        {0, 0, 0, 0, 32, 32},           {640, 0, 0, 0, 0, 0},  // past the right edge: nothing
+        {0, 480, 0, 0, 0, 0},                                  // past the bottom: nothing
         {-32, 100, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,10 @@
+#include "editor/editor_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "app/app.h"
-#include "editor/editor_state.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 

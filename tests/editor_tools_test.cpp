@@ -20,9 +20,12 @@ const RgbPicture kPicture = makePhotoPicture(100, 80, 3);
 
 // On black: an L (a bar along the top and one down the left), a block
 // that overlaps the L's bounding box on its right, a square apart, a speck.
-const RgbPicture kObjects = objects(100, 80, {{10, 10, 20, 3, 255, 0, 0}, {10, 10, 3, 15, 255, 0, 0},
-                                              {26, 20, 6, 3, 0, 255, 0}, {40, 12, 10, 10, 0, 0, 255},
-                                              {60, 60, 1, 1, 255, 255, 255}});
+const RgbPicture kObjects = objects(100, 80,
+                                    {{10, 10, 20, 3, 255, 0, 0},
+                                     {10, 10, 3, 15, 255, 0, 0},
+                                     {26, 20, 6, 3, 0, 255, 0},
+                                     {40, 12, 10, 10, 0, 0, 255},
+                                     {60, 60, 1, 1, 255, 255, 255}});
 
 std::vector<int> box(const EditorState& s) { return {s.boxX, s.boxY, s.boxWidth, s.boxHeight}; }
 std::vector<int> pictureBox(int x, int y, int w, int h) { return {270 + x, 200 + y, w, h}; }
@@ -43,6 +46,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
+// clang-format off
 const Case kCases[] = {
     {"Shift and a short tap of Right", &kPicture,
      [](int f) { if (f == 0) holdKey(VK_SHIFT), tap(VK_RIGHT); }, 3, {296, 220, 50, 40}},
@@ -126,6 +130,7 @@ const Case kCases[] = {
      },
      4, {320, 225, 50, 40}},
 };
+// clang-format on
 
 class EditorTools : public testing::TestWithParam<Case> {};
 
@@ -208,10 +213,10 @@ TEST(EditorHelpCard, ShowsTheBoxInPictureCoordinatesAndTheFiles) {
         if (frame == 1) releaseKey(VK_F9);
         if (frame == 2) texts = headless::lastFrameTexts();
     });
-    for (const char* line : {"Box: x 25, y 20 in the picture, 50 x 40", "Form: run (run-length coded), pixels Rgb565",
-                             "Picture: 0.PCX (exists)", "Sprite: 0.SPR (not there)",
-                             "Last message: menu.spr is missing; the panel has no background", "F5",
-                             "save the box to N.SPR"})
+    for (const char* line :
+         {"Box: x 25, y 20 in the picture, 50 x 40", "Form: run (run-length coded), pixels Rgb565",
+          "Picture: 0.PCX (exists)", "Sprite: 0.SPR (not there)",
+          "Last message: menu.spr is missing; the panel has no background", "F5", "save the box to N.SPR"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
 }
 
@@ -223,8 +228,8 @@ TEST(EditorMouse, ThePointerShowsWhileTheMouseIsUsed) {
     std::vector<bool> hidden;
     runProgram(6, [&](int frame) {
         hidden.push_back(headless::cursorHidden());
-        if (frame == 0) headless::queue(WM_MOUSEMOVE, 0, pointerParam(5, 5));   // where it lay at start
-        if (frame == 1) headless::queue(WM_MOUSEMOVE, 0, pointerParam(9, 5));   // moved
+        if (frame == 0) headless::queue(WM_MOUSEMOVE, 0, pointerParam(5, 5));  // where it lay at start
+        if (frame == 1) headless::queue(WM_MOUSEMOVE, 0, pointerParam(9, 5));  // moved
         if (frame == 3) headless::advanceClock(1500);
     });
     EXPECT_EQ(hidden, (std::vector<bool>{true, true, false, false, true, true}));

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "formats/file_io.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 
-#include "formats/file_io.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -70,7 +70,8 @@ TEST(ReplaceFile, TemporariesOfEndedWritersAreRemovedAndOthersKept) {
     const std::string stale = ".5.SPR.saving-" + std::to_string(endedProcess()) + "-abcdef";
     const std::string running = ".5.SPR.saving-" + std::to_string(getpid()) + "-abcdef";
     const std::string fresh = ".5.SPR.saving-" + std::to_string(endedProcess()) + "-ghijkl";
-    for (const std::string& name : {stale, running, fresh, std::string(".5.SPR.saving"), std::string("notes.saving-1-x")})
+    for (const std::string& name :
+         {stale, running, fresh, std::string(".5.SPR.saving"), std::string("notes.saving-1-x")})
         writeBytes(name, Bytes(1000, 9));
     // Left an hour ago by their writers; `fresh` was written just now.
     const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
@@ -90,7 +91,8 @@ TEST(ReplaceFile, APlantedLinkIsNotFollowed) {
     writeBytes("precious.txt", {'k', 'e', 'e', 'p'});
     ASSERT_EQ(symlink("precious.txt", ".t.SPR.saving"), 0);
     for (int i = 0; i < 100; ++i)
-        symlink("precious.txt", (".t.SPR.saving-" + std::to_string(getpid()) + "-" + std::to_string(100000 + i)).c_str());
+        symlink("precious.txt",
+                (".t.SPR.saving-" + std::to_string(getpid()) + "-" + std::to_string(100000 + i)).c_str());
     std::string error;
     ASSERT_TRUE(replaceFile("t.SPR", Bytes{7, 7}.data(), 2, error)) << error;
     EXPECT_EQ(readBytes("precious.txt"), (Bytes{'k', 'e', 'e', 'p'}));

@@ -31,7 +31,7 @@ uint64_t fingerprint(const std::vector<uint16_t>& frame) {
 // frame, so every frame is drawn whole.
 std::vector<Shown> run(unsigned seed, bool wholeFrames) {
     const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_DELETE, VK_NEXT, VK_HOME, VK_END,
-                        VK_F1,   VK_F2,    VK_F6, VK_F8,   VK_F9,     VK_F10, VK_F3,   VK_F4};
+                        VK_F1,   VK_F2,    VK_F6, VK_F8,   VK_F9,     VK_F10,  VK_F3,   VK_F4};
     std::mt19937 random(seed);
     std::vector<Shown> shown;
     runProgram(300, [&](int) {
@@ -39,8 +39,10 @@ std::vector<Shown> run(unsigned seed, bool wholeFrames) {
         if (wholeFrames) forgetFrameHistory();
         // Mostly box keys, held for a while; now and then another key.
         const int key = keys[random() % 8 + (random() % 6 == 0 ? 8 : 0)];
-        if (random() % 3 == 0) holdKey(key);
-        else releaseKey(key);
+        if (random() % 3 == 0)
+            holdKey(key);
+        else
+            releaseKey(key);
     });
     return shown;
 }

@@ -1,10 +1,11 @@
+#include "editor/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "display/display.h"
 #include "editor/editor_state.h"
-#include "editor/frame.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -50,7 +51,8 @@ TEST_F(Frame, AScreenSizedPictureHidesEveryTileAndTheCopyIsTransparentWhereZero)
     EXPECT_EQ(editor.captureHeight, 40);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
-            const bool outline = ((y == 50 || y == 90) && x >= 100 && x < 164) || ((x == 100 || x == 164) && y >= 50 && y < 90);
+            const bool outline =
+                ((y == 50 || y == 90) && x >= 100 && x < 164) || ((x == 100 || x == 164) && y >= 50 && y < 90);
             if (outline) continue;
             const Pixel16 picture = imageBuffer()[y * 640 + x];
             const bool inCopy = x < 64 && y < 40;
@@ -142,9 +144,18 @@ TEST_F(Frame, PanelTextOverThePanelSprite) {
             EXPECT_EQ(at(565 + 1, 17 + 16 * row + 2), ink) << "value " << row;
             EXPECT_EQ(at(490 + 3, 17 + 16 * row + 7), 0x0003) << "between strokes " << row;
         }
-        const std::vector<std::string> expected = {
-            kPanelLabels[0], kPanelLabels[1], kPanelLabels[2], kPanelLabels[3], kPanelLabels[4], kPanelLabels[5],
-            "0", "0", "0", "0", "12.SPR", "3.PCX"};
+        const std::vector<std::string> expected = {kPanelLabels[0],
+                                                   kPanelLabels[1],
+                                                   kPanelLabels[2],
+                                                   kPanelLabels[3],
+                                                   kPanelLabels[4],
+                                                   kPanelLabels[5],
+                                                   "0",
+                                                   "0",
+                                                   "0",
+                                                   "0",
+                                                   "12.SPR",
+                                                   "3.PCX"};
         EXPECT_EQ(headless::lastFrameTexts(), expected);
     }
 }

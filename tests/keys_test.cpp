@@ -42,6 +42,7 @@ std::vector<Pixel16> pictureUnder(int x, int y, int w, int h) {
     return out;
 }
 
+// clang-format off
 const Scenario kScenarios[] = {
     {"Right for ten frames", {}, {VK_RIGHT}, 10,
      [](const Frames& f) { EXPECT_EQ(f.states.back().boxX, 305); }},
@@ -139,6 +140,7 @@ const Scenario kScenarios[] = {
      },
      {}, 2, [](const Frames& f) { EXPECT_EQ(f.states.back().boxX, 295); }},
 };
+// clang-format on
 
 class Keys : public testing::TestWithParam<Scenario> {};
 
@@ -177,10 +179,10 @@ TEST(SpriteRoad, CutSaveReadBackAndShow) {
     ScratchFolder folder;
     writePicture("0.pcx", kPicture);
     runProgram(8, [](int frame) {
-        if (frame == 1) holdKey(VK_F5);                                            // raw form to 0.SPR
-        if (frame == 2) releaseKey(VK_F5), holdKey(VK_F9), holdKey(VK_F1);         // run form, sprite 1
+        if (frame == 1) holdKey(VK_F5);                                     // raw form to 0.SPR
+        if (frame == 2) releaseKey(VK_F5), holdKey(VK_F9), holdKey(VK_F1);  // run form, sprite 1
         if (frame == 3) releaseKey(VK_F9), releaseKey(VK_F1), holdKey(VK_F5);
-        if (frame == 4) releaseKey(VK_F5), holdKey(VK_F6);                         // read 1.SPR back
+        if (frame == 4) releaseKey(VK_F5), holdKey(VK_F6);  // read 1.SPR back
         if (frame == 5) releaseKey(VK_F6);
     });
     const auto expected = pictureUnder(295, 220, 50, 40);

@@ -1,3 +1,5 @@
+#include "formats/pcx.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "formats/limits.h"
-#include "formats/pcx.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -45,7 +46,8 @@ Decoded decode(const std::vector<uint8_t>& file, PixelFormat format = PixelForma
 
 TEST(Pcx, TheTwoByOneExample) {
     const auto file = pcxFile(2, 1, {194, 16, 5, 6, 194, 0});
-    for (auto [format, expected] : {std::pair{PixelFormat::Rgb555, Pixel16(0x0820)}, {PixelFormat::Rgb565, Pixel16(0x1040)}}) {
+    for (auto [format, expected] :
+         {std::pair{PixelFormat::Rgb555, Pixel16(0x0820)}, {PixelFormat::Rgb565, Pixel16(0x1040)}}) {
         const Decoded d = decode(file, format);
         ASSERT_TRUE(d.ok) << d.error;
         EXPECT_EQ(d.size.width, 2);
@@ -65,8 +67,21 @@ TEST(Pcx, Codes) {
     std::vector<uint8_t> literal192(63, 0);
     literal192[0] = 192;
     const Case cases[] = {
-        {"192 is one literal value", [] { std::vector<uint8_t> v{192}; v.push_back(254); v.push_back(0); return v; }(), literal192},
-        {"193 v is one v", {193, 200, 254, 0}, [] { std::vector<uint8_t> v(63, 0); v[0] = 200; return v; }()},
+        {"192 is one literal value",
+         [] {
+             std::vector<uint8_t> v{192};
+             v.push_back(254);
+             v.push_back(0);
+             return v;
+         }(),
+         literal192},
+        {"193 v is one v",
+         {193, 200, 254, 0},
+         [] {
+             std::vector<uint8_t> v(63, 0);
+             v[0] = 200;
+             return v;
+         }()},
         {"255 v is 63 copies", {255, 77}, std::vector<uint8_t>(63, 77)},
     };
     for (const auto& c : cases) {
@@ -75,7 +90,8 @@ TEST(Pcx, Codes) {
         data.insert(data.end(), {255, 0, 255, 0});
         const Decoded d = decode(pcxFile(63, 1, data));
         ASSERT_TRUE(d.ok) << d.error;
-        for (std::size_t x = 0; x < 63; ++x) ASSERT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, c.expectedRed[x], 0, 0)) << x;
+        for (std::size_t x = 0; x < 63; ++x)
+            ASSERT_EQ(d.pixels[x], fromRgb888(PixelFormat::Rgb565, c.expectedRed[x], 0, 0)) << x;
     }
 }
 
@@ -143,16 +159,17 @@ TEST(Pcx, RefusalsSayWhatTheFileIs) {
         file[3] = uint8_t(bits);
         return file;
     };
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0, 4, 0, 0, 0, 4};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                'I',  'H', 'D', 'R', 0,    0,    0,    4,    0, 0, 0, 4};
     png.resize(200, 0);
     const struct {
         const char* what;
         std::vector<uint8_t> file;
         const char* says;
     } cases[] = {
-        {"palette", withPlanes(1, 8), "ends in row 3 of 10; the header says it is a PCX of 1 plane of 8 bits (palette); "
-                                      "sprtool topcx converts it to the 24-bit PCX read here"},
+        {"palette", withPlanes(1, 8),
+         "ends in row 3 of 10; the header says it is a PCX of 1 plane of 8 bits (palette); "
+         "sprtool topcx converts it to the 24-bit PCX read here"},
         {"black and white", withPlanes(1, 1), "a PCX of 1 plane of 1 bit (black and white); sprtool topcx"},
         {"sixteen colours", withPlanes(4, 1), "a PCX of 4 planes of 1 bit (16 colours); sprtool topcx"},
         {"a PNG", png, "; not a PCX file: it starts like a PNG; sprtool topcx converts it"},

@@ -1,9 +1,10 @@
+#include "editor/picture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "editor/editor_state.h"
-#include "editor/picture.h"
 #include "formats/pcx.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -27,12 +28,9 @@ TEST_F(Picture, PlacedCentredWithTheInitialBox) {
         std::vector<int> expected;  // left, top, width, height, box x, y, width, height
     };
     const Case cases[] = {
-        {640, 480, {0, 0, 640, 480, 160, 120, 320, 240}},
-        {300, 200, {170, 140, 300, 200, 245, 190, 150, 100}},
-        {301, 201, {169, 139, 301, 201, 244, 189, 150, 100}},
-        {1, 1, {319, 239, 1, 1, 319, 239, 0, 0}},
-        {641, 479, {0, 0, 641, 479, 160, 119, 320, 239}},
-        {700, 400, {-30, 40, 700, 400, 145, 140, 350, 200}},
+        {640, 480, {0, 0, 640, 480, 160, 120, 320, 240}},     {300, 200, {170, 140, 300, 200, 245, 190, 150, 100}},
+        {301, 201, {169, 139, 301, 201, 244, 189, 150, 100}}, {1, 1, {319, 239, 1, 1, 319, 239, 0, 0}},
+        {641, 479, {0, 0, 641, 479, 160, 119, 320, 239}},     {700, 400, {-30, 40, 700, 400, 145, 140, 350, 200}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

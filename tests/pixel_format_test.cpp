@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "formats/pixel_format.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,11 +14,11 @@ struct ColourCase {
 
 TEST(PixelFormat, FromRgb888) {
     const ColourCase cases[] = {
-        {0, 0, 0, 0x0000, 0x0000},       {1, 0, 0, 0x0400, 0x0800},       {0, 0, 1, 0x0001, 0x0001},
-        {4, 4, 4, 0x0421, 0x0841},       {7, 7, 7, 0x0421, 0x0841},       {8, 8, 8, 0x0421, 0x0841},
-        {0, 5, 0, 0x0020, 0x0040},       {0, 12, 0, 0x0020, 0x0060},      {255, 255, 255, 0x7FFF, 0xFFFF},
-        {255, 0, 0, 0x7C00, 0xF800},     {0, 255, 0, 0x03E0, 0x07E0},     {0, 0, 255, 0x001F, 0x001F},
-        {16, 5, 0, 0x0820, 0x1040},      {16, 6, 0, 0x0820, 0x1040},
+        {0, 0, 0, 0x0000, 0x0000},   {1, 0, 0, 0x0400, 0x0800},   {0, 0, 1, 0x0001, 0x0001},
+        {4, 4, 4, 0x0421, 0x0841},   {7, 7, 7, 0x0421, 0x0841},   {8, 8, 8, 0x0421, 0x0841},
+        {0, 5, 0, 0x0020, 0x0040},   {0, 12, 0, 0x0020, 0x0060},  {255, 255, 255, 0x7FFF, 0xFFFF},
+        {255, 0, 0, 0x7C00, 0xF800}, {0, 255, 0, 0x03E0, 0x07E0}, {0, 0, 255, 0x001F, 0x001F},
+        {16, 5, 0, 0x0820, 0x1040},  {16, 6, 0, 0x0820, 0x1040},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")");
@@ -44,8 +44,8 @@ struct WordCase {
 };
 
 TEST(PixelFormat, SpriteWords) {
-    const WordCase toWord[] = {{k555, 0x7FFF, 0xFFFE}, {k555, 0x001F, 0x003E}, {k555, 0, 0},
-                               {k565, 0xFFFF, 0xFFFF}, {k565, 0x1234, 0x1234}};
+    const WordCase toWord[] = {
+        {k555, 0x7FFF, 0xFFFE}, {k555, 0x001F, 0x003E}, {k555, 0, 0}, {k565, 0xFFFF, 0xFFFF}, {k565, 0x1234, 0x1234}};
     for (const auto& c : toWord) EXPECT_EQ(toSpriteWord(c.format, c.in), c.out) << std::hex << c.in;
 
     // Includes words written under one layout and read under the other.

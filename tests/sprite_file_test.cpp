@@ -1,10 +1,11 @@
+#include "formats/sprite_file.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "demo/demo_pictures.h"
 #include "formats/limits.h"
-#include "formats/sprite_file.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ Result decode(SpriteForm form, const Bytes& file, PixelFormat format = k565) {
 const std::vector<Pixel16> kExample = {0x0000, 0xF800, 0x07E0, 0x0000, 0x0000, 0x0000, 0x0000, 0x001F};
 
 TEST(SpriteFile, WorkedExampleByteForByte) {
-    const Bytes run = {0x01, 0x04, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0xF8,
-                       0xE0, 0x07, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0x1F, 0x00};
-    const Bytes raw = concat({0x04, 0x00, 0x02, 0x00},
-                             words({0x0000, 0xF800, 0x07E0, 0x0000, 0x0000, 0x0000, 0x0000, 0x001F}));
+    const Bytes run = {0x01, 0x04, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0xF8, 0xE0,
+                       0x07, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0x1F, 0x00};
+    const Bytes raw =
+        concat({0x04, 0x00, 0x02, 0x00}, words({0x0000, 0xF800, 0x07E0, 0x0000, 0x0000, 0x0000, 0x0000, 0x001F}));
     EXPECT_EQ(encodeSprite(SpriteForm::Run, kExample.data(), 4, 2, k565), run);
     EXPECT_EQ(encodeSprite(SpriteForm::Raw, kExample.data(), 4, 2, k565), raw);
     EXPECT_EQ(run.size(), 27u);
@@ -51,8 +52,8 @@ TEST(SpriteFile, WorkedExampleByteForByte) {
 
     // Under Rgb555 the words change, the runs do not.
     const std::vector<Pixel16> example555 = {0, 0x7C00, 0x03E0, 0, 0, 0, 0, 0x001F};
-    const Bytes run555 = concat({0x01, 0x04, 0x00, 0x02, 0x00},
-                                words({0, 1, 2, 0xF800, 0x07C0, 0, 1, 0, 3, 1, 0x003E}));
+    const Bytes run555 =
+        concat({0x01, 0x04, 0x00, 0x02, 0x00}, words({0, 1, 2, 0xF800, 0x07C0, 0, 1, 0, 3, 1, 0x003E}));
     EXPECT_EQ(encodeSprite(SpriteForm::Run, example555.data(), 4, 2, k555), run555);
 }
 
@@ -105,7 +106,8 @@ TEST(SpriteFile, RunFormReaderRules) {
     };
     const Case cases[] = {
         {"a run past the row's end is read whole, the next row starts anew",
-         concat({1, 3, 0, 2, 0}, words({5, 1, 2, 3, 4, 5, 3, 7, 8, 9})), {1, 2, 3, 7, 8, 9}},
+         concat({1, 3, 0, 2, 0}, words({5, 1, 2, 3, 4, 5, 3, 7, 8, 9})),
+         {1, 2, 3, 7, 8, 9}},
         {"a zero run of count 0 is skipped", concat({1, 3, 0, 1, 0}, words({1, 4, 0, 0, 0, 1, 1, 6})), {4, 0, 6}},
         {"a zero run past the row's end", concat({1, 2, 0, 2, 0}, words({0, 40, 2, 1, 2})), {0, 0, 1, 2}},
         {"words of a pixel run are pixels whatever they are", concat({1, 2, 0, 1, 0}, words({2, 0, 3})), {0, 3}},
@@ -143,7 +145,8 @@ TEST(SpriteFile, RefusedFilesLeaveTheSpriteAlone) {
         EXPECT_EQ(r.sprite.width, 77);
     }
     for (std::size_t length = 0; length < run.size(); ++length)
-        EXPECT_FALSE(decode(SpriteForm::Run, Bytes(run.begin(), run.begin() + long(length))).ok) << "run cut at " << length;
+        EXPECT_FALSE(decode(SpriteForm::Run, Bytes(run.begin(), run.begin() + long(length))).ok)
+            << "run cut at " << length;
 
     struct Case {
         const char* what;

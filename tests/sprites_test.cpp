@@ -1,10 +1,11 @@
+#include "editor/sprites.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "display/display.h"
 #include "editor/editor_state.h"
-#include "editor/sprites.h"
 #include "formats/file_io.h"
 #include "formats/sprite_file.h"
 #include "program_run.h"
@@ -32,8 +33,8 @@ TEST_F(Sprites, SaveWritesTheCaptureInTheChosenForm) {
     for (int8_t runMode : {int8_t{0}, int8_t{1}}) {
         editor.runMode = runMode;
         saveSprite();
-        EXPECT_EQ(readBytes("3.SPR"), encodeSprite(runMode ? SpriteForm::Run : SpriteForm::Raw, kPixels.data(), 4, 2,
-                                                   PixelFormat::Rgb565));
+        EXPECT_EQ(readBytes("3.SPR"),
+                  encodeSprite(runMode ? SpriteForm::Run : SpriteForm::Raw, kPixels.data(), 4, 2, PixelFormat::Rgb565));
     }
 }
 
@@ -90,8 +91,11 @@ TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {
     const std::vector<Pixel16> small(31 * 40, 7);
     const Case cases[] = {
         {"missing", {}, {}, "init_spr.spr is missing", "menu.spr is missing"},
-        {"unusable", encodeSprite(SpriteForm::Raw, small.data(), 31, 40, PixelFormat::Rgb565), {9, 0, 9, 0, 1},
-         "smaller than the 32 x 32 tile", "menu.spr cannot be used"},
+        {"unusable",
+         encodeSprite(SpriteForm::Raw, small.data(), 31, 40, PixelFormat::Rgb565),
+         {9, 0, 9, 0, 1},
+         "smaller than the 32 x 32 tile",
+         "menu.spr cannot be used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

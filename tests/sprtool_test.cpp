@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
+#include "formats/file_io.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
-#include "formats/file_io.h"
 #include "sprtool/image_files.h"
 #include "sprtool/sprtool_commands.h"
 #include "sprtool/tool_io.h"
@@ -59,10 +58,34 @@ TEST_F(SprtoolCut, WritesTheBytesOfEachFormAndLayout) {
     };
     // The box 3 x 3 at (1, 0): red, green, blue / black row / red, green, blue.
     const Case cases[] = {
-        {{}, [] { Bytes b{3, 0, 3, 0}; auto w = words({0xF800, 0x07E0, 0x001F, 0, 0, 0, 0xF800, 0x07E0, 0x001F}); b.insert(b.end(), w.begin(), w.end()); return b; }()},
-        {{"--555"}, [] { Bytes b{3, 0, 3, 0}; auto w = words({0xF800, 0x07C0, 0x003E, 0, 0, 0, 0xF800, 0x07C0, 0x003E}); b.insert(b.end(), w.begin(), w.end()); return b; }()},
-        {{"--run"}, [] { Bytes b{1, 3, 0, 3, 0}; auto w = words({3, 0xF800, 0x07E0, 0x001F, 0, 3, 3, 0xF800, 0x07E0, 0x001F}); b.insert(b.end(), w.begin(), w.end()); return b; }()},
-        {{"--run", "--555"}, [] { Bytes b{1, 3, 0, 3, 0}; auto w = words({3, 0xF800, 0x07C0, 0x003E, 0, 3, 3, 0xF800, 0x07C0, 0x003E}); b.insert(b.end(), w.begin(), w.end()); return b; }()},
+        {{},
+         [] {
+             Bytes b{3, 0, 3, 0};
+             auto w = words({0xF800, 0x07E0, 0x001F, 0, 0, 0, 0xF800, 0x07E0, 0x001F});
+             b.insert(b.end(), w.begin(), w.end());
+             return b;
+         }()},
+        {{"--555"},
+         [] {
+             Bytes b{3, 0, 3, 0};
+             auto w = words({0xF800, 0x07C0, 0x003E, 0, 0, 0, 0xF800, 0x07C0, 0x003E});
+             b.insert(b.end(), w.begin(), w.end());
+             return b;
+         }()},
+        {{"--run"},
+         [] {
+             Bytes b{1, 3, 0, 3, 0};
+             auto w = words({3, 0xF800, 0x07E0, 0x001F, 0, 3, 3, 0xF800, 0x07E0, 0x001F});
+             b.insert(b.end(), w.begin(), w.end());
+             return b;
+         }()},
+        {{"--run", "--555"},
+         [] {
+             Bytes b{1, 3, 0, 3, 0};
+             auto w = words({3, 0xF800, 0x07C0, 0x003E, 0, 3, 3, 0xF800, 0x07C0, 0x003E});
+             b.insert(b.end(), w.begin(), w.end());
+             return b;
+         }()},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"cut", "pic.pcx", "1", "0", "3", "3", "out.spr"};
@@ -126,16 +149,20 @@ TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
     // Colours, a half-transparent and a see-through pixel, and opaque black.
     image_files::RgbaImage png{5, 3, {}};
     std::mt19937 random(3);
-    for (int i = 0; i < 15; ++i) png.rgba.insert(png.rgba.end(), {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
-    png.rgba[4 * 3 + 3] = 127;                            // see-through: becomes transparent
-    png.rgba[4 * 4 + 3] = 128;                            // opaque enough: kept
+    for (int i = 0; i < 15; ++i)
+        png.rgba.insert(png.rgba.end(), {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
+    png.rgba[4 * 3 + 3] = 127;                                    // see-through: becomes transparent
+    png.rgba[4 * 4 + 3] = 128;                                    // opaque enough: kept
     for (std::size_t c = 0; c < 3; ++c) png.rgba[4 * 7 + c] = 0;  // opaque black: kept visible as (1, 1, 1)
     std::string error;
     ASSERT_TRUE(image_files::writePng("in.png", png, error)) << error;
 
     for (bool run : {false, true}) {
         std::vector<std::string> form = run ? std::vector<std::string>{"--run"} : std::vector<std::string>{};
-        auto with = [&](std::vector<std::string> a) { a.insert(a.end(), form.begin(), form.end()); return a; };
+        auto with = [&](std::vector<std::string> a) {
+            a.insert(a.end(), form.begin(), form.end());
+            return a;
+        };
         ASSERT_EQ(sprtool({"topcx", "in.png", "pic.pcx"}).code, 0);
         ASSERT_EQ(sprtool(with({"cut", "pic.pcx", "0", "0", "5", "3", "s.spr"})).code, 0);
         const ToolRun back = sprtool(with({"topng", "s.spr", "out.png"}));
@@ -206,7 +233,9 @@ TEST_F(Sprtool, TopcxKeepsOpaqueBlackVisibleInPicturesWithAlpha) {
         image_files::RgbaImage out;
         ASSERT_TRUE(image_files::readImage("o.pcx", kMaxSpritePixels, out, error)) << error;
         std::vector<Rgb> pixels;
-        for (int i = 0; i < 5; ++i) pixels.push_back({out.rgba[std::size_t(4 * i)], out.rgba[std::size_t(4 * i + 1)], out.rgba[std::size_t(4 * i + 2)]});
+        for (int i = 0; i < 5; ++i)
+            pixels.push_back(
+                {out.rgba[std::size_t(4 * i)], out.rgba[std::size_t(4 * i + 1)], out.rgba[std::size_t(4 * i + 2)]});
         EXPECT_EQ(pixels, c.expected);
     }
     EXPECT_EQ(sprtool({"topcx", "alpha.png", "o.pcx", "--key", "12345"}).code, 2);
@@ -218,14 +247,20 @@ TEST_F(Sprtool, TopcxKeepsOpaqueBlackVisibleInPicturesWithAlpha) {
 TEST_F(Sprtool, CuttingTakesAnyPictureAsTopcxWouldMakeIt) {
     image_files::RgbaImage small{6, 4, {}};
     std::mt19937 random(9);
-    for (int i = 0; i < 24; ++i) small.rgba.insert(small.rgba.end(), {uint8_t(random() % 3 * 120), uint8_t(random()), 0, uint8_t(i % 5 == 0 ? 0 : 255)});
-    for (int c = 0; c < 3; ++c) small.rgba[std::size_t(4 * 7 + c)] = 0;  // opaque black
+    for (int i = 0; i < 24; ++i)
+        small.rgba.insert(small.rgba.end(),
+                          {uint8_t(random() % 3 * 120), uint8_t(random()), 0, uint8_t(i % 5 == 0 ? 0 : 255)});
+    for (int c = 0; c < 3; ++c) small.rgba[std::size_t(4 * 7 + c)] = 0;               // opaque black
     small.rgba[4 * 8] = 120, small.rgba[4 * 8 + 1] = 0, small.rgba[4 * 8 + 3] = 255;  // the key colour below
     std::string error;
     ASSERT_TRUE(image_files::writePng("small.png", small, error)) << error;
-    for (const std::vector<std::string>& rule : {std::vector<std::string>{}, {"--key", "780000"}, {"--black-transparent"}}) {
+    for (const std::vector<std::string>& rule :
+         {std::vector<std::string>{}, {"--key", "780000"}, {"--black-transparent"}}) {
         SCOPED_TRACE(testing::PrintToString(rule));
-        auto with = [&](std::vector<std::string> a) { a.insert(a.end(), rule.begin(), rule.end()); return a; };
+        auto with = [&](std::vector<std::string> a) {
+            a.insert(a.end(), rule.begin(), rule.end());
+            return a;
+        };
         ASSERT_EQ(sprtool(with({"topcx", "small.png", "small.pcx"})).code, 0);
         ASSERT_EQ(sprtool({"cut", "small.pcx", "1", "1", "4", "3", "via_pcx.spr", "--run"}).code, 0);
         const ToolRun direct = sprtool(with({"cut", "small.png", "1", "1", "4", "3", "direct.spr", "--run"}));
@@ -271,8 +306,8 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
     writeBytes("text.png", {'h', 'e', 'l', 'l', 'o'});
     // Headers alone: a PNG of 8192 x 8193, one pixel row past the limit, and
     // a PCX of 8192 x 8192 in 128 bytes.
-    writeBytes("tall.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x20, 0,
-                            0, 0, 0x20, 1, 8, 6, 0, 0, 0, 0, 0, 0, 0});
+    writeBytes("tall.png", {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                            0,    0x20, 0,   0,   0,    0x20, 1,    8,    6, 0, 0, 0,  0,   0,   0,   0});
     Bytes huge = wide;
     huge[8] = 0xFF, huge[9] = 0x1F, huge[10] = 0xFF, huge[11] = 0x1F;
     writeBytes("huge.pcx", huge);
@@ -301,10 +336,14 @@ TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {
         {{"auto", "tall.png"}, 1, "the PNG is 8192 x 8193, 67117056 pixels; at most 67108864 are allowed"},
         {{"cut", "fake.png", "0", "0", "1", "1", "f.spr"}, 1, "sprtool: fake.png: "},
         {{"grid", "huge.pcx", "8", "8"}, 1, "the PCX says it is 8192 x 8192 but its 128 bytes cannot hold that many"},
-        {{"topcx", "lineless.pcx", "t.pcx"}, 1, "the PCX header is not one of a picture (3 planes of 8 bits, 65535 bytes"},
+        {{"topcx", "lineless.pcx", "t.pcx"},
+         1,
+         "the PCX header is not one of a picture (3 planes of 8 bits, 65535 bytes"},
         {{"grid", "2.PCX", "4", "4", "--dir", "made/deeper"}, 0, ""},
         {{"grid", "2.PCX", "4", "4", "--dir", "a.spr"}, 1, "sprtool: a.spr: not a folder"},
-        {{"grid", "2.PCX", "4", "4", "--dir", "a.spr/x"}, 1, "sprtool: a.spr/x: cannot make the folder: Not a directory"},
+        {{"grid", "2.PCX", "4", "4", "--dir", "a.spr/x"},
+         1,
+         "sprtool: a.spr/x: cannot make the folder: Not a directory"},
     };
     ASSERT_EQ(system("mkdir g1 g2"), 0);
     for (const Case& c : cases) {
@@ -338,7 +377,8 @@ TEST_F(Sprtool, APngThatCannotBeWrittenKeepsTheOldOne) {
 TEST_F(Sprtool, GridCutsCellsRowByRow) {
     // 3 x 2 cells of 4 x 4 with a gap of 1 and an offset of (1, 1): objects in
     // cells 0, 2 and 4 only; cell 2's object is the 2 x 1 at its (1, 2).
-    writePicture("sheet.pcx", objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
+    writePicture("sheet.pcx",
+                 objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
     struct Case {
         std::vector<std::string> options;
         std::vector<std::string> files;
@@ -348,12 +388,15 @@ TEST_F(Sprtool, GridCutsCellsRowByRow) {
         {{}, {"0.SPR", "1.SPR", "2.SPR", "3.SPR", "4.SPR", "5.SPR"}, {{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}}},
         {{"--skip-empty", "--first", "7"}, {"7.SPR", "8.SPR", "9.SPR"}, {{4, 4}, {4, 4}, {4, 4}}},
         {{"--skip-empty", "--trim"}, {"0.SPR", "1.SPR", "2.SPR"}, {{4, 4}, {2, 1}, {3, 3}}},
-        {{"--trim"}, {"0.SPR", "1.SPR", "2.SPR", "3.SPR", "4.SPR", "5.SPR"}, {{4, 4}, {0, 0}, {2, 1}, {0, 0}, {3, 3}, {0, 0}}},
+        {{"--trim"},
+         {"0.SPR", "1.SPR", "2.SPR", "3.SPR", "4.SPR", "5.SPR"},
+         {{4, 4}, {0, 0}, {2, 1}, {0, 0}, {3, 3}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
         ASSERT_EQ(system("mkdir -p out && rm -f out/*"), 0);
-        std::vector<std::string> args = {"grid", "sheet.pcx", "4", "4", "--offset", "1,1", "--gap", "1,1", "--dir", "out"};
+        std::vector<std::string> args = {"grid", "sheet.pcx", "4",   "4",     "--offset",
+                                         "1,1",  "--gap",     "1,1", "--dir", "out"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ToolRun r = sprtool(args);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -385,15 +428,18 @@ TEST_F(Sprtool, GridNeverOverwritesWithoutForceAndWarnsPast100) {
 TEST_F(Sprtool, AutoFindsEachObjectInReadingOrder) {
     // Two squares that touch make one object, as do two diagonal neighbours;
     // a single pixel is dropped by --min-size 2.
-    writePicture("objects.pcx", objects(30, 20, {{20, 2, 3, 3, 255, 0, 0}, {23, 3, 2, 2, 0, 255, 0},   // touching
-                                                 {2, 3, 1, 1, 0, 0, 255}, {3, 4, 1, 1, 0, 0, 255},     // diagonal
-                                                 {10, 12, 1, 1, 255, 255, 255},                         // tiny
-                                                 {5, 14, 4, 3, 255, 255, 0}}));
+    writePicture("objects.pcx", objects(30, 20,
+                                        {{20, 2, 3, 3, 255, 0, 0},
+                                         {23, 3, 2, 2, 0, 255, 0},  // touching
+                                         {2, 3, 1, 1, 0, 0, 255},
+                                         {3, 4, 1, 1, 0, 0, 255},        // diagonal
+                                         {10, 12, 1, 1, 255, 255, 255},  // tiny
+                                         {5, 14, 4, 3, 255, 255, 0}}));
     const ToolRun r = sprtool({"auto", "objects.pcx", "--min-size", "2"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "0.SPR  x 2  y 3  2 x 2\n1.SPR  x 20  y 2  5 x 3\n2.SPR  x 5  y 14  4 x 3\n");
-    EXPECT_EQ(readRaw("1.SPR").pixels, (std::vector<Pixel16>{0xF800, 0xF800, 0xF800, 0, 0, 0xF800, 0xF800, 0xF800, 0x07E0,
-                                                            0x07E0, 0xF800, 0xF800, 0xF800, 0x07E0, 0x07E0}));
+    EXPECT_EQ(readRaw("1.SPR").pixels, (std::vector<Pixel16>{0xF800, 0xF800, 0xF800, 0, 0, 0xF800, 0xF800, 0xF800,
+                                                             0x07E0, 0x07E0, 0xF800, 0xF800, 0xF800, 0x07E0, 0x07E0}));
     EXPECT_FALSE(fileExists("3.SPR"));
     const ToolRun all = sprtool({"auto", "objects.pcx", "--first", "10", "--force"});
     EXPECT_NE(all.out.find("12.SPR  x 10  y 12  1 x 1"), std::string::npos) << all.out;
@@ -403,27 +449,35 @@ TEST_F(Sprtool, AutoFindsEachObjectInReadingOrder) {
 // first, left to right, even one that starts below the bottom of the
 // row's topmost frame.
 TEST_F(Sprtool, AutoNumbersRowsOfFramesOfUnequalHeights) {
-    writePicture("rows.pcx", objects(40, 40, {{10, 0, 4, 4, 255, 0, 0}, {20, 2, 4, 11, 0, 255, 0},   // upper row
-                                              {2, 8, 4, 7, 0, 0, 255},                                // upper row, lower
-                                              {30, 20, 4, 4, 255, 255, 0}, {0, 22, 4, 9, 255, 0, 255}}));  // lower row
+    writePicture("rows.pcx", objects(40, 40,
+                                     {{10, 0, 4, 4, 255, 0, 0},
+                                      {20, 2, 4, 11, 0, 255, 0},  // upper row
+                                      {2, 8, 4, 7, 0, 0, 255},    // upper row, lower
+                                      {30, 20, 4, 4, 255, 255, 0},
+                                      {0, 22, 4, 9, 255, 0, 255}}));  // lower row
     const ToolRun r = sprtool({"auto", "rows.pcx"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "0.SPR  x 2  y 8  4 x 7\n1.SPR  x 10  y 0  4 x 4\n2.SPR  x 20  y 2  4 x 11\n"
-                     "3.SPR  x 0  y 22  4 x 9\n4.SPR  x 30  y 20  4 x 4\n");
+    EXPECT_EQ(r.out,
+              "0.SPR  x 2  y 8  4 x 7\n1.SPR  x 10  y 0  4 x 4\n2.SPR  x 20  y 2  4 x 11\n"
+              "3.SPR  x 0  y 22  4 x 9\n4.SPR  x 30  y 20  4 x 4\n");
 }
 
 // --join takes in what lies near an object: a hat 2 pixels above its head
 // joins at --join 2, not at --join 1; --min-size then counts the whole.
 TEST_F(Sprtool, AutoJoinsWhatLiesNear) {
-    writePicture("walk.pcx", objects(40, 20, {{3, 6, 4, 8, 255, 0, 0}, {4, 2, 2, 2, 0, 255, 0},      // body, hat
-                                              {20, 6, 4, 8, 255, 0, 0}, {30, 17, 1, 1, 0, 0, 255}}));  // body, speck
+    writePicture("walk.pcx", objects(40, 20,
+                                     {{3, 6, 4, 8, 255, 0, 0},
+                                      {4, 2, 2, 2, 0, 255, 0},  // body, hat
+                                      {20, 6, 4, 8, 255, 0, 0},
+                                      {30, 17, 1, 1, 0, 0, 255}}));  // body, speck
     struct Case {
         std::vector<std::string> options;
         std::string out;
     };
     const Case cases[] = {
         {{}, "0.SPR  x 4  y 2  2 x 2\n1.SPR  x 3  y 6  4 x 8\n2.SPR  x 20  y 6  4 x 8\n3.SPR  x 30  y 17  1 x 1\n"},
-        {{"--join", "1"}, "0.SPR  x 4  y 2  2 x 2\n1.SPR  x 3  y 6  4 x 8\n2.SPR  x 20  y 6  4 x 8\n3.SPR  x 30  y 17  1 x 1\n"},
+        {{"--join", "1"},
+         "0.SPR  x 4  y 2  2 x 2\n1.SPR  x 3  y 6  4 x 8\n2.SPR  x 20  y 6  4 x 8\n3.SPR  x 30  y 17  1 x 1\n"},
         {{"--join", "2"}, "0.SPR  x 3  y 2  4 x 12\n1.SPR  x 20  y 6  4 x 8\n2.SPR  x 30  y 17  1 x 1\n"},
         {{"--join", "2", "--min-size", "2"}, "0.SPR  x 3  y 2  4 x 12\n1.SPR  x 20  y 6  4 x 8\n"},
         {{"--join", "9"}, "0.SPR  x 3  y 2  4 x 12\n1.SPR  x 20  y 6  11 x 12\n"},
@@ -441,7 +495,8 @@ TEST_F(Sprtool, AutoJoinsWhatLiesNear) {
 // The atlas read back as an engine would: every file with its rectangle in
 // the picture and, trimmed, where it sits in its cell.
 TEST_F(Sprtool, GridAndAutoWriteAnAtlas) {
-    writePicture("sheet.pcx", objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
+    writePicture("sheet.pcx",
+                 objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
     const ToolRun grid = sprtool({"grid", "sheet.pcx", "4", "4", "--offset", "1,1", "--gap", "1,1", "--trim",
                                   "--skip-empty", "--dir", "cells", "--json", "cells.json"});
     ASSERT_EQ(grid.code, 0) << grid.err;

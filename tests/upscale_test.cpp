@@ -1,8 +1,8 @@
+#include "platform/sdl/upscale.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/sdl/upscale.h"
 
 namespace {
 
@@ -14,11 +14,10 @@ TEST(Upscale, PlacesTheFrameWholeNumberedAndCentred) {
         Placement expected;
     };
     const Case cases[] = {
-        {1280, 1024, {0, 32, 1280, 960}},   // twice, letterboxed top and bottom
+        {1280, 1024, {0, 32, 1280, 960}},    // twice, letterboxed top and bottom
         {1920, 1080, {320, 60, 1280, 960}},  // twice: three times would not fit the height
-        {640, 480, {0, 0, 640, 480}},
-        {800, 600, {80, 60, 640, 480}},
-        {320, 240, {0, 0, 320, 240}},        // smaller screens shrink it, keeping its shape
+        {640, 480, {0, 0, 640, 480}},       {800, 600, {80, 60, 640, 480}},
+        {320, 240, {0, 0, 320, 240}},  // smaller screens shrink it, keeping its shape
         {400, 240, {40, 0, 320, 240}},
     };
     for (const Case& c : cases) {
@@ -110,8 +109,8 @@ TEST(Upscale, TheSimdWayWidensEveryPixelAsTheTableDoes) {
                                    reinterpret_cast<uint8_t*>(byTable.data()), 1280 * 4);
         upscaler.widening = is555 ? Widening::Rgb555ToArgb : Widening::Rgb565ToArgb;
         upscaler.alphaBits = alpha;
-        platform::sdl::upscaleRows(upscaler, frame.data(), 0, 480, nullptr,
-                                   reinterpret_cast<uint8_t*>(bySimd.data()), 1280 * 4);
+        platform::sdl::upscaleRows(upscaler, frame.data(), 0, 480, nullptr, reinterpret_cast<uint8_t*>(bySimd.data()),
+                                   1280 * 4);
         ASSERT_EQ(byTable[0], alpha);
         for (std::size_t i = 0; i < byTable.size(); ++i) ASSERT_EQ(bySimd[i], byTable[i]) << i;
     }

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
     }
     SDL_DisplayMode desktop{};
     SDL_GetDesktopDisplayMode(0, &desktop);
-    SDL_Window* window = SDL_CreateWindow("sprcut yardstick", 0, 0, desktop.w, desktop.h,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                                              SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_Window* window = SDL_CreateWindow(
+        "sprcut yardstick", 0, 0, desktop.w, desktop.h,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP);
     if (window == nullptr) {
         std::fprintf(stderr, "yardstick: %s\n", SDL_GetError());
         return 1;

@@ -23,9 +23,7 @@ void resetProgramState() {
 intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     using namespace platform;
     switch (message) {
-        case WM_ACTIVATEAPP:
-            appActive = static_cast<int32_t>(wParam);
-            break;
+        case WM_ACTIVATEAPP: appActive = static_cast<int32_t>(wParam); break;
         case WM_SETCURSOR:
             // Hidden, unless the mouse is in use.
             if (!pointerShown()) hideCursor();
@@ -38,14 +36,9 @@ intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-            mouseMessage(message, lParam, tickMs());
-            break;
-        case WM_DESTROY:
-            postQuitMessage(0);
-            break;
-        default:
-            break;
+        case WM_RBUTTONUP: mouseMessage(message, lParam, tickMs()); break;
+        case WM_DESTROY: postQuitMessage(0); break;
+        default: break;
     }
     return defWindowProc(message, wParam, lParam);
 }

@@ -53,17 +53,12 @@ std::string usageText() {
 
 int handleCommandLine(const CommandLine& line) {
     switch (line.action) {
-        case CommandLine::Action::Help:
-            std::fputs(usageText().c_str(), stdout);
-            return 0;
-        case CommandLine::Action::Version:
-            std::printf("sprcut %s\n", SPRCUT_VERSION);
-            return 0;
+        case CommandLine::Action::Help: std::fputs(usageText().c_str(), stdout); return 0;
+        case CommandLine::Action::Version: std::printf("sprcut %s\n", SPRCUT_VERSION); return 0;
         case CommandLine::Action::Usage:
             std::fprintf(stderr, "sprcut: %s\n%s", line.error.c_str(), usageText().c_str());
             return 2;
-        case CommandLine::Action::Edit:
-            break;
+        case CommandLine::Action::Edit: break;
     }
     if (!line.folder.empty() && chdir(line.folder.c_str()) != 0) {
         std::fprintf(stderr, "sprcut: %s: cannot work in this folder: %s\n", line.folder.c_str(), std::strerror(errno));

@@ -28,10 +28,10 @@ void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int le
                 const ScreenRect& clip) {
     const ClippedBlock c = clipToRect(left, top, width, height, clip);
     for (int r = 0; r < c.rows; ++r)
-        std::memcpy(screen + (c.screenY + r) * kFrameWidth + c.screenX,
-                    source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) +
-                        c.firstColumn,
-                    static_cast<std::size_t>(c.columns) * sizeof(Pixel16));
+        std::memcpy(
+            screen + (c.screenY + r) * kFrameWidth + c.screenX,
+            source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) + c.firstColumn,
+            static_cast<std::size_t>(c.columns) * sizeof(Pixel16));
 }
 
 void copyRowTransparent(Pixel16* destination, const Pixel16* source, std::size_t count) {
@@ -51,12 +51,12 @@ void copyRowTransparent(Pixel16* destination, const Pixel16* source, std::size_t
         if (source[i] != 0) destination[i] = source[i];
 }
 
-void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width,
-                     int height, const ScreenRect& clip) {
+void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,
+                     const ScreenRect& clip) {
     const ClippedBlock c = clipToRect(left, top, width, height, clip);
     for (int r = 0; r < c.rows; ++r)
-        copyRowTransparent(screen + (c.screenY + r) * kFrameWidth + c.screenX,
-                           source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) +
-                               c.firstColumn,
-                           static_cast<std::size_t>(c.columns));
+        copyRowTransparent(
+            screen + (c.screenY + r) * kFrameWidth + c.screenX,
+            source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) + c.firstColumn,
+            static_cast<std::size_t>(c.columns));
 }

@@ -29,8 +29,8 @@ ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRe
 void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,
                 const ScreenRect& clip = kWholeScreen);
 // Zero pixels left out: what lies beneath shows through.
-void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width,
-                     int height, const ScreenRect& clip = kWholeScreen);
+void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,
+                     const ScreenRect& clip = kWholeScreen);
 
 // One row of a transparent copy: destination[i] = source[i] where it is not 0.
 void copyRowTransparent(Pixel16* destination, const Pixel16* source, std::size_t count);

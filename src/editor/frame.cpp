@@ -18,12 +18,8 @@
 // "box X", "box Y", "box width", "box height", "sprite file", "picture file"
 // in Korean, as code page 949 bytes.
 const char* const kPanelLabels[6] = {
-    "\xB9\xDA\xBD\xBA     X :",
-    "\xB9\xDA\xBD\xBA     Y :",
-    "\xB9\xDA\xBD\xBA    \xC6\xF8 :",
-    "\xB9\xDA\xBD\xBA\xB3\xF4\xC0\xCC :",
-    "SPR \xC6\xC4\xC0\xCF :",
-    "PCX \xC6\xC4\xC0\xCF :",
+    "\xB9\xDA\xBD\xBA     X :",           "\xB9\xDA\xBD\xBA     Y :", "\xB9\xDA\xBD\xBA    \xC6\xF8 :",
+    "\xB9\xDA\xBD\xBA\xB3\xF4\xC0\xCC :", "SPR \xC6\xC4\xC0\xCF :",   "PCX \xC6\xC4\xC0\xCF :",
 };
 
 namespace {
@@ -78,7 +74,8 @@ void drawBackground(const ScreenRect& clip) {
                 if (!hiddenByPicture(x, y)) blitTile(x, y);
     } else if (Pixel16* screen = lockBackBuffer()) {
         for (int y = clip.top; y < clip.bottom; ++y)
-            std::fill(screen + y * kBackBufferWidth + clip.left, screen + y * kBackBufferWidth + clip.right, Pixel16{0});
+            std::fill(screen + y * kBackBufferWidth + clip.left, screen + y * kBackBufferWidth + clip.right,
+                      Pixel16{0});
         unlockBackBuffer();
     }
 }
@@ -93,13 +90,16 @@ void drawLayersIn(const ScreenRect& clip) {
     drawBackground(clip);
     if (Pixel16* screen = lockBackBuffer()) {
         if (editor.imageWidth > 0 && editor.imageHeight > 0)
-            copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop,
-                       editor.imageWidth, editor.imageHeight, clip);
+            copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop, editor.imageWidth,
+                       editor.imageHeight, clip);
         if (editor.captureWidth > 0 && editor.captureHeight > 0)
-            copyTransparent(screen, editor.captureBuffer, editor.captureWidth, 0, 0, editor.captureWidth, editor.captureHeight, clip);
+            copyTransparent(screen, editor.captureBuffer, editor.captureWidth, 0, 0, editor.captureWidth,
+                            editor.captureHeight, clip);
         if (editor.spriteLoaded == 1)
-            drawSprite(screen, editor.loadedSprite, 639 - editor.loadedSprite.width, 479 - editor.loadedSprite.height, clip);
-        if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, clip);
+            drawSprite(screen, editor.loadedSprite, 639 - editor.loadedSprite.width, 479 - editor.loadedSprite.height,
+                       clip);
+        if (editor.panelVisible == 1)
+            drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, clip);
         drawOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour, clip);
         unlockBackBuffer();
     }
@@ -115,7 +115,7 @@ void drawPanelText() {
     std::snprintf(numbers[1], sizeof numbers[1], "%d", editor.boxY);
     std::snprintf(numbers[2], sizeof numbers[2], "%d", editor.boxWidth);
     std::snprintf(numbers[3], sizeof numbers[3], "%d", editor.boxHeight);
-    const char* values[6] = {numbers[0], numbers[1], numbers[2], numbers[3], editor.spriteFileName,
+    const char* values[6] = {numbers[0],          numbers[1], numbers[2], numbers[3], editor.spriteFileName,
                              editor.imageFileName};
     for (int row = 0; row < 6; ++row)
         drawText(kPanelValueX, kPanelFirstRowY + kPanelRowStep * row, values[row], red, green, blue);
@@ -194,7 +194,8 @@ void drawOverlaidFrame() {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
         if (Pixel16* screen = lockBackBuffer()) {
             drawZoomView(screen);
-            if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, kWholeScreen);
+            if (editor.panelVisible == 1)
+                drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, kWholeScreen);
             unlockBackBuffer();
         }
         if (editor.panelVisible == 1) drawPanelText();

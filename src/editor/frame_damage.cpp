@@ -11,7 +11,9 @@ namespace {
 // Grown outward to the tile grid and cut to the screen; empty rectangles
 // are dropped.
 void addAligned(std::vector<ScreenRect>& rects, long left, long top, long right, long bottom) {
-    const auto down = [](long v, long limit) { return static_cast<int>(std::clamp(v, 0L, limit) / kTileSize * kTileSize); };
+    const auto down = [](long v, long limit) {
+        return static_cast<int>(std::clamp(v, 0L, limit) / kTileSize * kTileSize);
+    };
     const auto up = [&](long v, long limit) { return down(std::min(v, limit) + kTileSize - 1, limit); };
     const ScreenRect r{down(left, kBackBufferWidth), down(top, kBackBufferHeight), up(right, kBackBufferWidth),
                        up(bottom, kBackBufferHeight)};
@@ -38,8 +40,8 @@ bool sameBox(const EditorState& a, const EditorState& b) {
 }  // namespace
 
 bool sameCapture(const FrameInputs& a, const FrameInputs& b) {
-    return a.pictureChanges == b.pictureChanges && sameBox(a.state, b.state) && a.state.imageLeft == b.state.imageLeft &&
-           a.state.imageTop == b.state.imageTop;
+    return a.pictureChanges == b.pictureChanges && sameBox(a.state, b.state) &&
+           a.state.imageLeft == b.state.imageLeft && a.state.imageTop == b.state.imageTop;
 }
 
 FrameInputs currentFrameInputs() { return FrameInputs{editor, editor.pictureChanges, editor.loadedSpriteChanges}; }

@@ -20,7 +20,7 @@ constexpr int kTextLeft = kLeft + 12, kDoesLeft = kTextLeft + 128, kLineStep = 1
 constexpr const char* kTitle = "\xB5\xB5\xBF\xF2\xB8\xBB  sprcut";
 
 std::string existence(const char* name) {
-    struct stat info{};
+    struct stat info {};
     const std::string found = resolveNameIgnoringCase(name);
     return stat(found.c_str(), &info) == 0 ? std::string(name) + " (exists)" : std::string(name) + " (not there)";
 }
@@ -36,7 +36,8 @@ std::string printable(const std::string& text) {
 }  // namespace
 
 void drawHelpCardBackground(Pixel16* screen) {
-    const Pixel16 card = fromRgb888(editor.pixelFormat, 16, 24, 40), edge = fromRgb888(editor.pixelFormat, 200, 200, 120);
+    const Pixel16 card = fromRgb888(editor.pixelFormat, 16, 24, 40),
+                  edge = fromRgb888(editor.pixelFormat, 200, 200, 120);
     for (int y = kTop; y < kBottom; ++y) {
         Pixel16* row = screen + y * kBackBufferWidth;
         const bool edgeRow = y == kTop || y == kBottom - 1;
@@ -60,8 +61,8 @@ void drawHelpCardText() {
             " x " + std::to_string(editor.boxHeight),
         std::string("Form: ") + (editor.runMode == 1 ? "run (run-length coded)" : "raw") + ", pixels " +
             pixelFormatName(editor.pixelFormat),
-        "Picture: " + (editor.imageWidth > 0 ? existence(editor.imageFileName) : existence(editor.imageFileName) +
-                                                                                    ", none shown"),
+        "Picture: " + (editor.imageWidth > 0 ? existence(editor.imageFileName)
+                                             : existence(editor.imageFileName) + ", none shown"),
         "Sprite: " + existence(editor.spriteFileName),
         "Last message: " + (lastReport().empty() ? std::string("none") : printable(lastReport())),
     };

@@ -50,9 +50,12 @@ void applyKeys() {
     };
     const auto arrow = [&](int vk, int16_t& coordinate, int direction, int16_t cell) {
         const int steps = keySteps(vk, now, down(vk));
-        if (byCell) coordinate = addSaturated16(coordinate, long{direction} * steps * cell);
-        else if (precise) coordinate = addSaturated16(coordinate, long{direction} * steps);
-        else if (down(vk)) coordinate = add16(coordinate, direction);
+        if (byCell)
+            coordinate = addSaturated16(coordinate, long{direction} * steps * cell);
+        else if (precise)
+            coordinate = addSaturated16(coordinate, long{direction} * steps);
+        else if (down(vk))
+            coordinate = add16(coordinate, direction);
     };
     arrow(VK_LEFT, editor.boxX, -1, editor.boxWidth);
     arrow(VK_RIGHT, editor.boxX, 1, editor.boxWidth);

@@ -54,7 +54,8 @@ void followPointer(int frameX, int frameY) {
     screenPoint(frameX, frameY, x, y);
     // A click without travel leaves the box as it was.
     if (x != editor.view.anchorX || y != editor.view.anchorY) editor.view.dragMoved = true;
-    if (editor.view.drag == MouseDrag::DrawBox && editor.view.dragMoved && editor.imageWidth > 0 && editor.imageHeight > 0)
+    if (editor.view.drag == MouseDrag::DrawBox && editor.view.dragMoved && editor.imageWidth > 0 &&
+        editor.imageHeight > 0)
         drawBoxTo(x, y);
     if (editor.view.drag == MouseDrag::MoveBox) moveBoxBy(x - editor.view.anchorX, y - editor.view.anchorY);
 }
@@ -85,18 +86,20 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
             break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
-            if ((message == WM_LBUTTONUP) == (editor.view.drag == MouseDrag::DrawBox) && editor.view.drag != MouseDrag::None) {
+            if ((message == WM_LBUTTONUP) == (editor.view.drag == MouseDrag::DrawBox) &&
+                editor.view.drag != MouseDrag::None) {
                 followPointer(x, y);
                 editor.view.drag = MouseDrag::None;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 void hideRestingPointer(uint32_t now) {
-    if (!editor.view.pointerShown || editor.view.drag != MouseDrag::None || now - editor.view.lastMotionMs < kPointerHideMs) return;
+    if (!editor.view.pointerShown || editor.view.drag != MouseDrag::None ||
+        now - editor.view.lastMotionMs < kPointerHideMs)
+        return;
     platform::hideCursor();
     editor.view.pointerShown = false;
 }

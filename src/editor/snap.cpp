@@ -38,7 +38,7 @@ void growBoxToObjects() {
     if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return;
     const PictureBox box = boxInPicture();
     PixelObject bounds;
-    if (objectsTouching(imageBuffer(), editor.imageWidth, editor.imageHeight, box.left, box.top, box.right,
-                        box.bottom, bounds))
+    if (objectsTouching(imageBuffer(), editor.imageWidth, editor.imageHeight, box.left, box.top, box.right, box.bottom,
+                        bounds))
         setBoxToPictureRect(bounds);
 }

@@ -22,7 +22,7 @@ Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, s
     if (read == ReadResult::Missing) return Outcome::Missing;
     if (read == ReadResult::Failed) return Outcome::Refused;
     return decodeSprite(form, bytes.data(), bytes.size(), editor.pixelFormat, sprite, error) ? Outcome::Read
-                                                                                       : Outcome::Refused;
+                                                                                             : Outcome::Refused;
 }
 
 // A resource that cannot be used is worth one line: the tool works on
@@ -30,11 +30,8 @@ Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, s
 bool readResource(const char* fileName, SpriteImage& sprite, const char* without) {
     std::string error;
     switch (readSprite(fileName, SpriteForm::Raw, sprite, error)) {
-        case Outcome::Read:
-            return true;
-        case Outcome::Missing:
-            reportProblem(std::string(fileName) + " is missing; " + without);
-            return false;
+        case Outcome::Read: return true;
+        case Outcome::Missing: reportProblem(std::string(fileName) + " is missing; " + without); return false;
         case Outcome::Refused:
             reportProblem(std::string(fileName) + " cannot be used (" + error + "); " + without);
             return false;
@@ -51,8 +48,8 @@ void saveSprite() {
         reportProblem(std::string(editor.spriteFileName) + ": not saved: nothing is captured yet (no picture shown)");
         return;
     }
-    const std::vector<uint8_t> bytes =
-        encodeSprite(currentForm(), editor.captureBuffer, editor.captureWidth, editor.captureHeight, editor.pixelFormat);
+    const std::vector<uint8_t> bytes = encodeSprite(currentForm(), editor.captureBuffer, editor.captureWidth,
+                                                    editor.captureHeight, editor.pixelFormat);
     std::string error;
     if (!replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error))
         reportProblem(std::string(editor.spriteFileName) + ": sprite not saved: " + error);
@@ -66,8 +63,8 @@ void loadSprite() {
         reportProblem(std::string(editor.spriteFileName) + ": no such sprite file" +
                       (editor.loadedSprite.pixels.empty() ? "" : "; the preview still shows the last sprite read"));
     if (outcome == Outcome::Refused)
-        reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " +
-                      spriteFormName(currentForm()) + " form: " + error);
+        reportProblem(std::string(editor.spriteFileName) + ": sprite not read as " + spriteFormName(currentForm()) +
+                      " form: " + error);
     if (outcome == Outcome::Read) {
         editor.loadedSprite = std::move(sprite);
         ++editor.loadedSpriteChanges;

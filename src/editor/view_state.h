@@ -12,14 +12,14 @@ struct EditorView {
     bool zoom = false;
     bool help = false;
     MouseDrag drag = MouseDrag::None;
-    int anchorX = 0, anchorY = 0;        // screen pixel where the drag began
-    bool dragMoved = false;              // the pointer left the anchor
+    int anchorX = 0, anchorY = 0;  // screen pixel where the drag began
+    bool dragMoved = false;        // the pointer left the anchor
     int16_t boxAtPressX = 0, boxAtPressY = 0;
     // The magnified view as it was when the drag began, so that the box
     // moving under the pointer does not move the view the pointer maps to.
     ZoomGeometry zoomAtPress;
-    bool pointerKnown = false;           // a position was reported
-    int pointerX = 0, pointerY = 0;      // the last one, in frame pixels
+    bool pointerKnown = false;       // a position was reported
+    int pointerX = 0, pointerY = 0;  // the last one, in frame pixels
     bool pointerShown = false;
     uint32_t lastMotionMs = 0;
 };

@@ -26,7 +26,8 @@ bool isLight(Pixel16 p) {
 
 Pixel16 gridShade(Pixel16 p) {
     const Rgb c = channelsOf(p);
-    if (isLight(p)) return fromRgb888(editor.pixelFormat, uint8_t(c.r * 3 / 4), uint8_t(c.g * 3 / 4), uint8_t(c.b * 3 / 4));
+    if (isLight(p))
+        return fromRgb888(editor.pixelFormat, uint8_t(c.r * 3 / 4), uint8_t(c.g * 3 / 4), uint8_t(c.b * 3 / 4));
     return fromRgb888(editor.pixelFormat, uint8_t(std::min(255, c.r + 48)), uint8_t(std::min(255, c.g + 48)),
                       uint8_t(std::min(255, c.b + 48)));
 }
@@ -46,7 +47,8 @@ ZoomGeometry zoomGeometry() {
     ZoomGeometry geometry;
     const int width = std::max<int>(editor.boxWidth, 1), height = std::max<int>(editor.boxHeight, 1);
     for (int scale = 8; scale >= 2; --scale)
-        if ((width + 2 * kMarginPixels) * scale <= kFrameWidth && (height + 2 * kMarginPixels) * scale <= kFrameHeight) {
+        if ((width + 2 * kMarginPixels) * scale <= kFrameWidth &&
+            (height + 2 * kMarginPixels) * scale <= kFrameHeight) {
             geometry.scale = scale;
             break;
         }
@@ -73,7 +75,8 @@ void drawZoomView(Pixel16* screen) {
         }
     }
     // Around the magnified box, one pixel outside it.
-    const int x0 = (editor.boxX - editor.imageLeft - geometry.left) * s, y0 = (editor.boxY - editor.imageTop - geometry.top) * s;
+    const int x0 = (editor.boxX - editor.imageLeft - geometry.left) * s,
+              y0 = (editor.boxY - editor.imageTop - geometry.top) * s;
     const int x1 = x0 + editor.boxWidth * s, y1 = y0 + editor.boxHeight * s;
     for (int x = x0 - 1; x <= x1; ++x) outlinePixel(screen, x, y0 - 1), outlinePixel(screen, x, y1);
     for (int y = y0; y < y1; ++y) outlinePixel(screen, x0 - 1, y), outlinePixel(screen, x1, y);

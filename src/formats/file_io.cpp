@@ -2,11 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -112,8 +111,8 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
         return ReadResult::Failed;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = "file is " + std::to_string(st.st_size) + " bytes, more than the " +
-                std::to_string(maxBytes) + " allowed";
+        error =
+            "file is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed";
         close(fd);
         return ReadResult::Failed;
     }

@@ -1,17 +1,16 @@
 #include "formats/pcx.h"
 
-#include "formats/byte_order.h"
-#include "formats/picture_header.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "formats/byte_order.h"
+#include "formats/picture_header.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
-
 
 constexpr std::size_t kBytesPerLineOffset = 66;
 
@@ -75,9 +74,10 @@ void convertRow(const uint8_t* red, const uint8_t* green, const uint8_t* blue, P
             const __m128i r16 = half == 0 ? _mm_unpacklo_epi8(zero, r) : _mm_unpackhi_epi8(zero, r);  // r << 8
             const __m128i g16 = half == 0 ? _mm_unpacklo_epi8(g, zero) : _mm_unpackhi_epi8(g, zero);
             const __m128i b16 = half == 0 ? _mm_unpacklo_epi8(b, zero) : _mm_unpackhi_epi8(b, zero);
-            const __m128i pixel =
-                is565 ? _mm_or_si128(_mm_or_si128(r16, _mm_slli_epi16(g16, 3)), _mm_srli_epi16(b16, 3))
-                      : _mm_or_si128(_mm_or_si128(_mm_srli_epi16(r16, 1), _mm_slli_epi16(g16, 2)), _mm_srli_epi16(b16, 3));
+            const __m128i pixel = is565
+                                      ? _mm_or_si128(_mm_or_si128(r16, _mm_slli_epi16(g16, 3)), _mm_srli_epi16(b16, 3))
+                                      : _mm_or_si128(_mm_or_si128(_mm_srli_epi16(r16, 1), _mm_slli_epi16(g16, 2)),
+                                                     _mm_srli_epi16(b16, 3));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 8 * half), pixel);
         }
     }
@@ -114,8 +114,8 @@ bool readSize(const uint8_t* data, std::size_t size, std::size_t capacity, PcxSi
 // lines of lineBytes each, a band of rows at a time, handing every row to
 // convert(row, firstByteOfRow).
 template <typename Convert>
-bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes, std::size_t lineBytes,
-                Convert convert, std::string& error) {
+bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes, std::size_t lineBytes, Convert convert,
+                std::string& error) {
     const std::size_t rowBytes = static_cast<std::size_t>(planes) * lineBytes;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandTarget / rowBytes);
     std::vector<uint8_t> band(bandRows * rowBytes + kBandSlack);
@@ -145,8 +145,8 @@ std::size_t lineBytesOf(const uint8_t* data, int width) {
     return std::max<std::size_t>(readU16(data + kBytesPerLineOffset), static_cast<std::size_t>(width));
 }
 
-bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
-                   std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+                   PcxSize& sizeOut, std::string& error) {
     PcxSize picture;
     if (!readSize(data, size, capacity, picture, error)) return false;
     const int width = picture.width;
@@ -169,14 +169,15 @@ bool hasPalette(const uint8_t* data, std::size_t size) {
            data[size - kPaletteBytes - 1] == 12;
 }
 
-bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
-                       std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+                       PcxSize& sizeOut, std::string& error) {
     PcxSize picture;
     if (!readSize(data, size, capacity, picture, error)) return false;
     // The colours as the 24-bit path would give them.
     const uint8_t* palette = data + size - kPaletteBytes;
     Pixel16 colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = fromRgb888(format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = fromRgb888(format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     const int width = picture.width;
     const auto convert = [&](std::size_t row, const uint8_t* line) {
         Pixel16* out = pixels + row * static_cast<std::size_t>(width);

@@ -23,8 +23,8 @@ struct PcxSize {
 // the 24-bit path; every other file is decoded as 24 bits, whatever its
 // header says. On failure returns false with the reason in `error`;
 // `pixels` may then hold a partial picture and must not be used.
-bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels,
-               std::size_t capacity, PcxSize& size_out, std::string& error);
+bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+               PcxSize& size_out, std::string& error);
 
 // Encodes width x height pixels of interleaved 8-bit (r, g, b) as 24-bit RLE
 // PCX. Runs never cross a plane line and are at most 63 long; any value of

@@ -38,7 +38,8 @@ bool jpegSize(const uint8_t* data, std::size_t size, PictureHeader& header) {
             continue;
         }
         const std::size_t length = static_cast<std::size_t>(be16(data + at + 2));
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (at + 9 > size) return false;
             header.height = be16(data + at + 5);

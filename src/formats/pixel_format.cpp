@@ -1,8 +1,6 @@
 #include "formats/pixel_format.h"
 
-const char* pixelFormatName(PixelFormat format) {
-    return format == PixelFormat::Rgb565 ? "Rgb565" : "Rgb555";
-}
+const char* pixelFormatName(PixelFormat format) { return format == PixelFormat::Rgb565 ? "Rgb565" : "Rgb555"; }
 
 namespace {
 Rgb888Tables makeTables(PixelFormat format) {

@@ -18,8 +18,7 @@ constexpr uint8_t liftChannel(uint8_t v) { return (v >= 1 && v <= 7) ? 8 : v; }
 // The top bits of each channel packed into the layout, as a display's own
 // drawing would pack them: dark channels become 0.
 constexpr Pixel16 packRgb(PixelFormat format, unsigned r, unsigned g, unsigned b) {
-    if (format == PixelFormat::Rgb565)
-        return static_cast<Pixel16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    if (format == PixelFormat::Rgb565) return static_cast<Pixel16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
     return static_cast<Pixel16>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
 }
 

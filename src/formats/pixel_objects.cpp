@@ -11,7 +11,9 @@ namespace {
 class ObjectFill {
 public:
     ObjectFill(const Pixel16* pixels, int width, int height)
-        : pixels_(pixels), width_(width), height_(height),
+        : pixels_(pixels),
+          width_(width),
+          height_(height),
           seen_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), false) {}
 
     bool startsObject(int x, int y) const { return pixels_[index(x, y)] != 0 && !seen_[index(x, y)]; }
@@ -96,7 +98,8 @@ bool nonZeroBounds(const Pixel16* pixels, int width, int height, int left, int t
     bool found = false;
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
-            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] == 0)
+            if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] ==
+                0)
                 continue;
             if (!found) bounds = emptyAt(x, y);
             found = true;

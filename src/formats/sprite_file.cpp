@@ -37,8 +37,8 @@ int runEnd(const Pixel16* row, int x, int width, bool zeros) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; x + 8 <= width; x += 8) {
-        const int mask = _mm_movemask_epi8(
-            _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero));
+        const int mask =
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero));
         const int stop = zeros ? ~mask & 0xFFFF : mask;  // two mask bits a pixel
         if (stop != 0) return x + __builtin_ctz(static_cast<unsigned>(stop)) / 2;
     }
@@ -57,8 +57,7 @@ uint8_t* putWords(uint8_t* p, const Pixel16* pixels, std::size_t count, PixelFor
     return p;
 }
 
-std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t height,
-                               PixelFormat format) {
+std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t height, PixelFormat format) {
     const std::size_t count = pixelCount(width, height);
     std::vector<uint8_t> out(4 + 2 * count);
     uint8_t* p = putU16(out.data(), static_cast<uint16_t>(width));
@@ -69,8 +68,7 @@ std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t hei
 
 // Each row is coded on its own: zero runs (0, count) and pixel runs
 // (count, words) alternate, each as long as the row allows.
-std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t height,
-                               PixelFormat format) {
+std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t height, PixelFormat format) {
     const std::size_t count = pixelCount(width, height);
     // The worst case, zeros and pixels alternating, costs 4 bytes a pixel.
     std::vector<uint8_t> out(5 + 4 * count);
@@ -103,14 +101,13 @@ std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t hei
 bool checkPixelBound(int16_t width, int16_t height, std::string& error) {
     const std::size_t count = pixelCount(width, height);
     if (count <= kMaxSpritePixels) return true;
-    error = "sprite size " + std::to_string(width) + " x " + std::to_string(height) + " is " +
-            std::to_string(count) + " pixels, more than the " + std::to_string(kMaxSpritePixels) +
-            " a sprite may have";
+    error = "sprite size " + std::to_string(width) + " x " + std::to_string(height) + " is " + std::to_string(count) +
+            " pixels, more than the " + std::to_string(kMaxSpritePixels) + " a sprite may have";
     return false;
 }
 
-bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
-               std::string& error, std::size_t& used) {
+bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out, std::string& error,
+               std::size_t& used) {
     if (size < 4) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 4-byte raw header";
         return false;
@@ -121,9 +118,8 @@ bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
     if (!checkPixelBound(sprite.width, sprite.height, error)) return false;
     const std::size_t count = pixelCount(sprite.width, sprite.height);
     if (size - 4 < 2 * count) {
-        error = "file is " + std::to_string(size) + " bytes, a " + std::to_string(sprite.width) +
-                " x " + std::to_string(sprite.height) + " sprite in raw form needs " +
-                std::to_string(4 + 2 * count);
+        error = "file is " + std::to_string(size) + " bytes, a " + std::to_string(sprite.width) + " x " +
+                std::to_string(sprite.height) + " sprite in raw form needs " + std::to_string(4 + 2 * count);
         return false;
     }
     sprite.pixels.resize(count);
@@ -133,8 +129,8 @@ bool decodeRaw(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
     return true;
 }
 
-bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
-               std::string& error, std::size_t& used) {
+bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out, std::string& error,
+               std::size_t& used) {
     if (size < 5) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 5-byte run header";
         return false;
@@ -155,8 +151,8 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
     }
     // Every row takes at least one run of four bytes.
     if ((size - 5) / 4 < static_cast<std::size_t>(sprite.height)) {
-        error = "file is " + std::to_string(size) + " bytes, too short for " +
-                std::to_string(sprite.height) + " rows of runs";
+        error = "file is " + std::to_string(size) + " bytes, too short for " + std::to_string(sprite.height) +
+                " rows of runs";
         return false;
     }
     sprite.pixels.resize(count);
@@ -168,8 +164,8 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
         int x = 0;
         while (x < width) {
             if (end - p < 2) {
-                error = "file ends in row " + std::to_string(y) + " of " +
-                        std::to_string(sprite.height) + " at column " + std::to_string(x);
+                error = "file ends in row " + std::to_string(y) + " of " + std::to_string(sprite.height) +
+                        " at column " + std::to_string(x);
                 return false;
             }
             const unsigned head = readU16(p);
@@ -186,8 +182,7 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
                 x += static_cast<int>(n);
             } else {
                 if (static_cast<std::size_t>(end - p) < 2u * head) {
-                    error = "file ends inside a run of " + std::to_string(head) +
-                            " pixels in row " + std::to_string(y);
+                    error = "file ends inside a run of " + std::to_string(head) + " pixels in row " + std::to_string(y);
                     return false;
                 }
                 // A run past the row's end is read whole; only what fits is kept.
@@ -205,14 +200,14 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
 
 }  // namespace
 
-std::vector<uint8_t> encodeSprite(SpriteForm form, const Pixel16* pixels, int16_t width,
-                                  int16_t height, PixelFormat format) {
+std::vector<uint8_t> encodeSprite(SpriteForm form, const Pixel16* pixels, int16_t width, int16_t height,
+                                  PixelFormat format) {
     return form == SpriteForm::Run ? encodeRun(pixels, width, height, format)
                                    : encodeRaw(pixels, width, height, format);
 }
 
-bool decodeSprite(SpriteForm form, const uint8_t* data, std::size_t size, PixelFormat format,
-                  SpriteImage& out, std::string& error, std::size_t* bytesUsed) {
+bool decodeSprite(SpriteForm form, const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
+                  std::string& error, std::size_t* bytesUsed) {
     std::size_t used = 0;
     const bool ok = form == SpriteForm::Run ? decodeRun(data, size, format, out, error, used)
                                             : decodeRaw(data, size, format, out, error, used);

@@ -22,12 +22,12 @@ struct SpriteImage {
 };
 
 // Encodes width x height pixels (row-major, no gap) in the given form.
-std::vector<uint8_t> encodeSprite(SpriteForm form, const Pixel16* pixels, int16_t width,
-                                  int16_t height, PixelFormat format);
+std::vector<uint8_t> encodeSprite(SpriteForm form, const Pixel16* pixels, int16_t width, int16_t height,
+                                  PixelFormat format);
 
 // Decodes a whole sprite file held in memory. On failure returns false with
 // the reason in `error` and leaves `out` untouched. `bytesUsed`, if given,
 // learns how many bytes from the start the sprite took; the rest of the file
 // is not part of it.
-bool decodeSprite(SpriteForm form, const uint8_t* data, std::size_t size, PixelFormat format,
-                  SpriteImage& out, std::string& error, std::size_t* bytesUsed = nullptr);
+bool decodeSprite(SpriteForm form, const uint8_t* data, std::size_t size, PixelFormat format, SpriteImage& out,
+                  std::string& error, std::size_t* bytesUsed = nullptr);

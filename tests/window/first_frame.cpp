@@ -29,8 +29,8 @@ double nowMs() {
 std::vector<unsigned long> sampleRows(Display* display, Window root, int width, int height) {
     std::vector<unsigned long> pixels;
     for (int k = 1; k <= kRows; ++k) {
-        XImage* image = XGetImage(display, root, 0, height * k / (kRows + 1), static_cast<unsigned>(width), 1,
-                                  AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, root, 0, height * k / (kRows + 1), static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
         if (image == nullptr) continue;
         for (int column = 0; column < width; ++column) pixels.push_back(XGetPixel(image, column, 0));
         XDestroyImage(image);

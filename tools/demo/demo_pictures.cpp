@@ -12,10 +12,9 @@ struct Colour {
 
 void put(RgbPicture& p, int x, int y, Colour c, double shade) {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
-    auto channel = [shade](double v) {
-        return static_cast<uint8_t>(std::clamp(v * shade, 1.0, 255.0));
-    };
-    uint8_t* px = &p.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3];
+    auto channel = [shade](double v) { return static_cast<uint8_t>(std::clamp(v * shade, 1.0, 255.0)); };
+    uint8_t* px =
+        &p.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 3];
     px[0] = channel(c.r);
     px[1] = channel(c.g);
     px[2] = channel(c.b);
@@ -60,9 +59,10 @@ void diamond(RgbPicture& p, int cx, int cy, int size, Colour c) {
 }  // namespace
 
 RgbPicture makeObjectsPicture(int width, int height, unsigned seed) {
-    RgbPicture p{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0)};
+    RgbPicture p{width, height,
+                 std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0)};
     std::mt19937 random(seed);
-    const Colour palette[] = {{255, 80, 60}, {80, 200, 255}, {255, 220, 70}, {120, 255, 120},
+    const Colour palette[] = {{255, 80, 60},   {80, 200, 255}, {255, 220, 70}, {120, 255, 120},
                               {230, 120, 255}, {255, 160, 40}, {240, 240, 240}};
     // One object per cell of a grid, a little off its centre, so that the
     // objects stand apart on black and can be cut one by one.
@@ -73,8 +73,10 @@ RgbPicture makeObjectsPicture(int width, int height, unsigned seed) {
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column, ++kind) {
             const int jitter = std::max(1, cell / 10);
-            const int x = column * width / columns + width / columns / 2 + static_cast<int>(random() % unsigned(2 * jitter + 1)) - jitter;
-            const int y = row * height / rows + height / rows / 2 + static_cast<int>(random() % unsigned(2 * jitter + 1)) - jitter;
+            const int x = column * width / columns + width / columns / 2 +
+                          static_cast<int>(random() % unsigned(2 * jitter + 1)) - jitter;
+            const int y = row * height / rows + height / rows / 2 +
+                          static_cast<int>(random() % unsigned(2 * jitter + 1)) - jitter;
             const Colour colour = palette[random() % std::size(palette)];
             switch (kind % 4) {
                 case 0: ball(p, x, y, size, colour); break;
@@ -87,21 +89,26 @@ RgbPicture makeObjectsPicture(int width, int height, unsigned seed) {
 }
 
 RgbPicture makePhotoPicture(int width, int height, unsigned seed) {
-    RgbPicture p{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
+    RgbPicture p{width, height,
+                 std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
     std::mt19937 random(seed);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uint8_t* px = &p.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3];
+            uint8_t* px =
+                &p.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                       3];
             const int noise = static_cast<int>(random() % 9) - 4;
             px[0] = static_cast<uint8_t>(std::clamp(x * 255 / std::max(1, width - 1) + noise, 0, 255));
             px[1] = static_cast<uint8_t>(std::clamp(y * 255 / std::max(1, height - 1) + noise, 0, 255));
-            px[2] = static_cast<uint8_t>(std::clamp(128 + static_cast<int>(100 * std::sin((x + y) / 40.0)) + noise, 0, 255));
+            px[2] = static_cast<uint8_t>(
+                std::clamp(128 + static_cast<int>(100 * std::sin((x + y) / 40.0)) + noise, 0, 255));
         }
     return p;
 }
 
 RgbPicture makeNoisePicture(int width, int height, unsigned seed) {
-    RgbPicture p{width, height, std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
+    RgbPicture p{width, height,
+                 std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
     std::mt19937 random(seed);
     for (auto& v : p.rgb) v = static_cast<uint8_t>(random());
     return p;

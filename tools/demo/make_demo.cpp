@@ -65,7 +65,8 @@ std::vector<Pixel16> makePanel(int width, int height) {
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "usage: make_demo FOLDER\nWrites demo pictures and the two resource sprites into FOLDER.\n");
+        std::fprintf(stderr,
+                     "usage: make_demo FOLDER\nWrites demo pictures and the two resource sprites into FOLDER.\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -75,13 +76,12 @@ int main(int argc, char** argv) {
     }
     const std::vector<Pixel16> tile = makeTile();
     const std::vector<Pixel16> panel = makePanel(150, 120);
-    const bool ok = writePicture(folder + "/0.pcx", makeObjectsPicture(640, 480, 1)) &&
-                    writePicture(folder + "/1.PCX", makeObjectsPicture(800, 360, 2)) &&
-                    writePicture(folder + "/2.PCX", makeObjectsPicture(160, 120, 3)) &&
-                    writePicture(folder + "/3.PCX", makeObjectsPicture(400, 300, 4)) &&
-                    writeFile(folder + "/init_spr.spr",
-                              encodeSprite(SpriteForm::Raw, tile.data(), 32, 32, PixelFormat::Rgb565)) &&
-                    writeFile(folder + "/menu.spr",
-                              encodeSprite(SpriteForm::Raw, panel.data(), 150, 120, PixelFormat::Rgb565));
+    const bool ok =
+        writePicture(folder + "/0.pcx", makeObjectsPicture(640, 480, 1)) &&
+        writePicture(folder + "/1.PCX", makeObjectsPicture(800, 360, 2)) &&
+        writePicture(folder + "/2.PCX", makeObjectsPicture(160, 120, 3)) &&
+        writePicture(folder + "/3.PCX", makeObjectsPicture(400, 300, 4)) &&
+        writeFile(folder + "/init_spr.spr", encodeSprite(SpriteForm::Raw, tile.data(), 32, 32, PixelFormat::Rgb565)) &&
+        writeFile(folder + "/menu.spr", encodeSprite(SpriteForm::Raw, panel.data(), 150, 120, PixelFormat::Rgb565));
     return ok ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // sprtool auto: every separate object of a picture as a sprite.
 #include <algorithm>
 
-#include "sprtool/commands.h"
 #include "formats/pixel_objects.h"
+#include "sprtool/commands.h"
 #include "sprtool/tool_io.h"
 
 namespace {
@@ -26,8 +26,7 @@ constexpr const char* kHelp =
     "  --force        overwrite existing sprite files\n"
     "  --json FILE    also write an atlas of the sprites: each file's name and\n"
     "                 its rectangle in the picture (the JSON array layout\n"
-    "                 texture packers write)\n"
-    PICTURE_HELP;
+    "                 texture packers write)\n" PICTURE_HELP;
 
 using Group = PixelObject;
 
@@ -74,10 +73,12 @@ void sortInReadingOrder(std::vector<Group>& groups) {
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 1) return usageError(err, "auto takes one picture", kHelp);
     int minSize = 1, first = 0, join = -1;
-    for (auto [option, target] : {std::pair{"--min-size", &minSize}, std::pair{"--first", &first}, std::pair{"--join", &join}})
+    for (auto [option, target] :
+         {std::pair{"--min-size", &minSize}, std::pair{"--first", &first}, std::pair{"--join", &join}})
         if (const std::string* text = args.value(option)) {
             const auto n = parseInt(*text);
-            if (!n || *n < 0 || *n > 32767) return usageError(err, std::string(option) + " takes a number from 0 to 32767", kHelp);
+            if (!n || *n < 0 || *n > 32767)
+                return usageError(err, std::string(option) + " takes a number from 0 to 32767", kHelp);
             *target = *n;
         }
     Picture picture;
@@ -97,5 +98,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command kAutoCommand = {"auto", "auto PICTURE [options]                                every separate object as a sprite",
-                              kHelp, {{"--run", "--555", "--force", "--black-transparent"}, {"--min-size", "--first", "--dir", "--key", "--join", "--json"}}, run};
+const Command kAutoCommand = {"auto",
+                              "auto PICTURE [options]                                every separate object as a sprite",
+                              kHelp,
+                              {{"--run", "--555", "--force", "--black-transparent"},
+                               {"--min-size", "--first", "--dir", "--key", "--join", "--json"}},
+                              run};

@@ -1,7 +1,7 @@
 // sprtool topcx and topng: pictures in, sprites out.
-#include "sprtool/commands.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
+#include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/tool_io.h"
 #include "sprtool/transparency.h"
@@ -49,7 +49,7 @@ int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         err << "sprtool: " << input << ": " << kept
             << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
     return writeFile(args.positional[1], encodePcx(image.width, image.height, rgb.data()), err) ? kExitOk
-                                                                                                  : kExitFileError;
+                                                                                                : kExitFileError;
 }
 
 int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
@@ -58,8 +58,9 @@ int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     SpriteImage sprite;
     if (!readSpriteFile(input, args, sprite, err)) return kExitFileError;
     if (sprite.pixels.empty())
-        return fileError(err, input, "the sprite is " + std::to_string(sprite.width) + " x " +
-                                         std::to_string(sprite.height) + " and has no pixels to write");
+        return fileError(err, input,
+                         "the sprite is " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) +
+                             " and has no pixels to write");
     image_files::RgbaImage image{sprite.width, sprite.height, std::vector<uint8_t>(sprite.pixels.size() * 4, 0)};
     for (std::size_t i = 0; i < sprite.pixels.size(); ++i) {
         if (sprite.pixels[i] == 0) continue;  // fully transparent
@@ -74,7 +75,14 @@ int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 
 }  // namespace
 
-const Command kToPcxCommand = {"topcx", "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
-                               kToPcxHelp, {{"--black-transparent"}, {"--key"}}, toPcx};
-const Command kToPngCommand = {"topng", "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",
-                               kToPngHelp, {{"--raw", "--run", "--555"}, {}}, toPng};
+const Command kToPcxCommand = {
+    "topcx",
+    "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
+    kToPcxHelp,
+    {{"--black-transparent"}, {"--key"}},
+    toPcx};
+const Command kToPngCommand = {"topng",
+                               "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",
+                               kToPngHelp,
+                               {{"--raw", "--run", "--555"}, {}},
+                               toPng};

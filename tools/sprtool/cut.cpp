@@ -10,8 +10,7 @@ constexpr const char* kHelp =
     "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE to\n"
     "OUT.SPR with the bytes the editor's F5 writes for that box.\n"
     "  --run   run form (runs of zero pixels coded as counts); raw form otherwise\n"
-    "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n"
-    PICTURE_HELP;
+    "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n" PICTURE_HELP;
 
 int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     if (args.positional.size() != 6) return usageError(err, "cut takes six arguments", kHelp);
@@ -36,5 +35,8 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 
 }  // namespace
 
-const Command kCutCommand = {"cut", "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
-                             kHelp, {{"--run", "--555", "--black-transparent"}, {"--key"}}, run};
+const Command kCutCommand = {"cut",
+                             "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
+                             kHelp,
+                             {{"--run", "--555", "--black-transparent"}, {"--key"}},
+                             run};

@@ -1,6 +1,6 @@
 // sprtool grid: a picture cut into equal cells, row by row.
-#include "sprtool/commands.h"
 #include "formats/pixel_objects.h"
+#include "sprtool/commands.h"
 #include "sprtool/tool_io.h"
 
 namespace {
@@ -24,8 +24,7 @@ constexpr const char* kHelp =
     "                 rectangle in the picture and, with --trim, where it sits\n"
     "                 in its cell (the JSON array layout texture packers write)\n"
     "The editor's F1 reaches sprite numbers up to 100; a warning says when a\n"
-    "number passes it.\n"
-    PICTURE_HELP;
+    "number passes it.\n" PICTURE_HELP;
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 3) return usageError(err, "grid takes three arguments", kHelp);
@@ -62,23 +61,26 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             if (!any && args.has("--skip-empty")) continue;
             if (args.has("--trim")) {
                 const NumberedBox cell = box;
-                box = any ? NumberedBox{found.left, found.top, found.right - found.left + 1, found.bottom - found.top + 1}
-                          : NumberedBox{box.x, box.y, 0, 0};
+                box =
+                    any ? NumberedBox{found.left, found.top, found.right - found.left + 1, found.bottom - found.top + 1}
+                        : NumberedBox{box.x, box.y, 0, 0};
                 box.cell = cell.cell;
             }
             boxes.push_back(box);
         }
     if (boxes.empty() && !args.has("--skip-empty"))
-        return usageError(err, "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) +
-                                   " cell fits the " + std::to_string(picture.width) + " x " +
-                                   std::to_string(picture.height) + " picture",
+        return usageError(err,
+                          "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) + " cell fits the " +
+                              std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture",
                           kHelp);
     return writeNumberedSprites(args.positional[0], picture, boxes, first, args, out, err);
 }
 
 }  // namespace
 
-const Command kGridCommand = {"grid", "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
-                              kHelp, {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent"},
+const Command kGridCommand = {"grid",
+                              "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
+                              kHelp,
+                              {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent"},
                                {"--offset", "--gap", "--first", "--dir", "--key", "--json"}},
                               run};

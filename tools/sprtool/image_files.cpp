@@ -30,9 +30,10 @@ std::string programFolder() {
 // environment or the working folder chooses the code loaded.
 const image_module::Functions* loadedModule(std::string& error) {
     static std::string failure;
-    static const image_module::Functions* const functions = [] () -> const image_module::Functions* {
+    static const image_module::Functions* const functions = []() -> const image_module::Functions* {
         std::vector<std::string> places;
-        if (const std::string folder = programFolder(); !folder.empty()) places.push_back(folder + "/sprtool-images.so");
+        if (const std::string folder = programFolder(); !folder.empty())
+            places.push_back(folder + "/sprtool-images.so");
         places.push_back(SPRTOOL_IMAGE_MODULE);
         for (const std::string& place : places) {
             void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);

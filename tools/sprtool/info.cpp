@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "sprtool/commands.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
+#include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/tool_io.h"
 
@@ -45,13 +45,17 @@ bool describeSprite(const std::vector<uint8_t>& bytes, PixelFormat format, std::
         out << sprite.width << " x " << sprite.height << ", " << used << " bytes expected, " << bytes.size()
             << " actual";
         if (used != bytes.size()) out << " (" << bytes.size() - used << " left over)";
-        if (!sprite.pixels.empty()) out << ", " << percent(double(zeros) / double(sprite.pixels.size())) << " transparent";
+        if (!sprite.pixels.empty())
+            out << ", " << percent(double(zeros) / double(sprite.pixels.size())) << " transparent";
         out << "\n";
         if (used == bytes.size()) fitting.push_back(spriteFormName(form));
     }
-    if (fitting.size() == 1) out << "  => " << fitting[0] << " form\n";
-    else if (fitting.empty()) out << "  => fits neither form exactly\n";
-    else out << "  => fits both forms; the form cannot be told from the file\n";
+    if (fitting.size() == 1)
+        out << "  => " << fitting[0] << " form\n";
+    else if (fitting.empty())
+        out << "  => fits neither form exactly\n";
+    else
+        out << "  => fits both forms; the form cannot be told from the file\n";
     return !fitting.empty();
 }
 
@@ -86,12 +90,16 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         }
         out << path << ": " << bytes.size() << " bytes\n";
         std::ostringstream asSprite;
-        if (describeSprite(bytes, formatOf(args), asSprite) || !describePicture(path, bytes, out)) out << asSprite.str();
+        if (describeSprite(bytes, formatOf(args), asSprite) || !describePicture(path, bytes, out))
+            out << asSprite.str();
     }
     return code;
 }
 
 }  // namespace
 
-const Command kInfoCommand = {"info", "info FILE... [--555]                                  which form each sprite file is in",
-                              kHelp, {{"--555"}, {}}, run};
+const Command kInfoCommand = {"info",
+                              "info FILE... [--555]                                  which form each sprite file is in",
+                              kHelp,
+                              {{"--555"}, {}},
+                              run};

@@ -105,7 +105,8 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
             long& rh = rowHeight[i / std::size_t(columns)];
             cw = std::max<long>(cw, e.width), rh = std::max<long>(rh, e.height);
         }
-        for (int c = 0; c < columns; ++c) columnX[std::size_t(c) + 1] = columnX[std::size_t(c)] + columnWidth[std::size_t(c)];
+        for (int c = 0; c < columns; ++c)
+            columnX[std::size_t(c) + 1] = columnX[std::size_t(c)] + columnWidth[std::size_t(c)];
         for (int r = 0; r < rows; ++r) rowY[std::size_t(r) + 1] = rowY[std::size_t(r)] + rowHeight[std::size_t(r)];
     };
     std::vector<long> columnX, rowY;
@@ -118,10 +119,12 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     layOut(scale, columnX, rowY);
     const long sheetWidth = std::max<long>(1, columnX.back()), sheetHeight = std::max<long>(1, rowY.back());
     if (sheetWidth * sheetHeight > kMaxSheetPixels || sheetWidth > 32767 || sheetHeight > 32767)
-        return fileError(err, *output, "the sheet would be " + std::to_string(sheetWidth) + " x " +
-                                           std::to_string(sheetHeight) + " pixels; draw fewer sprites at once");
+        return fileError(err, *output,
+                         "the sheet would be " + std::to_string(sheetWidth) + " x " + std::to_string(sheetHeight) +
+                             " pixels; draw fewer sprites at once");
 
-    image_files::RgbaImage sheet{int(sheetWidth), int(sheetHeight), std::vector<uint8_t>(std::size_t(sheetWidth * sheetHeight) * 4)};
+    image_files::RgbaImage sheet{int(sheetWidth), int(sheetHeight),
+                                 std::vector<uint8_t>(std::size_t(sheetWidth * sheetHeight) * 4)};
     fill(sheet, 0, 0, sheet.width, sheet.height, 48, 48, 52);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -153,5 +156,8 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
 
 }  // namespace
 
-const Command kSheetCommand = {"sheet", "sheet SPRITE... -o OUT.png [options]                  a contact sheet of sprite files",
-                               kHelp, {{"--raw", "--run", "--555"}, {"-o", "--columns", "--scale"}}, run};
+const Command kSheetCommand = {"sheet",
+                               "sheet SPRITE... -o OUT.png [options]                  a contact sheet of sprite files",
+                               kHelp,
+                               {{"--raw", "--run", "--555"}, {"-o", "--columns", "--scale"}},
+                               run};

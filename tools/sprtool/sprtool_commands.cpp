@@ -4,7 +4,7 @@
 
 namespace {
 
-const Command* const kCommands[] = {&kCutCommand,  &kGridCommand, &kAutoCommand, &kInfoCommand,
+const Command* const kCommands[] = {&kCutCommand,   &kGridCommand,  &kAutoCommand, &kInfoCommand,
                                     &kToPcxCommand, &kToPngCommand, &kSheetCommand};
 
 void printOverview(std::ostream& out) {

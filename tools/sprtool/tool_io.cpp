@@ -7,11 +7,11 @@
 #include <string_view>
 #include <system_error>
 
-#include "sprtool/atlas.h"
 #include "formats/file_io.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
+#include "sprtool/atlas.h"
 #include "sprtool/image_files.h"
 #include "sprtool/transparency.h"
 
@@ -70,8 +70,10 @@ bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage
                        " bytes left over";
     }
     if (exact == 1) return true;
-    if (exact == 0) fileError(err, path, "reads exactly in neither sprite form" + reasons);
-    else fileError(err, path, "reads exactly in both sprite forms; say --raw or --run");
+    if (exact == 0)
+        fileError(err, path, "reads exactly in neither sprite form" + reasons);
+    else
+        fileError(err, path, "reads exactly in both sprite forms; say --raw or --run");
     return false;
 }
 
@@ -256,7 +258,8 @@ int writeNumberedSprites(const std::string& pictureName, const Picture& picture,
         const std::string target = targetOf(i);
         std::string error;
         if (!replaceResolvedFile(target, bytes.data(), bytes.size(), error)) return fileError(err, target, error);
-        out << inFolder(dir, nameOf(i)) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height << "\n";
+        out << inFolder(dir, nameOf(i)) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height
+            << "\n";
     }
     if (const std::string* json = args.value("--json")) {
         std::vector<std::string> names;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "sprtool/args.h"
 #include "formats/limits.h"
 #include "formats/pixel_format.h"
 #include "formats/sprite_file.h"
+#include "sprtool/args.h"
 #include "sprtool/sprtool_commands.h"
 
 // Writes "sprtool: MESSAGE" and the command's help; returns kExitUsage.
@@ -36,10 +36,10 @@ struct Picture {
     std::vector<Pixel16> pixels;
 };
 // What the help of cut, grid and auto says of their PICTURE.
-#define PICTURE_HELP                                                                      \
-    "PICTURE is a 24-bit or palette PCX, read as the editor reads it, or a PNG,\n"         \
-    "BMP, JPEG, TGA or GIF, of up to 67108864 pixels (8192 x 8192). Pixels become\n"      \
-    "transparent as topcx makes them (see sprtool topcx --help); --key RRGGBB\n"          \
+#define PICTURE_HELP                                                                 \
+    "PICTURE is a 24-bit or palette PCX, read as the editor reads it, or a PNG,\n"   \
+    "BMP, JPEG, TGA or GIF, of up to 67108864 pixels (8192 x 8192). Pixels become\n" \
+    "transparent as topcx makes them (see sprtool topcx --help); --key RRGGBB\n"     \
     "and --black-transparent as there.\n"
 
 // The largest picture cut, grid and auto take: 67,108,864 pixels (8192 x
@@ -87,5 +87,4 @@ struct NumberedBox {
     } cell{x, y, width, height};
 };
 int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
-                         int first,
-                         const ParsedArgs& args, std::ostream& out, std::ostream& err);
+                         int first, const ParsedArgs& args, std::ostream& out, std::ostream& err);

@@ -14,7 +14,7 @@
 
 struct TransparencyRule {
     bool pictureHasAlpha = false;
-    bool blackTransparent = false;               // the old rule for pictures with alpha too
+    bool blackTransparent = false;              // the old rule for pictures with alpha too
     std::optional<std::array<uint8_t, 3>> key;  // this colour is the transparent one
 };
 

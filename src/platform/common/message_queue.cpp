@@ -54,9 +54,7 @@ void postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     queue.push_back(Message{message, wParam, lParam});
 }
 
-void postQuitMessage(int exitCode) {
-    queue.push_back(Message{WM_QUIT, static_cast<uintptr_t>(exitCode), 0});
-}
+void postQuitMessage(int exitCode) { queue.push_back(Message{WM_QUIT, static_cast<uintptr_t>(exitCode), 0}); }
 
 void waitMessage() {
     while (queue.empty()) detail::pumpEvents(true);

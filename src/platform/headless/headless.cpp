@@ -136,9 +136,9 @@ bool presentFrame(const uint16_t* pixels, FrameContent content) {
     headless::BufferRecord& buffer = state.buffers[pixels];
     // The program claims an untouched frame only when it knows; a wrong
     // claim would leave a stale picture on a real screen.
-    const bool untouchedAsClaimed = content == FrameContent::Drawn ||
-                                    (std::equal(pixels, end, buffer.pixels.begin(), buffer.pixels.end()) &&
-                                     state.textsOfFrame.empty());
+    const bool untouchedAsClaimed =
+        content == FrameContent::Drawn ||
+        (std::equal(pixels, end, buffer.pixels.begin(), buffer.pixels.end()) && state.textsOfFrame.empty());
     if (!untouchedAsClaimed || (content == FrameContent::SameAsShown && changed)) {
         std::fprintf(stderr, "headless: a frame said to be untouched or unchanged is not\n");
         std::abort();

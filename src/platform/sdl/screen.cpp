@@ -61,9 +61,9 @@ bool openRenderer(std::string& error) {
     // Whole-number scaling keeps every pixel the same size, where it fits.
     SDL_RenderSetIntegerScale(screen.renderer,
                               (outputWidth >= kScreenWidth && outputHeight >= kScreenHeight) ? SDL_TRUE : SDL_FALSE);
-    screen.texture = SDL_CreateTexture(screen.renderer,
-                                       screen.layoutIs555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
-                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    screen.texture =
+        SDL_CreateTexture(screen.renderer, screen.layoutIs555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
+                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (screen.texture == nullptr) {
         error = SDL_GetError();
         return false;
@@ -186,8 +186,10 @@ bool presentFrame(const uint16_t* pixels, FrameContent content) {
     changedParts(pixels, content == FrameContent::SameAsShown, screen.changed);
     const bool changed = !screen.changed.empty();
     if (changed) {
-        if (screen.renderer != nullptr) showWithRenderer(pixels);
-        else showOnSurface(pixels, screen.changed);
+        if (screen.renderer != nullptr)
+            showWithRenderer(pixels);
+        else
+            showOnSurface(pixels, screen.changed);
         for (const sdl::FrameRect& block : screen.changed)
             for (int y = block.top; y < block.bottom; ++y)
                 std::memcpy(screen.shown.data() + y * kScreenWidth + block.left, pixels + y * kScreenWidth + block.left,

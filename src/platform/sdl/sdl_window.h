@@ -13,4 +13,4 @@ bool windowIsForGpuRenderer();
 void screenNeedsRedraw(bool sizeChanged);
 // A point of the window in frame pixels, as a mouse message's lParam.
 intptr_t pointerInFrame(int windowX, int windowY);
-}
+}  // namespace platform::sdl

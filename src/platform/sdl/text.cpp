@@ -25,7 +25,9 @@ void openFont() {
     fontTried = true;
     const std::string path = sdl::findKoreanFontFile();
     if (path.empty()) {
-        std::fprintf(stderr, "sprcut: no font that shows Korean text was found (install fonts-nanum); the panel text is not drawn\n");
+        std::fprintf(
+            stderr,
+            "sprcut: no font that shows Korean text was found (install fonts-nanum); the panel text is not drawn\n");
         return;
     }
     if (TTF_Init() != 0) {
@@ -33,8 +35,7 @@ void openFont() {
         return;
     }
     font = TTF_OpenFont(path.c_str(), kFontPixelSize);
-    if (font == nullptr)
-        std::fprintf(stderr, "sprcut: cannot open the font %s: %s\n", path.c_str(), TTF_GetError());
+    if (font == nullptr) std::fprintf(stderr, "sprcut: cannot open the font %s: %s\n", path.c_str(), TTF_GetError());
 }
 
 std::string cp949ToUtf8(const char* bytes, std::size_t length) {

@@ -45,8 +45,10 @@ void widenRowDoubled(const uint16_t* source, int count, bool layoutIs555, uint32
                      uint32_t* second) {
     const bool aligned = (reinterpret_cast<uintptr_t>(first) | reinterpret_cast<uintptr_t>(second)) % 16 == 0;
     const auto store = [aligned](uint32_t* at, __m128i value) {
-        if (aligned) _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
-        else _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
+        if (aligned)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(at), value);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), value);
     };
     const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
     const __m128i alpha = _mm_set1_epi16(static_cast<short>(alphaBits >> 16));
@@ -64,7 +66,7 @@ void widenRowDoubled(const uint16_t* source, int count, bool layoutIs555, uint32
         }
         const __m128i b = widen5(_mm_and_si128(v, five));
         const __m128i low = _mm_or_si128(_mm_slli_epi16(g, 8), b);  // GGBB
-        const __m128i high = _mm_or_si128(alpha, r);                  // AARR
+        const __m128i high = _mm_or_si128(alpha, r);                // AARR
         const __m128i pixels[2] = {_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)};
         for (int half = 0; half < 2; ++half) {
             const __m128i pairs[2] = {_mm_unpacklo_epi32(pixels[half], pixels[half]),
@@ -107,7 +109,8 @@ Upscaler makeUpscaler(const Placement& placement) {
     u.placement = placement;
     u.sourceColumn.resize(static_cast<std::size_t>(placement.width));
     for (int x = 0; x < placement.width; ++x)
-        u.sourceColumn[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * kFrameWidth / placement.width);
+        u.sourceColumn[static_cast<std::size_t>(x)] =
+            static_cast<int>(static_cast<long>(x) * kFrameWidth / placement.width);
     // Frame column c covers surface columns x with x * 640 / width == c.
     u.firstColumn.resize(kFrameWidth + 1);
     for (int c = 0; c <= kFrameWidth; ++c)
@@ -129,7 +132,9 @@ void upscaleBlock(const Upscaler& u, const uint16_t* frame, const FrameRect& blo
     const int x1 = u.firstColumn[static_cast<std::size_t>(block.right)];
     const std::size_t blockBytes = static_cast<std::size_t>(x1 - x0) * 4;
     const bool doubled = p.width == 2 * kFrameWidth && p.height == 2 * kFrameHeight;
-    auto surfaceRow = [&](int y) { return reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y) * pitch) + p.left; };
+    auto surfaceRow = [&](int y) {
+        return reinterpret_cast<uint32_t*>(surface + static_cast<long>(p.top + y) * pitch) + p.left;
+    };
     for (int r = block.top; r < block.bottom; ++r) {
         const int y0 = u.firstRow[static_cast<std::size_t>(r)], y1 = u.firstRow[static_cast<std::size_t>(r) + 1];
         if (y0 >= y1) continue;

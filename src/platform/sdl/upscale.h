@@ -27,7 +27,7 @@ uint32_t widenToArgb(uint16_t pixel, bool layoutIs555, uint32_t alphaBits);
 struct Upscaler {
     Placement placement;
     Widening widening = Widening::Table;
-    uint32_t alphaBits = 0;  // or'ed into every pixel the SIMD way makes
+    uint32_t alphaBits = 0;         // or'ed into every pixel the SIMD way makes
     std::vector<int> sourceColumn;  // for each surface column of the frame
     std::vector<int> firstRow;      // surface row where frame row r begins, 481 entries
     std::vector<int> firstColumn;   // surface column where frame column c begins, 641 entries

@@ -41,14 +41,12 @@ int virtualKeyOf(SDL_Keycode key) {
 
 void translateEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            detail::enqueue(Message{WM_CLOSE, 0, 0});
-            break;
+        case SDL_QUIT: detail::enqueue(Message{WM_CLOSE, 0, 0}); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (const int vk = virtualKeyOf(event.key.keysym.sym); vk != 0)
-                detail::enqueue(Message{event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
-                                        static_cast<uintptr_t>(vk), event.key.repeat != 0 ? kKeyWasDown : 0});
+                detail::enqueue(Message{event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, static_cast<uintptr_t>(vk),
+                                        event.key.repeat != 0 ? kKeyWasDown : 0});
             break;
         case SDL_MOUSEMOTION:
             detail::enqueue(Message{WM_SETCURSOR, 0, 0});
@@ -76,8 +74,7 @@ void translateEvent(const SDL_Event& event) {
             else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 sdl::screenNeedsRedraw(true);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -145,8 +142,7 @@ void showWindow() {
     // Without a window manager no focus event may ever come; a window that
     // already holds the keyboard counts as the active one.
     SDL_PumpEvents();
-    if ((SDL_GetWindowFlags(theWindow) & SDL_WINDOW_INPUT_FOCUS) != 0)
-        detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
+    if ((SDL_GetWindowFlags(theWindow) & SDL_WINDOW_INPUT_FOCUS) != 0) detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
     detail::enqueue(Message{WM_SETCURSOR, 0, 0});
 }
 

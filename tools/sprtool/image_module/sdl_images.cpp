@@ -1,6 +1,4 @@
 // The image module on SDL2_image, SDL2_ttf and fontconfig.
-#include "sprtool/image_module/image_module.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 #include "platform/sdl/font_file.h"
+#include "sprtool/image_module/image_module.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int 
         return false;
     }
     if (loaded->w != width || loaded->h != height) {
-        error = "the " + type + " header says " + size + " but it decodes as " + std::to_string(loaded->w) +
-                " x " + std::to_string(loaded->h);
+        error = "the " + type + " header says " + size + " but it decodes as " + std::to_string(loaded->w) + " x " +
+                std::to_string(loaded->h);
         SDL_FreeSurface(loaded);
         return false;
     }
@@ -78,7 +77,7 @@ std::size_t sinkWrite(SDL_RWops* stream, const void* data, std::size_t size, std
 
 Sint64 sinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
     auto* sink = static_cast<ByteSink*>(stream->hidden.unknown.data1);
-    const Sint64 base = whence == RW_SEEK_SET ? 0
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
                         : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->position)
                                                 : static_cast<Sint64>(sink->bytes.size());
     if (base + offset < 0) return -1;
@@ -115,8 +114,8 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& err
 }
 
 bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32,
-                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         error = SDL_GetError();
         return false;
