@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "demo/demo_pictures.h"
@@ -81,21 +82,31 @@ TEST(SpriteFile, RunFormRows) {
 }
 
 TEST(SpriteFile, RoundTripsInBothFormsUnderBothLayouts) {
-    const RgbPicture picture = makeObjectsPicture(97, 61, 7);
-    for (PixelFormat format : {k555, k565}) {
-        std::vector<Pixel16> pixels;
-        for (std::size_t i = 0; i < picture.rgb.size(); i += 3)
-            pixels.push_back(fromRgb888(format, picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]));
-        for (SpriteForm form : {SpriteForm::Raw, SpriteForm::Run}) {
-            SCOPED_TRACE(std::string(pixelFormatName(format)) + " " + spriteFormName(form));
-            const Bytes file = encodeSprite(form, pixels.data(), 97, 61, format);
-            const Result r = decode(form, file, format);
-            ASSERT_TRUE(r.ok) << r.error;
-            EXPECT_EQ(r.sprite.width, 97);
-            EXPECT_EQ(r.sprite.height, 61);
-            EXPECT_EQ(r.sprite.pixels, pixels);
+    // Objects on black, and salt: runs of 1 to 9 pixels, zero or not, at
+    // every offset of the row, up to its last pixel.
+    const RgbPicture objects = makeObjectsPicture(97, 61, 7);
+    std::vector<uint8_t> salt;
+    std::mt19937 random(5);
+    for (bool on = false; salt.size() < objects.rgb.size(); on = !on)
+        for (auto n = 1 + random() % 9; n > 0 && salt.size() < objects.rgb.size(); --n)
+            salt.insert(salt.end(), {uint8_t(on ? 40 + random() % 200 : 0), uint8_t(random()), uint8_t(on ? 9 : 0)});
+    const std::vector<uint8_t>* pictures[] = {&objects.rgb, &salt};
+    for (const std::vector<uint8_t>* rgb : pictures)
+        for (PixelFormat format : {k555, k565}) {
+            std::vector<Pixel16> pixels;
+            for (std::size_t i = 0; i < rgb->size(); i += 3)
+                pixels.push_back(fromRgb888(format, (*rgb)[i], (*rgb)[i + 1], (*rgb)[i + 2]));
+            for (SpriteForm form : {SpriteForm::Raw, SpriteForm::Run}) {
+                SCOPED_TRACE(std::string(rgb == &salt ? "salt " : "objects ") + pixelFormatName(format) + " " +
+                             spriteFormName(form));
+                const Bytes file = encodeSprite(form, pixels.data(), 97, 61, format);
+                const Result r = decode(form, file, format);
+                ASSERT_TRUE(r.ok) << r.error;
+                EXPECT_EQ(r.sprite.width, 97);
+                EXPECT_EQ(r.sprite.height, 61);
+                EXPECT_EQ(r.sprite.pixels, pixels);
+            }
         }
-    }
 }
 
 TEST(SpriteFile, RunFormReaderRules) {

@@ -47,6 +47,18 @@ int runEnd(const Pixel16* row, int x, int width, bool zeros) {
     return x;
 }
 
+// Most runs of a busy sprite are short. Where the words are the pixels
+// themselves, a run of up to kShortRun pixels is copied as one fixed block
+// of 16 bytes instead of through memcpy's dispatch on the size; this needs
+// kShortRun pixels left in the row and 16 bytes in the other buffer. What
+// the block copies past the run's end is rewritten by the runs after it.
+constexpr int kShortRun = 8;
+constexpr std::size_t kBlockBytes = 16;
+
+void copyBlock(void* to, const void* from) { std::memcpy(to, from, kBlockBytes); }
+
+bool wordsArePixels(PixelFormat format) { return format == PixelFormat::Rgb565 && kLittleEndian; }
+
 uint8_t* putWords(uint8_t* p, const Pixel16* pixels, std::size_t count, PixelFormat format) {
     if (count == 0) return p;
     if (format == PixelFormat::Rgb565 && kLittleEndian) {
@@ -70,8 +82,10 @@ std::vector<uint8_t> encodeRaw(const Pixel16* pixels, int16_t width, int16_t hei
 // (count, words) alternate, each as long as the row allows.
 std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t height, PixelFormat format) {
     const std::size_t count = pixelCount(width, height);
-    // The worst case, zeros and pixels alternating, costs 4 bytes a pixel.
-    std::vector<uint8_t> out(5 + 4 * count);
+    // The worst case, zeros and pixels alternating, costs 4 bytes a pixel;
+    // a block copy may reach kBlockBytes past the last run.
+    std::vector<uint8_t> out(5 + 4 * count + kBlockBytes);
+    const bool blocks = wordsArePixels(format);
     uint8_t* p = out.data();
     *p++ = 1;
     p = putU16(p, static_cast<uint16_t>(width));
@@ -87,8 +101,14 @@ std::vector<uint8_t> encodeRun(const Pixel16* pixels, int16_t width, int16_t hei
                     p = putU16(p, 0);
                     p = putU16(p, static_cast<unsigned>(end - x));
                 } else {
-                    p = putU16(p, static_cast<unsigned>(end - x));
-                    p = putWords(p, row + x, static_cast<std::size_t>(end - x), format);
+                    const int n = end - x;
+                    p = putU16(p, static_cast<unsigned>(n));
+                    if (blocks && n <= kShortRun && x + kShortRun <= width) {
+                        copyBlock(p, row + x);
+                        p += 2 * n;
+                    } else {
+                        p = putWords(p, row + x, static_cast<std::size_t>(n), format);
+                    }
                 }
                 x = end;
             }
@@ -159,6 +179,7 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
     const uint8_t* p = data + 5;
     const uint8_t* end = data + size;
     const int width = sprite.width;
+    const bool blocks = wordsArePixels(format);
     for (int y = 0; y < sprite.height; ++y) {
         Pixel16* row = sprite.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         int x = 0;
@@ -178,7 +199,10 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
                 const unsigned n = readU16(p);
                 p += 2;
                 const int stored = std::min(static_cast<int>(n), width - x);
-                std::fill(row + x, row + x + stored, Pixel16{0});
+                if (n <= kShortRun && x + kShortRun <= width)
+                    std::memset(row + x, 0, kBlockBytes);
+                else
+                    std::fill(row + x, row + x + stored, Pixel16{0});
                 x += static_cast<int>(n);
             } else {
                 if (static_cast<std::size_t>(end - p) < 2u * head) {
@@ -187,7 +211,11 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
                 }
                 // A run past the row's end is read whole; only what fits is kept.
                 const int stored = std::min(static_cast<int>(head), width - x);
-                if (stored > 0) readWords(p, row + x, static_cast<std::size_t>(stored), format);
+                if (blocks && head <= kShortRun && x + kShortRun <= width &&
+                    end - p >= static_cast<std::ptrdiff_t>(kBlockBytes))
+                    copyBlock(row + x, p);
+                else if (stored > 0)
+                    readWords(p, row + x, static_cast<std::size_t>(stored), format);
                 p += 2u * head;
                 x += static_cast<int>(head);
             }
