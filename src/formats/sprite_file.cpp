@@ -198,11 +198,14 @@ bool decodeRun(const uint8_t* data, std::size_t size, PixelFormat format, Sprite
                 }
                 const unsigned n = readU16(p);
                 p += 2;
+                // The pixels are zero from the start; only the block copy of
+                // a run before this one can have written into it, and no
+                // further than its first kShortRun - 1 pixels.
                 const int stored = std::min(static_cast<int>(n), width - x);
                 if (n <= kShortRun && x + kShortRun <= width)
                     std::memset(row + x, 0, kBlockBytes);
                 else
-                    std::fill(row + x, row + x + stored, Pixel16{0});
+                    std::fill(row + x, row + x + std::min(stored, kShortRun), Pixel16{0});
                 x += static_cast<int>(n);
             } else {
                 if (static_cast<std::size_t>(end - p) < 2u * head) {
