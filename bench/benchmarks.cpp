@@ -1,10 +1,17 @@
 // Speed of sprcut's hot paths, each against a yardstick measured in the
 // same run: SDL2_image for reading pictures, memcpy of the same pixels for
-// drawing and for sprite files. Prints one table of ratios at the end.
+// drawing and for sprite files. Prints one table at the end: for each
+// figure the median time and range of ours and of the yardstick over the
+// repetitions, and the median and range of their ratio, repetition by
+// repetition (run with --benchmark_repetitions and, on a busy machine,
+// --benchmark_enable_random_interleaving, as bench/run does).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -85,9 +92,45 @@ void memcpyFrame(benchmark::State& state) {
     }
 }
 
+// Memory a few times the size of the last-level cache, written and read
+// through before each cold measurement, so that neither the frame's inputs
+// nor the back buffer are cached: the editor's state after it slept
+// between frames while other programs ran.
+std::vector<uint8_t>& evictionBuffer() {
+    static std::vector<uint8_t> buffer = [] {
+        const long l3 = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        const std::size_t bytes = std::clamp<std::size_t>(l3 > 0 ? 4 * std::size_t(l3) : 0, 64u << 20, 256u << 20);
+        return std::vector<uint8_t>(bytes, 1);
+    }();
+    return buffer;
+}
+
+void evictCaches() {
+    std::vector<uint8_t>& buffer = evictionBuffer();
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < buffer.size(); i += 64) sum += buffer[i]++;
+    benchmark::DoNotOptimize(sum);
+}
+
+// Times `work` alone, after evicting the caches.
+template <typename Work>
+void timeCold(benchmark::State& state, Work work) {
+    for (auto _ : state) {
+        evictCaches();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        benchmark::ClobberMemory();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void memcpyFrameCold(benchmark::State& state) {
+    timeCold(state, [] { std::memcpy(frameB.data(), frameA.data(), kPixels * sizeof(Pixel16)); });
+}
+
 // The heaviest frame: a screen-sized picture, the box over all of it, a
 // screen-sized loaded sprite and the panel sprite.
-void composeWorst(benchmark::State& state) {
+void setUpWorstFrame() {
     headless::reset();
     resetProgramState();
     std::string error;
@@ -103,10 +146,33 @@ void composeWorst(benchmark::State& state) {
     editor.panelSprite = SpriteImage{150, 120, std::vector<Pixel16>(150 * 120, 0x4321)};
     editor.spriteLoaded = 1;
     editor.panelVisible = 1;
+    std::snprintf(editor.spriteFileName, sizeof editor.spriteFileName, "0.SPR");
+    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "0.PCX");
+}
+
+// The pixel layers alone, caches warm.
+void composeWorst(benchmark::State& state) {
+    setUpWorstFrame();
     for (auto _ : state) {
         composeFrameLayers();
         benchmark::ClobberMemory();
     }
+}
+
+// The whole frame as the editor draws it, the panel's text included (the
+// headless backend's glyphs are boxes, costing about what the SDL
+// backend's cached text masks cost): warm, and cold.
+void composeWithPanel(benchmark::State& state) {
+    setUpWorstFrame();
+    for (auto _ : state) {
+        composeFrame();
+        benchmark::ClobberMemory();
+    }
+}
+
+void composeWithPanelCold(benchmark::State& state) {
+    setUpWorstFrame();
+    timeCold(state, [] { composeFrame(); });
 }
 
 std::vector<Pixel16> pattern(const std::string& kind) {
@@ -137,16 +203,47 @@ void transparent(benchmark::State& state, const std::string& kind) {
 
 // --- Sprite files ---------------------------------------------------------------
 
-void encode(benchmark::State& state, SpriteForm form) {
-    const auto pixels = picturePixels("flat");
+// A sprite sheet: 16 x 12 cells of 40 x 40, one small object in each, on
+// black (192 objects): many short runs on every row.
+std::vector<Pixel16> sheetPixels() {
+    constexpr int kCell = 40;
+    RgbPicture sheet{kW, kH, std::vector<uint8_t>(kPixels * 3, 0)};
+    for (int row = 0; row < kH / kCell; ++row)
+        for (int column = 0; column < kW / kCell; ++column) {
+            const RgbPicture cell = makeObjectsPicture(kCell, kCell, unsigned(row * 16 + column));
+            for (int y = 0; y < kCell; ++y)
+                std::memcpy(&sheet.rgb[(std::size_t(row * kCell + y) * kW + std::size_t(column * kCell)) * 3],
+                            &cell.rgb[std::size_t(y * kCell) * 3], kCell * 3);
+        }
+    const auto file = encodePcx(sheet.width, sheet.height, sheet.rgb.data());
+    std::vector<Pixel16> pixels(kImageCapacity);
+    PcxSize size;
+    std::string error;
+    decodePcx(file.data(), file.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error);
+    pixels.resize(kPixels);
+    return pixels;
+}
+
+// "flat": twelve large objects; "sheet": 192 small ones; "salt": half the
+// pixels zero at random, runs of two on average, the worst a picture gives.
+std::vector<Pixel16> spritePixels(const std::string& kind) {
+    if (kind == "sheet") return sheetPixels();
+    if (kind == "salt") return pattern("salt");
+    auto pixels = picturePixels("flat");
+    pixels.resize(kPixels);
+    return pixels;
+}
+
+void encode(benchmark::State& state, SpriteForm form, const std::string& kind) {
+    const auto pixels = spritePixels(kind);
     for (auto _ : state) {
         auto bytes = encodeSprite(form, pixels.data(), kW, kH, PixelFormat::Rgb565);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
 
-void decode(benchmark::State& state, SpriteForm form) {
-    const auto pixels = picturePixels("flat");
+void decode(benchmark::State& state, SpriteForm form, const std::string& kind) {
+    const auto pixels = spritePixels(kind);
     const auto bytes = encodeSprite(form, pixels.data(), kW, kH, PixelFormat::Rgb565);
     SpriteImage sprite;
     std::string error;
@@ -157,13 +254,20 @@ void decode(benchmark::State& state, SpriteForm form) {
     }
 }
 
-// Collects the time per iteration of every benchmark for the table.
+// Keeps every repetition's time per iteration for the table, and shows
+// only the aggregates (mean, median, spread) on the console.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;
+    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    std::map<std::string, std::vector<double>> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime() * 1e-9);  // reported in ns
+            if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 };
 
@@ -175,48 +279,94 @@ struct Row {
     double target;
 };
 
-}  // namespace
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
-int main(int argc, char** argv) {
+std::string timeText(const std::vector<double>& v) {
+    const auto [low, high] = std::minmax_element(v.begin(), v.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "%8.1f (%.1f-%.1f)", median(v) * 1e6, *low * 1e6, *high * 1e6);
+    return text;
+}
+
+void printTable(const Collector& collector, const Row* rows, std::size_t count) {
+    std::printf("\n%-36s %-26s %-26s %-22s %8s  %s\n", "figure", "ours us: median (range)", "yardstick us",
+                "ratio: median (range)", "target", "result");
+    for (std::size_t r = 0; r < count; ++r) {
+        const Row& row = rows[r];
+        const auto ours = collector.seconds.find(row.ours), base = collector.seconds.find(row.baseline);
+        if (ours == collector.seconds.end() || base == collector.seconds.end()) continue;  // filtered out
+        // Repetition i of one is paired with repetition i of the other: with
+        // interleaving they ran in the same round, under the same load.
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(ours->second.size(), base->second.size()); ++i)
+            ratios.push_back(row.speedup ? base->second[i] / ours->second[i] : ours->second[i] / base->second[i]);
+        const double ratio = median(ratios);
+        const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+        const bool met = row.speedup ? ratio >= row.target : ratio <= row.target;
+        char ratioText[64];
+        std::snprintf(ratioText, sizeof ratioText, "%6.2fx (%.2f-%.2f)", ratio, *low, *high);
+        std::printf("%-36s %-26s %-26s %-22s %s%5.1fx  %s\n", row.figure, timeText(ours->second).c_str(),
+                    timeText(base->second).c_str(), ratioText, row.speedup ? ">=" : "<=", row.target,
+                    met ? "met" : "NOT MET");
+    }
+}
+
+void registerBenchmarks() {
     for (const char* kind : {"flat", "photo", "noise"}) {
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sprcut").c_str(), loadOurs, std::string(kind));
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sdl_image").c_str(), loadSdlImage,
                                      std::string(kind));
     }
     benchmark::RegisterBenchmark("memcpy/frame", memcpyFrame);
+    benchmark::RegisterBenchmark("memcpy/frame_cold", memcpyFrameCold)->UseManualTime()->Iterations(40);
     benchmark::RegisterBenchmark("compose/worst", composeWorst);
+    benchmark::RegisterBenchmark("compose/panel", composeWithPanel);
+    benchmark::RegisterBenchmark("compose/panel_cold", composeWithPanelCold)->UseManualTime()->Iterations(40);
     for (const char* kind : {"disc", "ring", "salt"})
         benchmark::RegisterBenchmark((std::string("transparent/") + kind).c_str(), transparent, std::string(kind));
-    benchmark::RegisterBenchmark("encode/raw", encode, SpriteForm::Raw);
-    benchmark::RegisterBenchmark("encode/run", encode, SpriteForm::Run);
-    benchmark::RegisterBenchmark("decode/raw", decode, SpriteForm::Raw);
-    benchmark::RegisterBenchmark("decode/run", decode, SpriteForm::Run);
+    benchmark::RegisterBenchmark("encode/raw/flat", encode, SpriteForm::Raw, std::string("flat"));
+    benchmark::RegisterBenchmark("decode/raw/flat", decode, SpriteForm::Raw, std::string("flat"));
+    for (const char* kind : {"flat", "sheet", "salt"}) {
+        benchmark::RegisterBenchmark((std::string("encode/run/") + kind).c_str(), encode, SpriteForm::Run,
+                                     std::string(kind));
+        benchmark::RegisterBenchmark((std::string("decode/run/") + kind).c_str(), decode, SpriteForm::Run,
+                                     std::string(kind));
+    }
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
+    // Targets from what each case reaches on an idle machine, with room for
+    // a loaded one; docs/performance.md gives the measurements behind them.
     const Row rows[] = {
         {"loadPicture flat vs SDL2_image", "load/flat/sprcut", "load/flat/sdl_image", true, 9},
         {"loadPicture photo vs SDL2_image", "load/photo/sprcut", "load/photo/sdl_image", true, 4},
         {"loadPicture noise vs SDL2_image", "load/noise/sprcut", "load/noise/sdl_image", true, 3},
-        {"composeFrame worst vs memcpy", "compose/worst", "memcpy/frame", false, 12},
+        {"composeFrame layers vs memcpy", "compose/worst", "memcpy/frame", false, 8},
+        {"composeFrame with panel vs memcpy", "compose/panel", "memcpy/frame", false, 9},
+        {"composeFrame cold vs cold memcpy", "compose/panel_cold", "memcpy/frame_cold", false, 5},
         {"transparent disc vs memcpy", "transparent/disc", "memcpy/frame", false, 3},
         {"transparent ring vs memcpy", "transparent/ring", "memcpy/frame", false, 3},
         {"transparent salt vs memcpy", "transparent/salt", "memcpy/frame", false, 3},
-        {"saveSprite raw encode vs memcpy", "encode/raw", "memcpy/frame", false, 6},
-        {"saveSprite run encode vs memcpy", "encode/run", "memcpy/frame", false, 6},
-        {"loadSprite raw decode vs memcpy", "decode/raw", "memcpy/frame", false, 2},
-        {"loadSprite run decode vs memcpy", "decode/run", "memcpy/frame", false, 2},
+        {"saveSprite raw vs memcpy", "encode/raw/flat", "memcpy/frame", false, 2.5},
+        {"loadSprite raw vs memcpy", "decode/raw/flat", "memcpy/frame", false, 2.5},
+        {"saveSprite run flat vs memcpy", "encode/run/flat", "memcpy/frame", false, 6},
+        {"saveSprite run sheet vs memcpy", "encode/run/sheet", "memcpy/frame", false, 8},
+        {"saveSprite run salt vs memcpy", "encode/run/salt", "memcpy/frame", false, 80},
+        {"loadSprite run flat vs memcpy", "decode/run/flat", "memcpy/frame", false, 2.5},
+        {"loadSprite run sheet vs memcpy", "decode/run/sheet", "memcpy/frame", false, 4},
+        {"loadSprite run salt vs memcpy", "decode/run/salt", "memcpy/frame", false, 30},
     };
-    std::printf("\n%-34s %9s %9s  %s\n", "figure", "ratio", "target", "result");
-    for (const Row& row : rows) {
-        const auto ours = collector.seconds.find(row.ours), base = collector.seconds.find(row.baseline);
-        if (ours == collector.seconds.end() || base == collector.seconds.end()) continue;  // filtered out
-        const double ratio = row.speedup ? base->second / ours->second : ours->second / base->second;
-        const bool met = row.speedup ? ratio >= row.target : ratio <= row.target;
-        std::printf("%-34s %8.2fx %s%7.0fx  %s\n", row.figure, ratio, row.speedup ? ">=" : "<=", row.target,
-                    met ? "met" : "NOT MET");
-    }
+    printTable(collector, rows, std::size(rows));
     return 0;
 }
