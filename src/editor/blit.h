@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/limits.h"
 #include "formats/pixel_format.h"
 
 // A rectangle of screen pixels, [left, right) x [top, bottom).
 struct ScreenRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
-constexpr ScreenRect kWholeScreen{0, 0, 640, 480};
+constexpr ScreenRect kWholeScreen{0, 0, kFrameWidth, kFrameHeight};
 
 // The part of a width x height block at (left, top) that lies in `clip`:
 // source columns [firstColumn, firstColumn + columns) of rows

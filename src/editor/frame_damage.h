@@ -15,7 +15,7 @@ FrameInputs currentFrameInputs();
 bool sameCapture(const FrameInputs& a, const FrameInputs& b);
 
 // The panel's text lies within this corner of the screen.
-constexpr ScreenRect kPanelTextArea{480, 0, 640, 160};
+constexpr ScreenRect kPanelTextArea{480, 0, kFrameWidth, 160};
 
 // Where frame `now` can differ from frame `before`: the whole screen, or
 // only within `rects` (aligned to the 32-pixel tile grid, so that every

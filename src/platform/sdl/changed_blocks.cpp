@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/limits.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,7 +11,7 @@
 namespace platform::sdl {
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = kFrameWidth, kHeight = kFrameHeight;
 constexpr int kColumns = kWidth / kChangeBlock, kRows = kHeight / kChangeBlock;
 
 // Whether the kChangeBlock pixels of one block row differ.
