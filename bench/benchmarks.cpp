@@ -150,22 +150,14 @@ void setUpWorstFrame() {
     std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "0.PCX");
 }
 
-// The pixel layers alone, caches warm.
-void composeWorst(benchmark::State& state) {
+// Warm caches: `draw` is composeFrameLayers (the pixel layers alone) or
+// composeFrame (the whole frame as the editor draws it, the panel's text
+// included; the headless backend's glyphs are boxes, costing about what
+// the SDL backend's cached text masks cost).
+void composeWarm(benchmark::State& state, void (*draw)()) {
     setUpWorstFrame();
     for (auto _ : state) {
-        composeFrameLayers();
-        benchmark::ClobberMemory();
-    }
-}
-
-// The whole frame as the editor draws it, the panel's text included (the
-// headless backend's glyphs are boxes, costing about what the SDL
-// backend's cached text masks cost): warm, and cold.
-void composeWithPanel(benchmark::State& state) {
-    setUpWorstFrame();
-    for (auto _ : state) {
-        composeFrame();
+        draw();
         benchmark::ClobberMemory();
     }
 }
@@ -323,8 +315,8 @@ void registerBenchmarks() {
     }
     benchmark::RegisterBenchmark("memcpy/frame", memcpyFrame);
     benchmark::RegisterBenchmark("memcpy/frame_cold", memcpyFrameCold)->UseManualTime()->Iterations(40);
-    benchmark::RegisterBenchmark("compose/worst", composeWorst);
-    benchmark::RegisterBenchmark("compose/panel", composeWithPanel);
+    benchmark::RegisterBenchmark("compose/worst", composeWarm, composeFrameLayers);
+    benchmark::RegisterBenchmark("compose/panel", composeWarm, composeFrame);
     benchmark::RegisterBenchmark("compose/panel_cold", composeWithPanelCold)->UseManualTime()->Iterations(40);
     for (const char* kind : {"disc", "ring", "salt"})
         benchmark::RegisterBenchmark((std::string("transparent/") + kind).c_str(), transparent, std::string(kind));

@@ -14,31 +14,22 @@ void setBoxToPictureRect(const PixelObject& bounds) {
     editor.boxHeight = static_cast<int16_t>(bounds.bottom - bounds.top + 1);
 }
 
-struct PictureBox {
-    int left, top, right, bottom;
-};
+using BoundsSearch = bool (*)(const Pixel16* pixels, int width, int height, int left, int top, int right, int bottom,
+                              PixelObject& bounds);
 
-PictureBox boxInPicture() {
+// Sets the box to what `search` finds from the box, in the current picture;
+// leaves it when there is no picture or nothing is found.
+void setBoxToFound(BoundsSearch search) {
+    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return;
     const int left = editor.boxX - editor.imageLeft, top = editor.boxY - editor.imageTop;
-    return {left, top, left + editor.boxWidth - 1, top + editor.boxHeight - 1};
+    PixelObject bounds;
+    if (search(imageBuffer(), editor.imageWidth, editor.imageHeight, left, top, left + editor.boxWidth - 1,
+               top + editor.boxHeight - 1, bounds))
+        setBoxToPictureRect(bounds);
 }
 
 }  // namespace
 
-void shrinkBoxToSprite() {
-    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return;
-    const PictureBox box = boxInPicture();
-    PixelObject bounds;
-    if (nonZeroBounds(imageBuffer(), editor.imageWidth, editor.imageHeight, box.left, box.top, box.right, box.bottom,
-                      bounds))
-        setBoxToPictureRect(bounds);
-}
+void shrinkBoxToSprite() { setBoxToFound(nonZeroBounds); }
 
-void growBoxToObjects() {
-    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return;
-    const PictureBox box = boxInPicture();
-    PixelObject bounds;
-    if (objectsTouching(imageBuffer(), editor.imageWidth, editor.imageHeight, box.left, box.top, box.right, box.bottom,
-                        bounds))
-        setBoxToPictureRect(bounds);
-}
+void growBoxToObjects() { setBoxToFound(objectsTouching); }
