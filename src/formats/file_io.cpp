@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -137,7 +138,17 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
 
 std::string temporaryPrefixFor(const std::string& path) {
     const SplitPath split = splitPath(path);
-    return split.folder + "." + split.base + ".saving-";
+    // ".", ".saving-", a process number of up to 7 digits, "-" and six
+    // letters: a long target keeps only as much of its name as lets the
+    // temporary's name fit, cut where a UTF-8 character begins.
+    constexpr std::size_t kTemporaryExtra = 1 + 8 + 7 + 1 + 6;
+    std::string base = split.base;
+    if (base.size() + kTemporaryExtra > kMaxNameBytes) {
+        std::size_t keep = kMaxNameBytes - kTemporaryExtra;
+        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+        base.resize(keep);
+    }
+    return split.folder + "." + base + ".saving-";
 }
 
 namespace {
@@ -205,7 +216,34 @@ bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size,
     return replaceResolvedFile(target, data, size, error);
 }
 
-bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
+namespace {
+
+// Writes into a device or FIFO that already stands at `target`, as cp does:
+// no temporary and no rename, which would put a plain file in its place. A
+// FIFO that nobody reads is refused at once instead of waited on.
+bool writeThrough(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
+    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = errno == ENXIO ? std::string("a FIFO that nobody reads") : reason("cannot open");
+        return false;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    bool ok = writeAll(fd, data, size);
+    if (!ok) error = reason("cannot write");
+    if (close(fd) != 0 && ok) {
+        error = reason("cannot write");
+        ok = false;
+    }
+    return ok;
+}
+
+enum class Landing { Replace, NeverReplace };
+
+// Writes the bytes to a temporary of this save's own beside `target` and
+// lands it there.
+bool writeBeside(const std::string& target, const uint8_t* data, std::size_t size, Landing landing, bool& existed,
+                 std::string& error) {
     removeStaleTemporariesOnce(splitPath(target).folder);
     // A name of its own, created exclusively: never an existing file, never
     // a planted link, never another writer's temporary.
@@ -217,7 +255,7 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
     }
     // The permissions of the file being replaced, or those of a new file.
     struct stat old {};
-    const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = landing == Landing::Replace && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
     if (!writeAll(fd, data, size)) {
         error = reason("cannot write");
@@ -230,7 +268,48 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
         unlink(temporary.c_str());
         return false;
     }
-    return renameOver(temporary, target, error);
+    if (landing == Landing::Replace) return renameOver(temporary, target, error);
+    return landWithoutReplacing(temporary, target, existed, error);
+}
+
+}  // namespace
+
+bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0) {
+        if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return writeThrough(target, data, size, error);
+        if (!S_ISREG(st.st_mode)) {
+            error = std::string("cannot replace ") + kindOfFile(st.st_mode) + " with a file";
+            return false;
+        }
+    }
+    bool existed = false;
+    return writeBeside(target, data, size, Landing::Replace, existed, error);
+}
+
+bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed,
+                   std::string& error) {
+    existed = false;
+    return writeBeside(target, data, size, Landing::NeverReplace, existed, error);
+}
+
+bool landWithoutReplacing(const std::string& temporary, const std::string& target, bool& existed, std::string& error) {
+    existed = false;
+    // One step that fails when the name is taken; where the file system
+    // cannot do that, a hard link, which cannot replace a name either.
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    int failure = errno;
+    if (failure == EINVAL || failure == ENOSYS || failure == ENOTSUP) {
+        const bool linked = link(temporary.c_str(), target.c_str()) == 0;
+        failure = errno;
+        unlink(temporary.c_str());
+        if (linked) return true;
+    } else {
+        unlink(temporary.c_str());
+    }
+    existed = failure == EEXIST;
+    error = existed ? std::string("exists") : std::string("cannot create the file: ") + std::strerror(failure);
+    return false;
 }
 
 bool renameOver(const std::string& temporary, const std::string& target, std::string& error) {

@@ -42,10 +42,22 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
 // removed and `error` says why. Writers running at once never share a
 // temporary: a reader sees a whole old or a whole new file.
 bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error);
-// The same for a target already resolved (no look-up of its name).
+// The same for a target already resolved (no look-up of its name). A
+// character device or FIFO at the target is written into as it stands (it
+// is never removed or replaced); a FIFO that nobody reads is refused at
+// once. Any other target that is not a regular file is refused.
 bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error);
 
-// Temporaries are named ".NAME.saving-PID-XXXXXX" beside the target. A
+// Writes a new file at `target` that can never replace one: a file that is
+// there, or that appears while this one is written, makes it fail with
+// `existed` set and the name left as the other writer made it.
+bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error);
+
+// The longest name of one folder entry the file systems in use take.
+constexpr std::size_t kMaxNameBytes = 255;
+
+// Temporaries are named ".NAME.saving-PID-XXXXXX" beside the target (NAME
+// shortened so that the whole fits kMaxNameBytes). A
 // writer that was killed leaves its temporary behind; the first save of a
 // process into a folder removes those whose process no longer runs and
 // that have not changed for a minute.
@@ -59,3 +71,5 @@ int removeStaleTemporaries(const std::string& folder);
 // themselves: renames the finished temporary over `target`, or removes it
 // and says why.
 bool renameOver(const std::string& temporary, const std::string& target, std::string& error);
+// The same for a target that must not exist: never replaces a file.
+bool landWithoutReplacing(const std::string& temporary, const std::string& target, bool& existed, std::string& error);

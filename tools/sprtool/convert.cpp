@@ -29,9 +29,10 @@ constexpr const char* kToPngHelp =
     "                 that reads the whole file exactly (as info tells)\n"
     "  --555          its pixels are in the Rgb555 layout; Rgb565 otherwise\n";
 
-int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 2) return usageError(err, "topcx takes two arguments", kToPcxHelp);
     const std::string& input = args.positional[0];
+    if (refuseSameFile(args.positional[1], input, err)) return kExitFileError;
     image_files::RgbaImage image;
     std::string error;
     // The editor's picture buffer is the limit, checked before decoding.
@@ -48,13 +49,14 @@ int toPcx(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     if (kept > 0)
         err << "sprtool: " << input << ": " << kept
             << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
-    return writeFile(args.positional[1], encodePcx(image.width, image.height, rgb.data()), err) ? kExitOk
-                                                                                                : kExitFileError;
+    return writeOutput(args.positional[1], encodePcx(image.width, image.height, rgb.data()), out, err) ? kExitOk
+                                                                                                       : kExitFileError;
 }
 
-int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 2) return usageError(err, "topng takes two arguments", kToPngHelp);
     const std::string& input = args.positional[0];
+    if (refuseSameFile(args.positional[1], input, err)) return kExitFileError;
     SpriteImage sprite;
     if (!readSpriteFile(input, args, sprite, err)) return kExitFileError;
     if (sprite.pixels.empty())
@@ -69,8 +71,9 @@ int toPng(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         p[3] = 255;
     }
     std::string error;
-    if (!image_files::writePng(args.positional[1], image, error)) return fileError(err, args.positional[1], error);
-    return kExitOk;
+    std::vector<uint8_t> png;
+    if (!image_files::encodePng(image, png, error)) return fileError(err, args.positional[1], error);
+    return writeOutput(args.positional[1], png, out, err) ? kExitOk : kExitFileError;
 }
 
 }  // namespace

@@ -8,17 +8,19 @@ constexpr const char* kHelp =
     "usage: sprtool cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]\n"
     "                   [--key RRGGBB] [--black-transparent]\n"
     "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE to\n"
-    "OUT.SPR with the bytes the editor's F5 writes for that box.\n"
+    "OUT.SPR (- for standard output) with the bytes the editor's F5 writes for\n"
+    "that box.\n"
     "  --run   run form (runs of zero pixels coded as counts); raw form otherwise\n"
     "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n" PICTURE_HELP;
 
-int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 6) return usageError(err, "cut takes six arguments", kHelp);
     const auto x = parseInt(args.positional[1]), y = parseInt(args.positional[2]);
     const auto width = parseInt(args.positional[3]), height = parseInt(args.positional[4]);
     if (!x || !y || !width || !height) return usageError(err, "X, Y, WIDTH and HEIGHT must be whole numbers", kHelp);
     if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kHelp);
 
+    if (refuseSameFile(args.positional[5], args.positional[0], err)) return kExitFileError;
     Picture picture;
     if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
     if (*x < 0 || *y < 0 || *x > picture.width - *width || *y > picture.height - *height)
@@ -30,7 +32,7 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     const auto box = cutBox(picture, *x, *y, *width, *height);
     const auto bytes = encodeSprite(formOf(args), box.data(), static_cast<int16_t>(*width),
                                     static_cast<int16_t>(*height), formatOf(args));
-    return writeFile(args.positional[5], bytes, err) ? kExitOk : kExitFileError;
+    return writeOutput(args.positional[5], bytes, out, err) ? kExitOk : kExitFileError;
 }
 
 }  // namespace

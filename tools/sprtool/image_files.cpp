@@ -73,6 +73,14 @@ bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, s
                 std::to_string(maxPixels) + " are allowed";
         return false;
     }
+    // A later image of a GIF may be larger than the first.
+    const unsigned long largest =
+        static_cast<unsigned long>(header.largestWidth) * static_cast<unsigned long>(header.largestHeight);
+    if (largest > maxPixels) {
+        error = "the " + header.type + " holds an image of " + std::to_string(header.largestWidth) + " x " +
+                std::to_string(header.largestHeight) + " pixels; at most " + std::to_string(maxPixels) + " are allowed";
+        return false;
+    }
     return true;
 }
 
@@ -115,7 +123,7 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
     return decodeImageRows(bytes, path, maxPixels, begin, row, error);
 }
 
-bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {
+bool encodePng(const RgbaImage& image, std::vector<uint8_t>& png, std::string& error) {
     if (image.width < 1 || image.height < 1) {
         error = "a picture without pixels cannot be written as PNG";
         return false;
@@ -126,9 +134,12 @@ bool writePng(const std::string& path, const RgbaImage& image, std::string& erro
     }
     const image_module::Functions* module = loadedModule(error);
     if (module == nullptr) return false;
+    return module->encodePng(image.rgba.data(), image.width, image.height, png, error);
+}
+
+bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {
     std::vector<uint8_t> png;
-    return module->encodePng(image.rgba.data(), image.width, image.height, png, error) &&
-           replaceFile(path, png.data(), png.size(), error);
+    return encodePng(image, png, error) && replaceFile(path, png.data(), png.size(), error);
 }
 
 bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error) {

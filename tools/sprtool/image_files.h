@@ -35,6 +35,8 @@ bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name,
                      const std::function<void(int, int, bool)>& begin,
                      const std::function<void(int, const uint8_t*)>& row, std::string& error);
 
+// Encodes a PNG in memory. False with the reason.
+bool encodePng(const RgbaImage& image, std::vector<uint8_t>& png, std::string& error);
 // Writes a PNG so that an existing file is replaced only once the new one
 // is complete. False with the reason.
 bool writePng(const std::string& path, const RgbaImage& image, std::string& error);

@@ -31,9 +31,13 @@ constexpr int kSquare = 8;
 constexpr long kMaxSheetPixels = 100'000'000;
 constexpr int kMaxAutoScale = 4, kMaxScale = 8, kAutoScaleWidth = 2048;
 
+// A sprite's size and label; its pixels are read again when it is drawn,
+// so that the sheet's size is known, and refused when too large, before
+// more than one sprite's pixels are held.
 struct Entry {
+    std::string path;
     std::string label;
-    SpriteImage sprite;
+    int spriteWidth = 0, spriteHeight = 0;
     image_files::Coverage text;
     int width = 0, height = 0;  // the whole cell
 };
@@ -51,7 +55,7 @@ void fill(image_files::RgbaImage& sheet, int x0, int y0, int w, int h, uint8_t r
         }
 }
 
-int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
+int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const std::string* output = args.value("-o");
     if (output == nullptr) return usageError(err, "sheet needs -o OUT.png", kHelp);
     if (args.positional.empty()) return usageError(err, "sheet needs at least one sprite file", kHelp);
@@ -69,19 +73,25 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         scale = *n;
     }
 
+    for (const std::string& path : args.positional)
+        if (refuseSameFile(*output, path, err)) return kExitFileError;
     std::vector<std::string> paths = args.positional;
     std::stable_sort(paths.begin(), paths.end(), naturalLess);
     int code = kExitOk;
     std::vector<Entry> entries;
     for (const std::string& path : paths) {
         Entry e;
-        if (!readSpriteFile(path, args, e.sprite, err)) {
+        SpriteImage sprite;
+        if (!readSpriteFile(path, args, sprite, err)) {
             err << "sprtool: " << path << ": left out of the sheet\n";
             code = kExitFileError;
             continue;
         }
+        e.path = path;
+        e.spriteWidth = sprite.pixels.empty() ? 0 : sprite.width;
+        e.spriteHeight = sprite.pixels.empty() ? 0 : sprite.height;
         std::string error;
-        e.label = baseName(path) + "  " + std::to_string(e.sprite.width) + " x " + std::to_string(e.sprite.height);
+        e.label = baseName(path) + "  " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height);
         if (!image_files::renderLabel(e.label, kLabelSize, e.text, error)) return fileError(err, *output, error);
         entries.push_back(std::move(e));
     }
@@ -97,8 +107,8 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
         std::vector<long> columnWidth(std::size_t(columns), 0), rowHeight(std::size_t(rows), 0);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             Entry& e = entries[i];
-            const long w = e.sprite.pixels.empty() ? 0 : long{e.sprite.width} * s;
-            const long h = e.sprite.pixels.empty() ? 0 : long{e.sprite.height} * s;
+            const long w = long{e.spriteWidth} * s;
+            const long h = long{e.spriteHeight} * s;
             e.width = int(std::max<long>(w, e.text.width) + 2 * kPad);
             e.height = int(h + e.text.height + 3 * kPad);
             long& cw = columnWidth[i % std::size_t(columns)];
@@ -129,11 +139,17 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         const int x0 = int(columnX[i % std::size_t(columns)]) + kPad, y0 = int(rowY[i / std::size_t(columns)]) + kPad;
-        const int w = e.sprite.pixels.empty() ? 0 : e.sprite.width, h = e.sprite.pixels.empty() ? 0 : e.sprite.height;
+        const int w = e.spriteWidth, h = e.spriteHeight;
+        SpriteImage sprite;
+        if (w > 0 && (!readSpriteFile(e.path, args, sprite, err) || sprite.width != w || sprite.height != h)) {
+            err << "sprtool: " << e.path << ": changed while the sheet was drawn; left blank\n";
+            code = kExitFileError;
+            continue;
+        }
         for (int y = 0; y < h * scale; ++y)
             for (int x = 0; x < w * scale; ++x) {
                 uint8_t* p = &sheet.rgba[(std::size_t(y0 + y) * std::size_t(sheet.width) + std::size_t(x0 + x)) * 4];
-                const Pixel16 v = e.sprite.pixels[std::size_t((y / scale) * w + x / scale)];
+                const Pixel16 v = sprite.pixels[std::size_t((y / scale) * w + x / scale)];
                 if (v != 0) {
                     expandPixel(formatOf(args), v, p[0], p[1], p[2]);
                 } else {
@@ -150,8 +166,9 @@ int run(const ParsedArgs& args, std::ostream&, std::ostream& err) {
             }
     }
     std::string error;
-    if (!image_files::writePng(*output, sheet, error)) return fileError(err, *output, error);
-    return code;
+    std::vector<uint8_t> png;
+    if (!image_files::encodePng(sheet, png, error)) return fileError(err, *output, error);
+    return writeOutput(*output, png, out, err) ? code : kExitFileError;
 }
 
 }  // namespace

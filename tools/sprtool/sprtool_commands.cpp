@@ -1,5 +1,8 @@
 #include "sprtool/sprtool_commands.h"
 
+#include <exception>
+#include <new>
+
 #include "sprtool/commands.h"
 
 namespace {
@@ -16,7 +19,9 @@ void printOverview(std::ostream& out) {
 
 }  // namespace
 
-int runSprtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         printOverview(err);
         return kExitUsage;
@@ -42,4 +47,19 @@ int runSprtool(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "sprtool: unknown command " << name << "\n";
     printOverview(err);
     return kExitUsage;
+}
+
+}  // namespace
+
+int runSprtool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // The last line of defence: a failure no command expected ends the run
+    // with its reason, never with an abort.
+    try {
+        return runCommand(args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "sprtool: out of memory\n";
+    } catch (const std::exception& failure) {
+        err << "sprtool: " << failure.what() << "\n";
+    }
+    return kExitFileError;
 }

@@ -45,6 +45,34 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     return false;
 }
 
+bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& out, std::ostream& err) {
+    if (path != "-") return writeFile(path, bytes, err);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (out) return true;
+    fileError(err, "standard output", "cannot write");
+    return false;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a == "-" || b == "-") return false;
+    const std::string first = resolveNameIgnoringCase(a), second = resolveNameIgnoringCase(b);
+    struct stat x {
+    }, y{};
+    if (stat(first.c_str(), &x) == 0 && stat(second.c_str(), &y) == 0)
+        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    std::error_code failedFirst, failedSecond;
+    const auto p = std::filesystem::weakly_canonical(first, failedFirst);
+    const auto q = std::filesystem::weakly_canonical(second, failedSecond);
+    return !failedFirst && !failedSecond && p == q;
+}
+
+bool refuseSameFile(const std::string& output, const std::string& input, std::ostream& err) {
+    if (!sameFile(output, input)) return false;
+    fileError(err, output, "is the same file as " + input + "; nothing was written");
+    return true;
+}
+
 bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err)) return false;
@@ -241,13 +269,35 @@ int writeNumberedSprites(const std::string& pictureName, const Picture& picture,
     const FolderListing listing = listFolder(dir.empty() || dir.back() == '/' ? dir : dir + "/");
     auto nameOf = [&](std::size_t i) { return std::to_string(first + static_cast<int>(i)) + ".SPR"; };
     auto targetOf = [&](std::size_t i) { return inFolder(dir, resolveInListing(listing, nameOf(i))); };
+    const bool force = args.has("--force");
     // Nothing is written when any file would be overwritten unasked.
-    if (!args.has("--force"))
+    if (!force)
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             const std::string existing = resolveInListing(listing, nameOf(i));
             if (listing.names.count(existing) != 0)
                 return fileError(err, inFolder(dir, existing), "exists; nothing was written (--force overwrites)");
         }
+    // Nor when an output is the picture itself or another output.
+    const std::string* json = args.value("--json");
+    if (json != nullptr && refuseSameFile(*json, pictureName, err)) return kExitFileError;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::string target = targetOf(i);
+        if ((force && refuseSameFile(target, pictureName, err)) ||
+            (json != nullptr && refuseSameFile(*json, target, err)))
+            return kExitFileError;
+    }
+    // The atlas is made before any sprite is written, so that a name it
+    // cannot hold stops the run before it has changed anything.
+    std::string atlas;
+    if (json != nullptr) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < boxes.size(); ++i) names.push_back(inFolder(dir, nameOf(i)));
+        try {
+            atlas = atlasJson(pictureName, picture.width, picture.height, boxes, names);
+        } catch (const std::exception&) {
+            return fileError(err, *json, "the names it would hold are not valid UTF-8, which JSON needs");
+        }
+    }
     if (first + static_cast<int>(boxes.size()) - 1 > 100)
         err << "sprtool: warning: sprite numbers above 100 cannot be reached with the editor's F1\n";
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -257,14 +307,20 @@ int writeNumberedSprites(const std::string& pictureName, const Picture& picture,
                                         static_cast<int16_t>(b.height), formatOf(args));
         const std::string target = targetOf(i);
         std::string error;
-        if (!replaceResolvedFile(target, bytes.data(), bytes.size(), error)) return fileError(err, target, error);
+        // Without --force a file is only ever created: one that another
+        // program made since the folder was read stops the run and stays.
+        bool existed = false;
+        const bool written = force ? replaceResolvedFile(target, bytes.data(), bytes.size(), error)
+                                   : createNewFile(target, bytes.data(), bytes.size(), existed, error);
+        if (existed)
+            return fileError(err, target,
+                             "was made by another program while this run wrote; it was left as it is and the run "
+                             "stopped (--force overwrites)");
+        if (!written) return fileError(err, target, error);
         out << inFolder(dir, nameOf(i)) << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height
             << "\n";
     }
-    if (const std::string* json = args.value("--json")) {
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < boxes.size(); ++i) names.push_back(inFolder(dir, nameOf(i)));
-        const std::string atlas = atlasJson(pictureName, picture.width, picture.height, boxes, names);
+    if (json != nullptr) {
         std::string error;
         if (!replaceFile(*json, reinterpret_cast<const uint8_t*>(atlas.data()), atlas.size(), error))
             return fileError(err, *json, error);

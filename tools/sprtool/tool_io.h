@@ -64,6 +64,15 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err,
               std::size_t maxBytes = kMaxFileBytes);
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& err);
+// The same for a command's one output file, where "-" is standard output.
+bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& out, std::ostream& err);
+
+// True when the two names are one file: the same file on disk, or, for
+// names not there yet, the same path (names matched ignoring case, as the
+// writers match them).
+bool sameFile(const std::string& a, const std::string& b);
+// Reports and returns true when `output` is `input`.
+bool refuseSameFile(const std::string& output, const std::string& input, std::ostream& err);
 
 // The box (x, y, width, height) of a picture, row-major.
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height);
