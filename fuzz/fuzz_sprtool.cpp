@@ -1,5 +1,8 @@
-// sprtool's file paths on any file: the bytes are written to a scratch file
-// and given to each command that reads files.
+// sprtool's file paths on any file: the input's first byte says which kind
+// of file the rest is (its name's ending, which is how a TGA is told), the
+// rest is written to a scratch file and given to each command that reads
+// files. Seeds of every kind are in corpus/sprtool (fuzz/make_image_seeds
+// makes those of the image formats).
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,9 +24,11 @@ const std::string& scratchFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const std::string input = scratchFolder() + "/input", output = scratchFolder() + "/output";
+    if (size == 0) return 0;
+    static const char* const kEndings[] = {".pcx", ".spr", ".png", ".gif", ".jpg", ".bmp", ".tga"};
+    const std::string input = scratchFolder() + "/input" + kEndings[data[0] % 7], output = scratchFolder() + "/output";
     if (FILE* f = std::fopen(input.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
+        std::fwrite(data + 1, 1, size - 1, f);
         std::fclose(f);
     }
     const std::vector<std::vector<std::string>> commands = {

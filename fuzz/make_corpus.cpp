@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         write(root + "/pcx/seed" + std::to_string(i), pictures[i]);
-        write(root + "/sprtool/pcx" + std::to_string(i), pictures[i]);
+        write(root + "/sprtool/pcx" + std::to_string(i), Bytes{0} + pictures[i]);  // kind 0: ".pcx"
     }
 
     const std::vector<Pixel16> example = {0, 0xF800, 0x07E0, 0, 0, 0, 0, 0x001F};
@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
     sprites.push_back(Bytes{2, 1, 0, 1, 0, 1, 0, 5, 0});                                    // flag 2
     sprites.push_back(Bytes{0xFF, 0x7F, 0xFF, 0x7F});                                       // huge raw
     for (std::size_t i = 0; i < sprites.size(); ++i) {
-        for (const char* folder : {"/sprite_raw/seed", "/sprite_run/seed", "/sprtool/spr"})
+        for (const char* folder : {"/sprite_raw/seed", "/sprite_run/seed"})
             write(root + folder + std::to_string(i), sprites[i]);
+        write(root + "/sprtool/spr" + std::to_string(i), Bytes{1} + sprites[i]);  // kind 1: ".spr"
     }
     return 0;
 }

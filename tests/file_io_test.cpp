@@ -1,5 +1,6 @@
 #include "formats/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -167,6 +168,69 @@ TEST(ReplaceFile, ATargetThatCannotBeReplacedStaysAndNoTemporaryRemains) {
     EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"2.SPR"}));
     EXPECT_TRUE(fileExists("2.SPR/keep"));
+}
+
+}  // namespace
+
+namespace {
+
+// A device or FIFO at the target is written into and stays what it is; a
+// FIFO nobody reads is refused at once.
+TEST(ReplaceFile, DevicesAndFifosAreWrittenThroughNeverReplaced) {
+    ScratchFolder folder;
+    ASSERT_EQ(symlink("/dev/null", "null"), 0);
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::string error;
+    EXPECT_TRUE(replaceFile("null", Bytes{1, 2}.data(), 2, error)) << error;
+    EXPECT_FALSE(replaceFile("pipe", Bytes{1, 2}.data(), 2, error)) << "nobody reads it";
+    EXPECT_EQ(error, "a FIFO that nobody reads");
+
+    const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(replaceFile("pipe", Bytes{7, 8, 9}.data(), 3, error)) << error;
+    uint8_t got[8] = {};
+    EXPECT_EQ(read(reader, got, sizeof got), 3);
+    EXPECT_EQ(got[2], 9);
+    close(reader);
+
+    struct stat st {};
+    ASSERT_EQ(lstat("null", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat("null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    ASSERT_EQ(lstat("pipe", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"null", "pipe"})) << "no temporary left";
+}
+
+TEST(CreateNewFile, NeverReplacesAFileThatIsThere) {
+    ScratchFolder folder;
+    writeBytes("4.SPR", {5});
+    std::string error;
+    bool existed = false;
+    EXPECT_FALSE(createNewFile("4.SPR", Bytes{1}.data(), 1, existed, error));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(readBytes("4.SPR"), (Bytes{5}));
+    EXPECT_TRUE(createNewFile("5.SPR", Bytes{6, 7}.data(), 2, existed, error)) << error;
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(readBytes("5.SPR"), (Bytes{6, 7}));
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"4.SPR", "5.SPR"})) << "no temporary left";
+}
+
+// Names up to the file system's limit are written, in one byte or several
+// a character; the temporary shortens its copy of the name.
+TEST(ReplaceFile, NamesAsLongAsTheFileSystemTakes) {
+    ScratchFolder folder;
+    std::string korean;
+    for (int i = 0; i < 84; ++i) korean += "\xEA\xB0\x80";  // 가, 252 bytes
+    for (const std::string& name : {std::string(255, 'a'), korean + ".s"}) {
+        std::string error;
+        ASSERT_TRUE(replaceFile(name, Bytes{3}.data(), 1, error)) << name.size() << " bytes: " << error;
+        EXPECT_EQ(readBytes(name), (Bytes{3}));
+        EXPECT_TRUE(isTemporaryName(temporaryPrefixFor(name) + "1-abcdef"));
+        EXPECT_LE((temporaryPrefixFor(name) + "4194304-abcdef").size(), kMaxNameBytes);
+    }
+    EXPECT_EQ(folderEntries().size(), 2u);
 }
 
 }  // namespace

@@ -13,19 +13,9 @@
 #include "sprtool/image_files.h"
 #include "sprtool/sprtool_commands.h"
 #include "sprtool/tool_io.h"
+#include "tool_run.h"
 
 namespace {
-
-struct ToolRun {
-    int code;
-    std::string out, err;
-};
-
-ToolRun sprtool(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runSprtool(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 using Bytes = std::vector<uint8_t>;
 

@@ -31,25 +31,69 @@ constexpr const char* kHelp =
 using Group = PixelObject;
 
 // Groups whose boxes lie within `distance` pixels of each other, across and
-// down, become one, until no two are that close.
+// down, become one, until no two are that close. Each round finds every
+// close pair through a grid of buckets (a box is compared only with those
+// sharing a bucket with its widened box), joins them all at once with a
+// union-find, and repeats while joined boxes, now larger, reach others.
+// Joining only ever grows boxes, so the groups that result are those any
+// order of joining would give.
 void joinNearGroups(std::vector<Group>& groups, int distance) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.left < b.left; });
+    while (groups.size() > 1) {
+        long sides = 0, right = 0, bottom = 0;
+        for (const Group& g : groups) {
+            sides += (g.right - g.left + 1) + (g.bottom - g.top + 1);
+            right = std::max<long>(right, g.right), bottom = std::max<long>(bottom, g.bottom);
+        }
+        // Buckets about twice the mean box with its margin, so that a box
+        // meets few others in the buckets it looks at.
+        const long cell = std::max<long>(8, 2 * (sides / long(2 * groups.size()) + distance + 1));
+        const long columns = right / cell + 1, rows = bottom / cell + 1;
+        std::vector<std::vector<std::size_t>> buckets(std::size_t(columns * rows));
         for (std::size_t i = 0; i < groups.size(); ++i)
-            for (std::size_t j = i + 1; j < groups.size() && groups[j].left <= long{groups[i].right} + distance + 1;) {
-                Group& a = groups[i];
-                const Group& b = groups[j];
-                const bool near = b.top <= long{a.bottom} + distance + 1 && a.top <= long{b.bottom} + distance + 1;
-                if (!near) {
-                    ++j;
-                    continue;
-                }
-                a = Group{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                          std::max(a.bottom, b.bottom), a.pixels + b.pixels};
-                groups.erase(groups.begin() + long(j));
-                joined = true;
+            for (long cy = groups[i].top / cell; cy <= groups[i].bottom / cell; ++cy)
+                for (long cx = groups[i].left / cell; cx <= groups[i].right / cell; ++cx)
+                    buckets[std::size_t(cy * columns + cx)].push_back(i);
+
+        std::vector<std::size_t> parent(groups.size());
+        for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+        const auto root = [&](std::size_t i) {
+            while (parent[i] != i) i = parent[i] = parent[parent[i]];
+            return i;
+        };
+        bool joined = false;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const Group& a = groups[i];
+            const long reach = long{distance} + 1;
+            for (long cy = std::max<long>(0, (a.top - reach) / cell);
+                 cy <= std::min(rows - 1, (a.bottom + reach) / cell); ++cy)
+                for (long cx = std::max<long>(0, (a.left - reach) / cell);
+                     cx <= std::min(columns - 1, (a.right + reach) / cell); ++cx)
+                    for (std::size_t j : buckets[std::size_t(cy * columns + cx)]) {
+                        if (j <= i) continue;
+                        const Group& b = groups[j];
+                        const bool near = b.left <= a.right + reach && a.left <= b.right + reach &&
+                                          b.top <= a.bottom + reach && a.top <= b.bottom + reach;
+                        if (!near) continue;
+                        const std::size_t x = root(i), y = root(j);
+                        if (x != y) parent[std::max(x, y)] = std::min(x, y), joined = true;
+                    }
+        }
+        if (!joined) return;
+        std::vector<Group> merged;
+        std::vector<std::size_t> slot(groups.size(), groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const std::size_t r = root(i);
+            if (slot[r] == groups.size()) {
+                slot[r] = merged.size();
+                merged.push_back(groups[i]);
+                continue;
             }
+            Group& m = merged[slot[r]];
+            const Group& g = groups[i];
+            m = Group{std::min(m.left, g.left), std::min(m.top, g.top), std::max(m.right, g.right),
+                      std::max(m.bottom, g.bottom), m.pixels + g.pixels};
+        }
+        groups = std::move(merged);
     }
 }
 

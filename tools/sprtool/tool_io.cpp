@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -61,10 +62,16 @@ bool sameFile(const std::string& a, const std::string& b) {
     }, y{};
     if (stat(first.c_str(), &x) == 0 && stat(second.c_str(), &y) == 0)
         return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    // Names not there yet become one file when they match ignoring case in
+    // one folder: the second written finds the first.
     std::error_code failedFirst, failedSecond;
     const auto p = std::filesystem::weakly_canonical(first, failedFirst);
     const auto q = std::filesystem::weakly_canonical(second, failedSecond);
-    return !failedFirst && !failedSecond && p == q;
+    if (failedFirst || failedSecond || p.parent_path() != q.parent_path()) return false;
+    const std::string one = p.filename().string(), other = q.filename().string();
+    return std::equal(one.begin(), one.end(), other.begin(), other.end(), [](char c, char d) {
+        return std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(d));
+    });
 }
 
 bool refuseSameFile(const std::string& output, const std::string& input, std::ostream& err) {
@@ -190,7 +197,8 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     // kind of picture goes to the image library alone.
     PictureHeader header;
     std::string ignored;
-    const bool otherKind = readPictureHeader(bytes.data(), bytes.size(), path, header, ignored) && header.type != "PCX";
+    readPictureHeader(bytes.data(), bytes.size(), path, header, ignored);
+    const bool otherKind = !header.type.empty() && header.type != "PCX";
     if (!otherKind && !rule.key && !rule.blackTransparent && decodeOwnPcx(bytes, format, picture, pcxError))
         return true;
 

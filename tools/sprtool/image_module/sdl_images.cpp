@@ -4,16 +4,90 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/font_file.h"
 #include "sprtool/image_module/image_module.h"
+#include "sprtool/image_module/jpeg_rows.h"
 
 namespace {
 
-bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
-                const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
-                std::string& error) {
+// Every allocation SDL and its image decoders make goes through this
+// budget while a picture is decoded, so that a header the size check
+// misreads cannot make the library take more than the picture's own
+// pixels and a fixed margin: past it, the library sees a failed
+// allocation and reports it.
+constexpr std::size_t kMarginBytes = std::size_t{64} << 20;
+constexpr std::size_t kUnlimited = ~std::size_t{0};
+struct Budget {
+    std::size_t limit = kUnlimited;
+    std::size_t used = 0;
+    bool installed = false;
+};
+Budget budget;
+
+// Each block carries its size in front of it (16 bytes keep the
+// alignment malloc gives).
+constexpr std::size_t kBlockHeader = 16;
+
+void* budgetMalloc(std::size_t size) {
+    if (size > kUnlimited - kBlockHeader || size > budget.limit - std::min(budget.limit, budget.used)) return nullptr;
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    budget.used += size;
+    return block + kBlockHeader;
+}
+
+void budgetFree(void* memory) {
+    if (memory == nullptr) return;
+    auto* block = static_cast<unsigned char*>(memory) - kBlockHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    budget.used -= size;
+    std::free(block);
+}
+
+void* budgetCalloc(std::size_t count, std::size_t size) {
+    if (size != 0 && count > kUnlimited / size) return nullptr;
+    void* memory = budgetMalloc(count * size);
+    if (memory != nullptr) std::memset(memory, 0, count * size);
+    return memory;
+}
+
+void* budgetRealloc(void* memory, std::size_t size) {
+    if (memory == nullptr) return budgetMalloc(size);
+    std::size_t old = 0;
+    std::memcpy(&old, static_cast<unsigned char*>(memory) - kBlockHeader, sizeof old);
+    void* moved = budgetMalloc(size);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, memory, std::min(old, size));
+    budgetFree(memory);
+    return moved;
+}
+
+// Installed before SDL has allocated anything (SDL forbids changing its
+// allocator later); a process that used SDL already keeps its own.
+void installBudget() {
+    if (budget.installed || SDL_GetNumAllocations() != 0) return;
+    budget.installed = SDL_SetMemoryFunctions(budgetMalloc, budgetCalloc, budgetRealloc, budgetFree) == 0;
+}
+
+// The limit for one picture: its pixels at four bytes each, and the margin.
+struct BudgetScope {
+    explicit BudgetScope(int width, int height) {
+        budget.limit =
+            budget.used + kMarginBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
+    ~BudgetScope() { budget.limit = kUnlimited; }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+};
+
+bool decodeSdlRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
+                   const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                   std::string& error) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* loaded = stream != nullptr ? IMG_LoadTyped_RW(stream, 1, type.c_str()) : nullptr;
@@ -171,10 +245,19 @@ bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height
     return true;
 }
 
+bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
+                const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                std::string& error) {
+    if (type == "JPG") return decodeJpegRows(bytes, width, height, kMarginBytes, begin, row, error);
+    const BudgetScope scope(width, height);
+    return decodeSdlRows(bytes, type, width, height, begin, row, error);
+}
+
 constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, encodeRgbaPng, renderLabel};
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const image_module::Functions* sprtoolImageModule() {
+    installBudget();
     return &kFunctions;
 }

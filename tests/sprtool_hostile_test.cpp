@@ -1,0 +1,295 @@
+// sprtool against files made to hurt it: headers that a decoder reads
+// differently from a plain reading, outputs that are not plain files or are
+// the input, names JSON cannot hold, and modules that are not its own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "formats/pcx.h"
+#include "formats/sprite_file.h"
+#include "scratch_folder.h"
+#include "tool_run.h"
+#include "sprtool/image_files.h"
+#include "sprtool/sprtool_commands.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+
+void put16(Bytes& b, unsigned value, bool bigEndian = false) {
+    if (bigEndian)
+        b.insert(b.end(), {uint8_t(value >> 8), uint8_t(value)});
+    else
+        b.insert(b.end(), {uint8_t(value), uint8_t(value >> 8)});
+}
+void put32(Bytes& b, unsigned value) {
+    put16(b, value & 0xFFFF);
+    put16(b, value >> 16);
+}
+
+// A GIF of a 1 x 1 screen holding images of the given sizes, each with no
+// pixel data.
+Bytes gifOfImages(std::initializer_list<std::pair<unsigned, unsigned>> sizes) {
+    Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+    put16(b, 1), put16(b, 1), b.insert(b.end(), {0, 0, 0});
+    for (auto [w, h] : sizes) {
+        b.push_back(0x2C);
+        put16(b, 0), put16(b, 0), put16(b, w), put16(b, h);
+        b.insert(b.end(), {0, 2, 0});
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
+// A JPEG whose frame header comes after a marker without a length.
+Bytes jpegFrameAfterRestartMarker(unsigned width, unsigned height) {
+    Bytes b = {0xFF, 0xD8, 0xFF, 0xD0, 0xFF, 0xC0};
+    put16(b, 17, true), b.push_back(8), put16(b, height, true), put16(b, width, true);
+    b.insert(b.end(), {3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0, 0xFF, 0xD9});
+    b.resize(65536, 0);
+    return b;
+}
+
+Bytes tgaHeader(unsigned width, unsigned height, Bytes pixels) {
+    Bytes b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16(b, width), put16(b, height), b.insert(b.end(), {24, 0});
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+// An 8 x 8 BMP of pure red with the 12-byte core header of OS/2 1.x.
+Bytes os2Bmp() {
+    Bytes b = {'B', 'M'};
+    put32(b, 26 + 8 * 24), put32(b, 0), put32(b, 26);
+    put32(b, 12), put16(b, 8), put16(b, 8), put16(b, 1), put16(b, 24);
+    for (int i = 0; i < 64; ++i) b.insert(b.end(), {0, 0, 255});  // blue, green, red
+    return b;
+}
+
+Bytes bmpWithoutRows(int width, int height) {
+    Bytes b = {'B', 'M'};
+    put32(b, 54), put32(b, 0), put32(b, 54);
+    put32(b, 40), put32(b, unsigned(width)), put32(b, unsigned(height)), put16(b, 1), put16(b, 24);
+    b.resize(54, 0);
+    return b;
+}
+
+class SprtoolHostile : public testing::Test {
+protected:
+    ScratchFolder folder;
+    void SetUp() override { writePicture("pic.pcx", solidPicture(4, 3, 200, 10, 10)); }
+};
+
+// Each picture is read at the size its decoder would make, or refused
+// before anything that size is made.
+TEST_F(SprtoolHostile, HeadersAreReadAsTheDecodersReadThem) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* info;     // what info says of it
+        const char* refusal;  // why cut refuses it, or nullptr when it cuts
+    };
+    const Case cases[] = {
+        {"huge-first.gif", gifOfImages({{65535, 65535}}), "GIF, 65535 x 65535", "more than 32767 pixels"},
+        {"huge-later.gif", gifOfImages({{1, 1}, {8000, 9000}}), "GIF, 1 x 1", "holds an image of 8000 x 9000"},
+        {"restart.jpg", jpegFrameAfterRestartMarker(30000, 30000), "JPG, 30000 x 30000", "at most 67108864"},
+        {"short.tga", tgaHeader(4096, 4096, {1, 2, 3, 4}), nullptr, "cannot hold that many pixels"},
+        {"short.bmp", bmpWithoutRows(4096, 4096), nullptr, "cannot hold its rows"},
+        {"core.bmp", os2Bmp(), "BMP, 8 x 8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(c.name, c.bytes);
+        const ToolRun info = sprtool({"info", c.name});
+        if (c.info != nullptr) {
+            EXPECT_NE(info.out.find(c.info), std::string::npos) << info.out;
+        }
+        const ToolRun cut = sprtool({"cut", c.name, "0", "0", "1", "1", "out.spr"});
+        if (c.refusal == nullptr) {
+            ASSERT_EQ(cut.code, 0) << cut.err;
+            SpriteImage sprite;
+            std::string error;
+            const Bytes bytes = readBytes("out.spr");
+            ASSERT_TRUE(decodeSprite(SpriteForm::Raw, bytes.data(), bytes.size(), PixelFormat::Rgb565, sprite, error));
+            EXPECT_EQ(sprite.pixels, std::vector<Pixel16>{0xF800});
+            continue;
+        }
+        EXPECT_EQ(cut.code, 1);
+        EXPECT_NE(cut.err.find(c.refusal), std::string::npos) << cut.err;
+        EXPECT_FALSE(fileExists("out.spr"));
+        const ToolRun topcx = sprtool({"topcx", c.name, "out.pcx"});
+        EXPECT_EQ(topcx.code, 1) << topcx.err;
+    }
+}
+
+// A progressive JPEG whose last scan is repeated `extra` times.
+Bytes withRepeatedLastScan(const Bytes& jpeg, int extra) {
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+    const std::size_t end = jpeg.size() - 2;  // before the end marker
+    Bytes out(jpeg.begin(), jpeg.begin() + long(end));
+    for (int i = 0; i < extra; ++i) out.insert(out.end(), jpeg.begin() + long(lastScan), jpeg.begin() + long(end));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST_F(SprtoolHostile, AJpegOfMoreScansThanAnyRealOneIsRefused) {
+    ASSERT_EQ(std::system("convert -size 16x16 gradient:red-blue -interlace JPEG p.jpg"), 0);
+    const Bytes real = readBytes("p.jpg");
+    writeBytes("many.jpg", withRepeatedLastScan(real, 1100));
+    writeBytes("some.jpg", withRepeatedLastScan(real, 20));
+    EXPECT_EQ(sprtool({"cut", "p.jpg", "0", "0", "16", "16", "p.spr"}).code, 0);
+    EXPECT_EQ(sprtool({"cut", "some.jpg", "0", "0", "16", "16", "some.spr"}).code, 0);
+    const ToolRun many = sprtool({"cut", "many.jpg", "0", "0", "16", "16", "many.spr"});
+    EXPECT_EQ(many.code, 1);
+    EXPECT_NE(many.err.find("more than 1024 scans"), std::string::npos) << many.err;
+}
+
+TEST_F(SprtoolHostile, OutputsThatAreTheInputOrAStreamOrAFifo) {
+    const Bytes picture = readBytes("pic.pcx");
+    struct Case {
+        std::vector<std::string> args;
+        const char* refusal;
+    };
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    const Case cases[] = {
+        {{"cut", "pic.pcx", "0", "0", "1", "1", "PIC.PCX"}, "is the same file as pic.pcx"},
+        {{"cut", "pic.pcx", "0", "0", "1", "1", "./pic.pcx"}, "is the same file as pic.pcx"},
+        {{"topcx", "pic.pcx", "pic.pcx"}, "is the same file"},
+        {{"grid", "pic.pcx", "2", "1", "--json", "pic.pcx"}, "is the same file"},
+        {{"grid", "pic.pcx", "2", "1", "--json", "3.spr", "--first", "2"}, "is the same file as 3.SPR"},
+        {{"cut", "pic.pcx", "0", "0", "1", "1", "pipe"}, "a FIFO that nobody reads"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, 1) << testing::PrintToString(c.args);
+        EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(readBytes("pic.pcx"), picture);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"pic.pcx", "pipe"})) << "nothing was written";
+
+    const ToolRun toStdout = sprtool({"cut", "pic.pcx", "1", "1", "2", "2", "-", "--run"});
+    ASSERT_EQ(toStdout.code, 0) << toStdout.err;
+    ASSERT_EQ(sprtool({"cut", "pic.pcx", "1", "1", "2", "2", "file.spr", "--run"}).code, 0);
+    EXPECT_EQ(Bytes(toStdout.out.begin(), toStdout.out.end()), readBytes("file.spr"));
+}
+
+// A picture whose name is not UTF-8 cannot go into JSON: the run stops
+// before it writes any sprite, with a line, not an abort.
+TEST_F(SprtoolHostile, NamesJsonCannotHoldStopTheRunBeforeItWrites) {
+    const std::string latin1 = "caf\xE9.pcx";
+    writePicture(latin1, solidPicture(4, 2, 10, 200, 10));
+    const ToolRun r = sprtool({"grid", latin1, "2", "2", "--json", "atlas.json", "--dir", "out"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("not valid UTF-8"), std::string::npos) << r.err;
+    EXPECT_FALSE(fileExists("atlas.json"));
+    EXPECT_FALSE(fileExists("out/0.SPR"));
+}
+
+// sprtool copied elsewhere, with no module, a cut-short copy of it, or a
+// stranger's module beside it: each refused with a line naming it, and no
+// code of the stranger runs.
+TEST_F(SprtoolHostile, OnlyItsOwnModuleIsLoaded) {
+    writeBytes("x.SPR", {1, 0, 1, 0, 0x00, 0xF8});
+    const std::string run = "./sprtool topng x.SPR o.png 2>err.txt; echo $? >code.txt";
+    const auto attempt = [&](const char* setUp) {
+        std::remove("err.txt");
+        std::remove("sprtool-images.so");
+        if (*setUp != '\0') {
+            EXPECT_EQ(std::system(setUp), 0) << setUp;
+        }
+        EXPECT_EQ(std::system(run.c_str()), 0);
+        const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
+        return std::make_pair(std::string(code.begin(), code.end()), std::string(err.begin(), err.end()));
+    };
+    ASSERT_EQ(std::system("cp " SPRTOOL_PROGRAM " sprtool"), 0);
+    const struct {
+        const char* setUp;
+        const char* reason;
+    } cases[] = {
+        {"", "sprtool-images.so: No such file"},
+        {"head -c 3000 " SPRTOOL_MODULE " >sprtool-images.so", "not the image module this sprtool was built with"},
+        {"cp " PLANTED_MODULE " sprtool-images.so", "not the image module this sprtool was built with"},
+    };
+    for (const auto& c : cases) {
+        const auto [code, err] = attempt(c.setUp);
+        EXPECT_EQ(code, "1\n") << c.setUp << ": " << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_FALSE(fileExists("o.png"));
+    }
+    EXPECT_FALSE(fileExists("planted-ran")) << "the planted module's code ran";
+    const auto [code, err] = attempt("cp " SPRTOOL_MODULE " sprtool-images.so");
+    EXPECT_EQ(code, "0\n") << err;
+    EXPECT_TRUE(fileExists("o.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// A failed allocation, here under a limit on the address space, ends the
+// run with a line and exit code 1, never an abort.
+TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#else
+    // An 8192 x 8192 PCX of one colour: one coded line, repeated.
+    const RgbPicture line = solidPicture(8192, 1, 30, 60, 90);
+    Bytes pcx = encodePcx(line.width, line.height, line.rgb.data());
+    const Bytes codedLine(pcx.begin() + kPcxHeaderSize, pcx.end());
+    pcx[10] = 0xFF, pcx[11] = 0x1F;  // the last row is 8191
+    for (int y = 1; y < 8192; ++y) pcx.insert(pcx.end(), codedLine.begin(), codedLine.end());
+    writeBytes("big.pcx", pcx);
+    ASSERT_EQ(std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt; echo $? >code.txt"),
+              0);
+    const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
+    EXPECT_EQ(std::string(code.begin(), code.end()), "1\n");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n");
+    EXPECT_FALSE(fileExists("o.spr"));
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+// Runs cutting into one folder at once, without --force: a run that
+// reports success wrote every one of its files, and no file of it was
+// replaced by another run.
+TEST_F(SprtoolHostile, RunsAtOnceIntoOneFolderNeverOverwriteEachOther) {
+    constexpr int kRuns = 8;
+    for (int i = 0; i < kRuns; ++i)
+        writePicture("p" + std::to_string(i) + ".pcx", solidPicture(20, 20, uint8_t(10 + 20 * i), 5, 5));
+    pid_t runs[kRuns];
+    for (int i = 0; i < kRuns; ++i) {
+        runs[i] = fork();
+        if (runs[i] == 0) {
+            std::ostringstream out, err;
+            _exit(runSprtool({"grid", "p" + std::to_string(i) + ".pcx", "1", "1", "--dir", "out"}, out, err));
+        }
+    }
+    int succeeded = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(runs[i], &status, 0), runs[i]);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        if (code != 0) continue;
+        ++succeeded;
+        const std::string expected = "p" + std::to_string(i) + ".pcx";
+        ASSERT_EQ(sprtool({"cut", expected, "0", "0", "1", "1", "mine.spr"}).code, 0);
+        const Bytes mine = readBytes("mine.spr");
+        for (int n = 0; n < 400; ++n)
+            ASSERT_EQ(readBytes("out/" + std::to_string(n) + ".SPR"), mine) << "run " << i << " reported success";
+    }
+    EXPECT_LE(succeeded, 1);
+}
+
+}  // namespace
