@@ -12,14 +12,13 @@
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
-#include "tool_run.h"
 #include "sprtool/image_files.h"
 #include "sprtool/sprtool_commands.h"
+#include "tool_run.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
 
 void put16(Bytes& b, unsigned value, bool bigEndian = false) {
     if (bigEndian)
@@ -246,8 +245,8 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     pcx[10] = 0xFF, pcx[11] = 0x1F;  // the last row is 8191
     for (int y = 1; y < 8192; ++y) pcx.insert(pcx.end(), codedLine.begin(), codedLine.end());
     writeBytes("big.pcx", pcx);
-    ASSERT_EQ(std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt; echo $? >code.txt"),
-              0);
+    ASSERT_EQ(
+        std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt; echo $? >code.txt"), 0);
     const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
     EXPECT_EQ(std::string(code.begin(), code.end()), "1\n");
     EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n");

@@ -43,8 +43,9 @@ void countScans(j_common_ptr info) {
 // The part that may be jumped out of holds no object with a destructor:
 // everything it fills is made by the caller.
 bool decodeInto(jpeg_decompress_struct& info, JpegFailure& failure, ScanLimit& scans, const std::vector<uint8_t>& bytes,
-                std::size_t memoryLimit, int width, int height, std::vector<uint8_t>& line, const std::function<void(bool)>& begin,
-                const std::function<void(int, const uint8_t*)>& row, std::string& error) {
+                std::size_t memoryLimit, int width, int height, std::vector<uint8_t>& line,
+                const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                std::string& error) {
     if (setjmp(failure.back) != 0) {
         error = failure.tooManyScans ? "the JPEG has more than " + std::to_string(kMaxJpegScans) + " scans"
                                      : std::string("the JPEG cannot be decoded: ") + failure.message;
@@ -93,7 +94,8 @@ bool decodeJpegRows(const std::vector<uint8_t>& bytes, int width, int height, st
     scans.manager.progress_monitor = countScans;
     scans.failure = &failure;
     // The coefficients of a progressive file take about six bytes a pixel.
-    const std::size_t memoryLimit = marginBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 8;
+    const std::size_t memoryLimit =
+        marginBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 8;
     std::vector<uint8_t> line;
     const bool ok = decodeInto(info, failure, scans, bytes, memoryLimit, width, height, line, begin, row, error);
     jpeg_destroy_decompress(&info);
