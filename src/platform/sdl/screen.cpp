@@ -9,6 +9,7 @@
 // blocks that changed are.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -53,6 +54,34 @@ void sleepUntil(uint64_t deadline) {
         SDL_Delay(static_cast<Uint32>((deadline - now) / 1000));
 }
 
+// SDL maps mouse events to the renderer's logical size as they are queued,
+// once the renderer exists; the window is shown before that, so events
+// already queued carry window coordinates. They are mapped here, in their
+// order among the other events.
+void mapMouseEventsQueuedBefore(SDL_Renderer* renderer) {
+    SDL_PumpEvents();
+    std::vector<SDL_Event> queued;
+    for (SDL_Event chunk[64];;) {
+        const int got = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (got <= 0) break;
+        queued.insert(queued.end(), chunk, chunk + got);
+    }
+    const int count = static_cast<int>(queued.size());
+    if (count == 0) return;
+    const auto toFrame = [renderer](Sint32& x, Sint32& y) {
+        float fx = 0, fy = 0;
+        SDL_RenderWindowToLogical(renderer, x, y, &fx, &fy);
+        x = static_cast<Sint32>(std::floor(fx)), y = static_cast<Sint32>(std::floor(fy));
+    };
+    for (int i = 0; i < count; ++i) {
+        SDL_Event& event = queued[static_cast<std::size_t>(i)];
+        if (event.type == SDL_MOUSEMOTION) toFrame(event.motion.x, event.motion.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+            toFrame(event.button.x, event.button.y);
+    }
+    SDL_PeepEvents(queued.data(), count, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 bool openRenderer(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int outputWidth = 0, outputHeight = 0;
@@ -68,6 +97,7 @@ bool openRenderer(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    mapMouseEventsQueuedBefore(screen.renderer);
     return true;
 }
 

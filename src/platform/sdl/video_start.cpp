@@ -57,6 +57,15 @@ bool startVideo(std::string& error) {
     return false;
 }
 
+bool useGpuRenderer() {
+    // SPRCUT_SCREEN chooses the path for tests, and for users whose driver
+    // misbehaves on one of them.
+    const char* choice = std::getenv("SPRCUT_SCREEN");
+    if (named(choice, "renderer")) return true;
+    if (named(choice, "surface")) return false;
+    return gpuRendererAvailable();
+}
+
 bool gpuRendererAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (named(driver, "x11")) return xServerRendersDirect();

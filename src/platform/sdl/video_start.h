@@ -15,4 +15,8 @@ bool startVideo(std::string& error);
 // Xvfb), where scaling onto the window surface ourselves costs far less.
 bool gpuRendererAvailable();
 
+// The path frames take: SPRCUT_SCREEN=renderer or =surface when set,
+// otherwise the GPU renderer where gpuRendererAvailable.
+bool useGpuRenderer();
+
 }  // namespace platform::sdl

@@ -117,7 +117,7 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
     if (!sdl::startVideo(error)) return false;
     // The way to the screen is chosen now: a window made without OpenGL
     // would be made anew by SDL for an OpenGL renderer.
-    gpuRenderer = sdl::gpuRendererAvailable();
+    gpuRenderer = sdl::useGpuRenderer();
     // As wide and as high as the desktop, from its top-left corner; without a
     // window manager the fullscreen flag alone would keep the asked-for size.
     SDL_DisplayMode desktop{};
