@@ -9,11 +9,11 @@
 
 #include "formats/limits.h"
 
-ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRect& clip) {
+ClippedBlock clipToScreen(int left, int top, int width, int height) {
     ClippedBlock c;
     if (width <= 0 || height <= 0) return c;
-    const long x0 = std::max<long>(left, clip.left), x1 = std::min<long>(static_cast<long>(left) + width, clip.right);
-    const long y0 = std::max<long>(top, clip.top), y1 = std::min<long>(static_cast<long>(top) + height, clip.bottom);
+    const long x0 = std::max<long>(left, 0), x1 = std::min<long>(static_cast<long>(left) + width, kFrameWidth);
+    const long y0 = std::max<long>(top, 0), y1 = std::min<long>(static_cast<long>(top) + height, kFrameHeight);
     if (x0 >= x1 || y0 >= y1) return c;
     c.firstColumn = static_cast<int>(x0 - left);
     c.firstRow = static_cast<int>(y0 - top);
@@ -24,9 +24,8 @@ ClippedBlock clipToRect(int left, int top, int width, int height, const ScreenRe
     return c;
 }
 
-void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,
-                const ScreenRect& clip) {
-    const ClippedBlock c = clipToRect(left, top, width, height, clip);
+void copyOpaque(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height) {
+    const ClippedBlock c = clipToScreen(left, top, width, height);
     for (int r = 0; r < c.rows; ++r)
         std::memcpy(
             screen + (c.screenY + r) * kFrameWidth + c.screenX,
@@ -51,9 +50,9 @@ void copyRowTransparent(Pixel16* destination, const Pixel16* source, std::size_t
         if (source[i] != 0) destination[i] = source[i];
 }
 
-void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width, int height,
-                     const ScreenRect& clip) {
-    const ClippedBlock c = clipToRect(left, top, width, height, clip);
+void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, int left, int top, int width,
+                     int height) {
+    const ClippedBlock c = clipToScreen(left, top, width, height);
     for (int r = 0; r < c.rows; ++r)
         copyRowTransparent(
             screen + (c.screenY + r) * kFrameWidth + c.screenX,

@@ -7,7 +7,6 @@
 #include "display/display.h"
 #include "editor/blit.h"
 #include "editor/editor_state.h"
-#include "editor/frame_damage.h"
 #include "editor/help_card.h"
 #include "editor/keys.h"
 #include "editor/mouse.h"
@@ -29,31 +28,18 @@ constexpr int kPanelValueX = 565;
 constexpr int kPanelFirstRowY = 17;
 constexpr int kPanelRowStep = 16;
 
-void fillRow(Pixel16* screen, long y, long x0, long x1, Pixel16 colour, const ScreenRect& clip) {
-    if (y < clip.top || y >= clip.bottom) return;
-    x0 = std::max<long>(x0, clip.left);
-    x1 = std::min<long>(x1, clip.right);
-    if (x0 < x1) std::fill(screen + y * kBackBufferWidth + x0, screen + y * kBackBufferWidth + x1, colour);
+void fillRow(Pixel16* screen, long y, long x0, long x1, Pixel16 colour) {
+    if (y < 0 || y >= kFrameHeight) return;
+    x0 = std::max<long>(x0, 0);
+    x1 = std::min<long>(x1, kFrameWidth);
+    if (x0 < x1) std::fill(screen + y * kFrameWidth + x0, screen + y * kFrameWidth + x1, colour);
 }
 
-void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour, const ScreenRect& clip) {
-    if (x < clip.left || x >= clip.right) return;
-    y0 = std::max<long>(y0, clip.top);
-    y1 = std::min<long>(y1, clip.bottom);
-    for (long y = y0; y < y1; ++y) screen[y * kBackBufferWidth + x] = colour;
-}
-
-void drawOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour,
-                 const ScreenRect& clip) {
-    const long left = x, top = y;
-    if (width > 0) {
-        fillRow(screen, top, left, left + width, colour, clip);
-        fillRow(screen, top + height, left, left + width, colour, clip);
-    }
-    if (height > 0) {
-        fillColumn(screen, left, top, top + height, colour, clip);
-        fillColumn(screen, left + width, top, top + height, colour, clip);
-    }
+void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
+    if (x < 0 || x >= kFrameWidth) return;
+    y0 = std::max<long>(y0, 0);
+    y1 = std::min<long>(y1, kFrameHeight);
+    for (long y = y0; y < y1; ++y) screen[y * kFrameWidth + x] = colour;
 }
 
 // True when the tile at (x, y) lies wholly under the picture, which is
@@ -65,42 +51,42 @@ bool hiddenByPicture(int x, int y) {
            y + kTileSize <= top + editor.imageHeight;
 }
 
-// The tiles of `clip`, which is whole tiles: those under the picture are
-// left out. Without a tile the background is black, never a stale frame.
-void drawBackground(const ScreenRect& clip) {
+// The tiles, but those under the picture. Without a tile the background is
+// black, never a stale frame.
+void drawBackground() {
     if (tileSurfaceReady()) {
-        for (int y = clip.top; y < clip.bottom; y += kTileSize)
-            for (int x = clip.left; x < clip.right; x += kTileSize)
+        for (int y = 0; y < kFrameHeight; y += kTileSize)
+            for (int x = 0; x < kFrameWidth; x += kTileSize)
                 if (!hiddenByPicture(x, y)) blitTile(x, y);
     } else if (Pixel16* screen = lockBackBuffer()) {
-        for (int y = clip.top; y < clip.bottom; ++y)
-            std::fill(screen + y * kBackBufferWidth + clip.left, screen + y * kBackBufferWidth + clip.right,
-                      Pixel16{0});
+        std::fill(screen, screen + kFrameWidth * kFrameHeight, Pixel16{0});
         unlockBackBuffer();
     }
 }
 
-void drawSprite(Pixel16* screen, const SpriteImage& sprite, int left, int top, const ScreenRect& clip) {
+void drawSprite(Pixel16* screen, const SpriteImage& sprite, int left, int top) {
     if (sprite.width <= 0 || sprite.height <= 0) return;
-    copyOpaque(screen, sprite.pixels.data(), sprite.width, left, top, sprite.width, sprite.height, clip);
+    copyOpaque(screen, sprite.pixels.data(), sprite.width, left, top, sprite.width, sprite.height);
 }
 
-// Every pixel layer, bottom up, as far as it lies in `clip` (whole tiles).
-void drawLayersIn(const ScreenRect& clip) {
-    drawBackground(clip);
+// The bottom-right corner's last pixel, where the loaded sprite ends.
+constexpr int kLastColumn = kFrameWidth - 1, kLastRow = kFrameHeight - 1;
+
+// Every pixel layer, bottom up.
+void drawLayers() {
+    drawBackground();
     if (Pixel16* screen = lockBackBuffer()) {
         if (editor.imageWidth > 0 && editor.imageHeight > 0)
             copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop, editor.imageWidth,
-                       editor.imageHeight, clip);
+                       editor.imageHeight);
         if (editor.captureWidth > 0 && editor.captureHeight > 0)
             copyTransparent(screen, editor.captureBuffer, editor.captureWidth, 0, 0, editor.captureWidth,
-                            editor.captureHeight, clip);
+                            editor.captureHeight);
         if (editor.spriteLoaded == 1)
-            drawSprite(screen, editor.loadedSprite, 639 - editor.loadedSprite.width, 479 - editor.loadedSprite.height,
-                       clip);
-        if (editor.panelVisible == 1)
-            drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, clip);
-        drawOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour, clip);
+            drawSprite(screen, editor.loadedSprite, kLastColumn - editor.loadedSprite.width,
+                       kLastRow - editor.loadedSprite.height);
+        if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0);
+        drawBoxOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour);
         unlockBackBuffer();
     }
 }
@@ -122,6 +108,8 @@ void drawPanelText() {
     releaseTextDc();
 }
 
+FrameInputs currentFrameInputs() { return FrameInputs{editor, editor.pictureChanges, editor.loadedSpriteChanges}; }
+
 void remember(const FrameInputs& inputs) {
     FrameHistory& history = editor.frameHistory;
     history.frames[1] = history.frames[0];
@@ -129,25 +117,12 @@ void remember(const FrameInputs& inputs) {
     history.known = std::min(history.known + 1, 2);
 }
 
-// Draws the frame of `now`, knowing what the back buffer and the capture
-// buffer hold: the frames of the last two inputs. Where they equal `now`
-// nothing is drawn; where only the box or the sprite number changed, only
-// what that damaged.
-void drawFrameSince(const FrameInputs& now) {
+// True when the back buffer and the capture buffer already hold the frame
+// of `now`: the last two frames had the same inputs (with a flip chain of
+// two, the back buffer holds the frame before the last).
+bool alreadyDrawn(const FrameInputs& now) {
     const FrameHistory& history = editor.frameHistory;
-    if (history.known < 2) {
-        composeFrame();
-        return;
-    }
-    const Damage damage = damageBetween(history.frames[1], now);
-    if (damage.whole) {
-        composeFrame();
-        return;
-    }
-    // The capture buffer holds the last frame's capture.
-    if (!sameCapture(history.frames[0], now)) captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
-    for (const ScreenRect& rect : damage.rects) drawLayersIn(rect);
-    if (damage.text) drawPanelText();
+    return history.known == 2 && history.frames[0] == now && history.frames[1] == now;
 }
 
 }  // namespace
@@ -172,12 +147,20 @@ void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
 }
 
 void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour) {
-    drawOutline(screen, x, y, width, height, colour, kWholeScreen);
+    const long left = x, top = y;
+    if (width > 0) {
+        fillRow(screen, top, left, left + width, colour);
+        fillRow(screen, top + height, left, left + width, colour);
+    }
+    if (height > 0) {
+        fillColumn(screen, left, top, top + height, colour);
+        fillColumn(screen, left + width, top, top + height, colour);
+    }
 }
 
 void composeFrameLayers() {
     captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
-    drawLayersIn(kWholeScreen);
+    drawLayers();
 }
 
 void composeFrame() {
@@ -195,7 +178,7 @@ void drawOverlaidFrame() {
         if (Pixel16* screen = lockBackBuffer()) {
             drawZoomView(screen);
             if (editor.panelVisible == 1)
-                drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0, kWholeScreen);
+                drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0);
             unlockBackBuffer();
         }
         if (editor.panelVisible == 1) drawPanelText();
@@ -209,7 +192,7 @@ void drawOverlaidFrame() {
         }
         drawHelpCardText();
     }
-    // The buffers now hold frames the mending rules know nothing of.
+    // The buffers now hold frames that are no plain frame of any inputs.
     forgetFrameHistory();
 }
 
@@ -224,10 +207,11 @@ void runFrame() {
         present();
         return;
     }
+    // A frame whose inputs did not change is not drawn again; any other is
+    // drawn whole, capture included. The display device sees whether the
+    // back buffer was drawn to and tells the screen.
     const FrameInputs now = currentFrameInputs();
-    // What the back buffer already holds is not drawn again; the display
-    // device sees what was drawn to and tells the screen.
-    drawFrameSince(now);
+    if (!alreadyDrawn(now)) composeFrame();
     remember(now);
     present();
 }

@@ -4,11 +4,9 @@
 
 #include "formats/pixel_format.h"
 
-// Keys, then the frame, then present. The back buffer holds the frame
-// before the last one: where the new frame's inputs differ from that one's
-// only in the box, its colour or the sprite number, only what they damaged
-// is drawn again; where they do not differ, nothing is. Either way the
-// frame is pixel for pixel the one composeFrame would draw.
+// Keys, then the frame, then present. A frame whose inputs are those of the
+// last two frames is already in the back buffer and is not drawn again;
+// any other frame is drawn whole by composeFrame, capture included.
 void runFrame();
 // The next runFrame draws whatever it finds (a new process, or a screen
 // drawn behind the editor's back).

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/frame.h"
@@ -21,9 +22,8 @@ struct Shown {
 };
 
 uint64_t fingerprint(const std::vector<uint16_t>& frame) {
-    uint64_t hash = 1469598103934665603ull;
-    for (uint16_t p : frame) hash = (hash ^ p) * 1099511628211ull;
-    return hash;
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size() * sizeof(uint16_t)));
 }
 
 // Runs the editor on keys held and let go at random, and returns every
@@ -47,9 +47,9 @@ std::vector<Shown> run(unsigned seed, bool wholeFrames) {
     return shown;
 }
 
-// Frames mended where only the box or the sprite number changed are, pixel
+// Frames left as they were because their inputs did not change are, pixel
 // for pixel and text for text, the frames drawn whole.
-TEST(FrameDamage, MendedFramesAreTheWholeFrames) {
+TEST(PlainFrames, FramesNotDrawnAgainAreTheFramesDrawnWhole) {
     ScratchFolder folder;
     writePicture("0.pcx", makeObjectsPicture(200, 150, 3));
     writePicture("1.PCX", makeObjectsPicture(640, 480, 4));
