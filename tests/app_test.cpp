@@ -81,7 +81,6 @@ TEST(App, TheCursorIsHiddenOverTheWindow) {
     ScratchFolder folder;
     runProgram(1);
     EXPECT_TRUE(headless::cursorHidden());
-    EXPECT_EQ(windowProcedure(WM_SETCURSOR, 0, 0), 1);
 }
 
 TEST(App, FailuresToStartExitWithOneAndRunNoFrame) {

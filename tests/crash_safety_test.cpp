@@ -42,9 +42,8 @@ TEST(CrashSafety, KilledWhileSavingLeavesAWholeSprite) {
         const auto bytes = readBytes("0.SPR");
         ASSERT_GE(bytes.size(), 4u);
         const int width = bytes[0] | (bytes[1] << 8), height = bytes[2] | (bytes[3] << 8);
-        // The first frame saves the capture of no frame yet: 0 x 0.
-        EXPECT_TRUE((width == 0 && height == 0) || ((width == 50 || width == 51) && height == 40))
-            << width << " x " << height;
+        // F5 writes nothing before a capture exists, so every file is a box.
+        EXPECT_TRUE((width == 50 || width == 51) && height == 40) << width << " x " << height;
         EXPECT_EQ(bytes.size(), std::size_t(4 + 2 * width * height)) << "round " << round;
         ++whole;
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int W = kBackBufferWidth;
+constexpr int W = kFrameWidth;
 
 class Display : public testing::Test {
 protected:
@@ -26,12 +26,12 @@ protected:
     void fill(Pixel16 value) {
         Pixel16* p = lockBackBuffer();
         ASSERT_NE(p, nullptr);
-        std::fill(p, p + W * kBackBufferHeight, value);
+        std::fill(p, p + W * kFrameHeight, value);
         unlockBackBuffer();
     }
     std::vector<Pixel16> snapshot() {
         Pixel16* p = lockBackBuffer();
-        std::vector<Pixel16> copy(p, p + W * kBackBufferHeight);
+        std::vector<Pixel16> copy(p, p + W * kFrameHeight);
         unlockBackBuffer();
         return copy;
     }
@@ -70,7 +70,7 @@ TEST_F(Display, BlitTile) {
         fill(0x1111);
         blitTile(c.x, c.y);
         const auto screen = snapshot();
-        for (int y = 0; y < kBackBufferHeight; ++y)
+        for (int y = 0; y < kFrameHeight; ++y)
             for (int x = 0; x < W; ++x) {
                 const bool inside = x >= c.drawnLeft && x < c.drawnRight && y >= c.drawnTop && y < c.drawnBottom;
                 const Pixel16 expected = inside ? tile[std::size_t((y - c.y) * 64 + (x - c.x))] : Pixel16(0x1111);
@@ -86,7 +86,7 @@ TEST_F(Display, TileSmallerThan32DrawsNothing) {
         createTileSurface(tile.data(), w, h);
         fill(0x1111);
         blitTile(0, 0);
-        EXPECT_EQ(snapshot(), std::vector<Pixel16>(W * kBackBufferHeight, 0x1111));
+        EXPECT_EQ(snapshot(), std::vector<Pixel16>(W * kFrameHeight, 0x1111));
     }
 }
 

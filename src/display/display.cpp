@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/platform.h"
@@ -12,7 +13,7 @@ namespace {
 
 enum class BackBufferState { Free, Locked, LentToText };
 
-constexpr std::size_t kBufferPixels = kBackBufferWidth * kBackBufferHeight;
+constexpr std::size_t kBufferPixels = kFrameWidth * kFrameHeight;
 
 struct DisplayDevice {
     bool open = false;
@@ -95,20 +96,20 @@ void blitTile(int32_t x, int32_t y) {
         return;
     if (!tileSurfaceReady()) return;
     device.backBufferDrawn = true;
-    const int32_t left = std::max<int32_t>(x, 0), right = std::min<int32_t>(x + kTileSize, kBackBufferWidth);
-    const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kBackBufferHeight);
+    const int32_t left = std::max<int32_t>(x, 0), right = std::min<int32_t>(x + kTileSize, kFrameWidth);
+    const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kFrameHeight);
     if (left >= right || top >= bottom) return;
     Pixel16* target = backBuffer();
     const Pixel16* tile = device.tilePixels.data();
     if (right - left == kTileSize) {
         // A whole tile row: a copy of fixed size the compiler inlines.
         for (int32_t row = top; row < bottom; ++row)
-            std::memcpy(target + row * kBackBufferWidth + left, tile + (row - y) * device.tileWidth,
+            std::memcpy(target + row * kFrameWidth + left, tile + (row - y) * device.tileWidth,
                         kTileSize * sizeof(Pixel16));
         return;
     }
     for (int32_t row = top; row < bottom; ++row)
-        std::memcpy(target + row * kBackBufferWidth + left, tile + (row - y) * device.tileWidth + (left - x),
+        std::memcpy(target + row * kFrameWidth + left, tile + (row - y) * device.tileWidth + (left - x),
                     static_cast<std::size_t>(right - left) * sizeof(Pixel16));
 }
 
@@ -136,13 +137,13 @@ void drawText(int32_t x, int32_t y, const char* text, uint32_t r, uint32_t g, ui
     const Pixel16 ink = scratch[0];
     // The rows and columns of the mask that land on the buffer.
     const int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
-    const int64_t endRow = std::min<int64_t>(mask.height, static_cast<int64_t>(kBackBufferHeight) - y);
+    const int64_t endRow = std::min<int64_t>(mask.height, static_cast<int64_t>(kFrameHeight) - y);
     const int64_t firstColumn = std::max<int64_t>(0, -static_cast<int64_t>(x));
-    const int64_t endColumn = std::min<int64_t>(mask.width, static_cast<int64_t>(kBackBufferWidth) - x);
+    const int64_t endColumn = std::min<int64_t>(mask.width, static_cast<int64_t>(kFrameWidth) - x);
     Pixel16* target = backBuffer();
     for (int64_t row = firstRow; row < endRow; ++row) {
         const uint8_t* coverage = mask.coverage.data() + row * mask.width;
-        const int64_t lineStart = (y + row) * kBackBufferWidth + x;
+        const int64_t lineStart = (y + row) * kFrameWidth + x;
         for (int64_t column = firstColumn; column < endColumn; ++column)
             if (coverage[column] >= 128) target[lineStart + column] = ink;
     }
@@ -161,11 +162,9 @@ void present() {
 }
 
 void resetDisplay() {
-    device.open = false;
-    device.backIndex = 1;
-    device.state = BackBufferState::Free;
-    std::memset(device.buffers, 0, sizeof device.buffers);
-    device.tilePixels.clear();
-    device.tileWidth = device.tileHeight = 0;
-    device.backBufferDrawn = device.lastPresentChangedScreen = true;
+    // Built again in place, every field at its start value: a field added
+    // later is reset with no further code, and the 1.2 MB of buffers are
+    // zeroed without a temporary.
+    device.~DisplayDevice();
+    new (&device) DisplayDevice();
 }

@@ -13,8 +13,6 @@
 #include "formats/limits.h"
 #include "formats/pixel_format.h"
 
-constexpr int kBackBufferWidth = kFrameWidth;
-constexpr int kBackBufferHeight = kFrameHeight;
 constexpr int kTileSize = 32;
 
 // Takes the screen over. False with the reason when it cannot.

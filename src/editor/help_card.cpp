@@ -39,7 +39,7 @@ void drawHelpCardBackground(Pixel16* screen) {
     const Pixel16 card = fromRgb888(editor.pixelFormat, 16, 24, 40),
                   edge = fromRgb888(editor.pixelFormat, 200, 200, 120);
     for (int y = kTop; y < kBottom; ++y) {
-        Pixel16* row = screen + y * kBackBufferWidth;
+        Pixel16* row = screen + y * kFrameWidth;
         const bool edgeRow = y == kTop || y == kBottom - 1;
         for (int x = kLeft; x < kRight; ++x) row[x] = edgeRow || x == kLeft || x == kRight - 1 ? edge : card;
     }

@@ -19,6 +19,6 @@ void startEditor() {
                       " has no readable 0.pcx (looked for 0.pcx in any case; F3 and F4 read 1.PCX to 100.PCX)");
     loadTileSprite();
     loadPanelSprite();
+    // The picture file name was set by loadPicture.
     editor.boxColour = defaultBoxColour(editor.pixelFormat);
-    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
 }

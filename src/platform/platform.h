@@ -114,8 +114,6 @@ void sleepMs(uint32_t milliseconds);
 uint32_t tickMs();
 
 // --- Screen -------------------------------------------------------------------
-constexpr int kScreenWidth = kFrameWidth;
-constexpr int kScreenHeight = kFrameHeight;
 
 // Takes the screen over at 640 x 480 in the display's 16-bit layout.
 bool openScreen(std::string& error);

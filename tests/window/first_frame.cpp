@@ -3,7 +3,8 @@
 // counting the top-level windows the command maps.
 //   first_frame [--settle MS] -- command [arguments]
 // Prints "first_frame_ms N windows_mapped M" once the block changed and
-// MS more milliseconds (default 1000) passed; then ends the command.
+// MS more milliseconds (default 1000) passed, counting every window mapped
+// before the frame that was seen; then ends the command.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -72,20 +73,27 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     int mapped = 0;
-    double firstFrame = -1;
-    const double giveUp = start + 60000;
-    for (;;) {
+    const auto countMaps = [&] {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) ++mapped;
         }
+    };
+    double firstFrame = -1;
+    const double giveUp = start + 60000;
+    for (;;) {
+        countMaps();
         const double now = nowMs();
         if (firstFrame < 0 && sampleRows(display, root, width, height) != before) firstFrame = now - start;
         if (firstFrame >= 0 && now - start >= firstFrame + settleMs) break;
         if (now > giveUp || waitpid(child, nullptr, WNOHANG) == child) break;
         usleep(1000);
     }
+    // The server answers requests in order: every window mapped before the
+    // frame that was seen has had its notice sent by now.
+    XSync(display, False);
+    countMaps();
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     if (firstFrame < 0) {

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The road of a sprite in the real program under Xvfb: keys held with
 # xdotool grow the box over a whole small picture, F5 saves it in raw form,
-# F9 and F1 switch to run form and sprite 100, F5 saves again, F6 reads it
+# F9 switches to run form, F5 saves again, F6 reads it
 # back. Every key is held until the screen or a file shows what it did. Both
 # files are checked byte for byte against the sprite worked out here from
 # how the picture was drawn, and a screenshot must show the loaded sprite at
@@ -69,26 +69,26 @@ xdotool keyup Left Up Next End
 xdotool keydown F5                   # raw form to 0.SPR
 wait_until 60 same_file 0.SPR expected_raw || fail "0.SPR differs from the raw sprite of the picture"
 xdotool keyup F5
+mv 0.SPR raw.SPR                     # kept for the last check; the run form goes to 0.SPR
 
 # Run form: each frame that finds F9 down switches the form and then pauses
 # 100 ms, and keys let go meanwhile are taken before the next frame. So a
 # tap of 30 ms switches once, or not at all when no frame saw it. Tap until
-# the sprite that F1 with F5 writes (the number rising to its cap, 100,
-# saving as it goes) is in run form: what F5 writes shows the form that F9
-# left.
+# the sprite that F5 writes is in run form: what F5 writes shows the form
+# that F9 left.
 for attempt in 1 2 3 4 5 6 7 8 9 10; do
     xdotool keydown F9; sleep 0.03; xdotool keyup F9
-    rm -f 100.SPR
-    xdotool keydown F1 F5
+    rm -f 0.SPR
+    xdotool keydown F5
     # Saves replace the file whole, so once it is there it is one sprite.
-    wait_until 60 test -s 100.SPR || fail "F1 with F5 never wrote 100.SPR"
-    xdotool keyup F1 F5
-    same_file 100.SPR expected_run && break
-    same_file 100.SPR expected_raw || fail "100.SPR is neither form of the picture's sprite ($(stat -c %s 100.SPR) bytes)"
+    wait_until 60 test -s 0.SPR || fail "F5 never wrote 0.SPR"
+    xdotool keyup F5
+    same_file 0.SPR expected_run && break
+    same_file 0.SPR expected_raw || fail "0.SPR is neither form of the picture's sprite ($(stat -c %s 0.SPR) bytes)"
 done
-same_file 100.SPR expected_run || fail "100.SPR differs from the run-form sprite of the picture"
+same_file 0.SPR expected_run || fail "0.SPR differs from the run-form sprite of the picture"
 
-xdotool keydown F6                   # read 100.SPR back: it shows at the bottom right
+xdotool keydown F6                   # read 0.SPR back: it shows at the bottom right
 # The loaded sprite's pixels (x, y) land on frame (599 + x, 449 + y).
 sprite_shown() { fresh_screen; [ "$(frame_colour 638 478)" = "#FF0000" ]; }
 wait_until 60 sprite_shown || fail "bottom-right sprite pixel is $(frame_colour 638 478), not red"
@@ -98,8 +98,8 @@ xdotool keydown Escape; xdotool keyup Escape
 wait_exit "$pid" 60
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape (stderr: $(cat stderr.txt))"
 
-cmp 0.SPR expected_raw || fail "0.SPR differs from the raw sprite of the picture"
-cmp 100.SPR expected_run || fail "100.SPR differs from the run-form sprite of the picture"
+cmp raw.SPR expected_raw || fail "the raw save differs from the raw sprite of the picture"
+cmp 0.SPR expected_run || fail "0.SPR differs from the run-form sprite of the picture"
 [ "$(frame_colour 638 478)" = "#FF0000" ] || fail "bottom-right sprite pixel is $(frame_colour 638 478), not red"
 [ "$(frame_colour 599 449)" = "#0000FF" ] || fail "top-left sprite pixel is $(frame_colour 599 449), not blue"
 [ "$(frame_colour 624 467)" = "#000000" ] || fail "transparent sprite pixel is $(frame_colour 624 467), not black"

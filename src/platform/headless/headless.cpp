@@ -125,13 +125,13 @@ bool openScreen(std::string& error) {
 }
 
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return;
     const bool is565 = state.options.layout == headless::ScreenLayout::Rgb565;
-    surface[y * kScreenWidth + x] = packRgb(is565 ? PixelFormat::Rgb565 : PixelFormat::Rgb555, r, g, b);
+    surface[y * kFrameWidth + x] = packRgb(is565 ? PixelFormat::Rgb565 : PixelFormat::Rgb555, r, g, b);
 }
 
 bool presentFrame(const uint16_t* pixels, FrameContent content) {
-    const uint16_t* end = pixels + kScreenWidth * kScreenHeight;
+    const uint16_t* end = pixels + kFrameWidth * kFrameHeight;
     const bool changed = !std::equal(pixels, end, state.lastFrame.begin(), state.lastFrame.end());
     headless::BufferRecord& buffer = state.buffers[pixels];
     // The program claims an untouched frame only when it knows; a wrong

@@ -23,7 +23,7 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kFramePixels = kScreenWidth * kScreenHeight;
+constexpr std::size_t kFramePixels = kFrameWidth * kFrameHeight;
 
 struct Screen {
     bool layoutIs555 = false;
@@ -86,13 +86,13 @@ bool openRenderer(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(screen.renderer, &outputWidth, &outputHeight);
-    SDL_RenderSetLogicalSize(screen.renderer, kScreenWidth, kScreenHeight);
+    SDL_RenderSetLogicalSize(screen.renderer, kFrameWidth, kFrameHeight);
     // Whole-number scaling keeps every pixel the same size, where it fits.
     SDL_RenderSetIntegerScale(screen.renderer,
-                              (outputWidth >= kScreenWidth && outputHeight >= kScreenHeight) ? SDL_TRUE : SDL_FALSE);
+                              (outputWidth >= kFrameWidth && outputHeight >= kFrameHeight) ? SDL_TRUE : SDL_FALSE);
     screen.texture =
         SDL_CreateTexture(screen.renderer, screen.layoutIs555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565,
-                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+                          SDL_TEXTUREACCESS_STREAMING, kFrameWidth, kFrameHeight);
     if (screen.texture == nullptr) {
         error = SDL_GetError();
         return false;
@@ -141,7 +141,7 @@ bool acquireSurface(std::string& error) {
 void changedParts(const uint16_t* pixels, bool sameAsShown, std::vector<sdl::FrameRect>& changed) {
     changed.clear();
     if (screen.redrawAll) {
-        changed.push_back(sdl::FrameRect{0, 0, kScreenWidth, kScreenHeight});
+        changed.push_back(sdl::FrameRect{0, 0, kFrameWidth, kFrameHeight});
         return;
     }
     if (!sameAsShown) sdl::findChangedBlocks(pixels, screen.shown.data(), changed);
@@ -164,7 +164,7 @@ void showOnSurface(const uint16_t* pixels, const std::vector<sdl::FrameRect>& ch
 }
 
 void showWithRenderer(const uint16_t* pixels) {
-    SDL_UpdateTexture(screen.texture, nullptr, pixels, kScreenWidth * 2);
+    SDL_UpdateTexture(screen.texture, nullptr, pixels, kFrameWidth * 2);
     SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
     SDL_RenderClear(screen.renderer);
     SDL_RenderCopy(screen.renderer, screen.texture, nullptr, nullptr);
@@ -192,8 +192,8 @@ intptr_t pointerInFrame(int windowX, int windowY) {
         const long offset = static_cast<long>(point) - origin;
         return static_cast<int>((offset < 0 ? offset * size - (extent - 1) : offset * size) / extent);
     };
-    return pointerParam(toFrame(windowX, frame.left, frame.width, kScreenWidth),
-                        toFrame(windowY, frame.top, frame.height, kScreenHeight));
+    return pointerParam(toFrame(windowX, frame.left, frame.width, kFrameWidth),
+                        toFrame(windowY, frame.top, frame.height, kFrameHeight));
 }
 }  // namespace sdl
 
@@ -208,8 +208,8 @@ bool openScreen(std::string& error) {
 }
 
 void setPixelRgb(uint16_t* surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-    surface[y * kScreenWidth + x] = packRgb(screen.layoutIs555 ? PixelFormat::Rgb555 : PixelFormat::Rgb565, r, g, b);
+    if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return;
+    surface[y * kFrameWidth + x] = packRgb(screen.layoutIs555 ? PixelFormat::Rgb555 : PixelFormat::Rgb565, r, g, b);
 }
 
 bool presentFrame(const uint16_t* pixels, FrameContent content) {
@@ -222,7 +222,7 @@ bool presentFrame(const uint16_t* pixels, FrameContent content) {
             showOnSurface(pixels, screen.changed);
         for (const sdl::FrameRect& block : screen.changed)
             for (int y = block.top; y < block.bottom; ++y)
-                std::memcpy(screen.shown.data() + y * kScreenWidth + block.left, pixels + y * kScreenWidth + block.left,
+                std::memcpy(screen.shown.data() + y * kFrameWidth + block.left, pixels + y * kFrameWidth + block.left,
                             static_cast<std::size_t>(block.right - block.left) * sizeof(uint16_t));
         screen.redrawAll = false;
     }

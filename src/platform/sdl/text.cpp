@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
+#include "fonts/font_file.h"
 #include "platform/platform.h"
-#include "platform/sdl/font_file.h"
 
 namespace platform {
 namespace {
@@ -23,7 +23,7 @@ std::map<std::string, TextMask> cache;
 
 void openFont() {
     fontTried = true;
-    const std::string path = sdl::findKoreanFontFile();
+    const std::string path = fonts::findKoreanFontFile();
     if (path.empty()) {
         std::fprintf(
             stderr,

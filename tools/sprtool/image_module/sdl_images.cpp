@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl/font_file.h"
+#include "fonts/font_file.h"
 #include "sprtool/image_module/image_module.h"
 #include "sprtool/image_module/jpeg_rows.h"
 
@@ -201,7 +201,7 @@ bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8
 
 // The label font, opened once for each size asked for in a row.
 TTF_Font* labelFont(int pixelSize, std::string& error) {
-    static const std::string fontFile = platform::sdl::findKoreanFontFile();
+    static const std::string fontFile = fonts::findKoreanFontFile();
     static TTF_Font* font = nullptr;
     static int openSize = 0;
     if (font != nullptr && openSize == pixelSize) return font;

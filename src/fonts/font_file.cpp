@@ -1,8 +1,8 @@
-#include "platform/sdl/font_file.h"
+#include "fonts/font_file.h"
 
 #include <fontconfig/fontconfig.h>
 
-namespace platform::sdl {
+namespace fonts {
 
 std::string findKoreanFontFile() {
     std::string path;
@@ -30,4 +30,4 @@ std::string findKoreanFontFile() {
     return path;
 }
 
-}  // namespace platform::sdl
+}  // namespace fonts

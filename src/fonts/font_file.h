@@ -2,8 +2,8 @@
 // Finding a font that shows Korean text, through fontconfig.
 #include <string>
 
-namespace platform::sdl {
+namespace fonts {
 // The file of the best sans-serif font covering Korean, or "" when none is
 // installed.
 std::string findKoreanFontFile();
-}  // namespace platform::sdl
+}  // namespace fonts
