@@ -30,6 +30,8 @@
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 #include "platform/headless/headless.h"
+#include "sprtool/carray_words.h"
+#include "sprtool/embedded/sprite_blit.h"
 
 namespace {
 
@@ -246,6 +248,28 @@ void decode(benchmark::State& state, SpriteForm form, const std::string& kind) {
     }
 }
 
+// --- The microcontroller blitter ------------------------------------------------
+
+// The sheet drawn by sprite_blit.h as carray lays it out: run form skips its
+// transparent runs; raw form tests every pixel for the transparent colour,
+// as TFT_eSPI's pushImage with a transparent colour does.
+void blitSheet(benchmark::State& state, SpriteForm form, const std::string& kind) {
+    SpriteImage sheet;
+    sheet.width = kW, sheet.height = kH;
+    sheet.pixels = spritePixels(kind);
+    const std::vector<uint16_t> words = spriteArrayWords(sheet, form, false);
+    const sprite_image image{
+        uint16_t(kW),           uint16_t(kH), uint8_t(form == SpriteForm::Run ? SPRITE_RUN : SPRITE_RAW), 0,
+        uint32_t(words.size()), words.data()};
+    std::size_t zeros = 0;
+    for (Pixel16 p : sheet.pixels) zeros += p == 0;
+    state.counters["transparent"] = double(zeros) / double(sheet.pixels.size());
+    for (auto _ : state) {
+        sprite_blit(frameB.data(), kW, kH, &image, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
 // Keeps every repetition's time per iteration for the table, and shows
 // only the aggregates (mean, median, spread) on the console.
 class Collector : public benchmark::ConsoleReporter {
@@ -320,6 +344,12 @@ void registerBenchmarks() {
     benchmark::RegisterBenchmark("compose/panel_cold", composeWithPanelCold)->UseManualTime()->Iterations(40);
     for (const char* kind : {"disc", "ring", "salt"})
         benchmark::RegisterBenchmark((std::string("transparent/") + kind).c_str(), transparent, std::string(kind));
+    for (const char* kind : {"sheet", "flat", "salt"}) {
+        benchmark::RegisterBenchmark((std::string("blit/run/") + kind).c_str(), blitSheet, SpriteForm::Run,
+                                     std::string(kind));
+        benchmark::RegisterBenchmark((std::string("blit/raw_keyed/") + kind).c_str(), blitSheet, SpriteForm::Raw,
+                                     std::string(kind));
+    }
     benchmark::RegisterBenchmark("encode/raw/flat", encode, SpriteForm::Raw, std::string("flat"));
     benchmark::RegisterBenchmark("decode/raw/flat", decode, SpriteForm::Raw, std::string("flat"));
     for (const char* kind : {"flat", "sheet", "salt"}) {
@@ -358,6 +388,10 @@ int main(int argc, char** argv) {
         {"loadSprite run flat vs memcpy", "decode/run/flat", "memcpy/frame", false, 2.5},
         {"loadSprite run sheet vs memcpy", "decode/run/sheet", "memcpy/frame", false, 4},
         {"loadSprite run salt vs memcpy", "decode/run/salt", "memcpy/frame", false, 30},
+        {"sprite_blit run vs raw keyed, sheet", "blit/run/sheet", "blit/raw_keyed/sheet", true, 2},
+        {"sprite_blit run vs raw keyed, flat", "blit/run/flat", "blit/raw_keyed/flat", true, 2},
+        {"sprite_blit run vs raw keyed, salt", "blit/run/salt", "blit/raw_keyed/salt", true, 0.5},
+        {"sprite_blit run sheet vs memcpy", "blit/run/sheet", "memcpy/frame", false, 4},
     };
     printTable(collector, rows, std::size(rows));
     return 0;

@@ -32,12 +32,24 @@ measure() {
     after="$(ticks "$1")"
     awk -v t="$((after - before))" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
 }
-start() { (cd "$SCRATCH" && exec "$@") 2>/dev/null & EDITOR_PID=$!; }
+start() { (cd "$SCRATCH" && exec env SPRCUT_SCREEN="${SPRCUT_SCREEN:-}" "$@") 2>/dev/null & EDITOR_PID=$!; }
 stop() { kill "$EDITOR_PID" 2>/dev/null; wait "$EDITOR_PID" 2>/dev/null; EDITOR_PID=; }
 
 active=() changing=() inactive=() loop=() full=()
+active_gpu=() changing_gpu=()
 for _ in $(seq 1 "$runs"); do
-    start "$root/build-bench/sprcut"
+    # The GPU renderer's path (Mesa's software OpenGL under Xvfb), beside
+    # the window surface's that Xvfb gets by itself.
+    SPRCUT_SCREEN=renderer start "$root/build-bench/sprcut"
+    wait_for_window "MAROVEL 16-Bit Image" >/dev/null || { echo "pacing: no window" >&2; exit 1; }
+    xdotool keydown F8; sleep 0.05; xdotool keyup F8
+    sleep 0.5
+    active_gpu+=("$(measure "$EDITOR_PID")")
+    xdotool keydown F10
+    changing_gpu+=("$(measure "$EDITOR_PID")")
+    xdotool keyup F10
+    stop
+    SPRCUT_SCREEN=surface start "$root/build-bench/sprcut"
     wait_for_window "MAROVEL 16-Bit Image" >/dev/null || { echo "pacing: no window" >&2; exit 1; }
     xdotool keydown F8; sleep 0.05; xdotool keyup F8   # the panel on
     sleep 0.5
@@ -88,3 +100,5 @@ echo "median of $runs runs of $seconds s each, share of one core (range in brack
 row "active, nothing changing" 1.5 "poll-and-sleep" 2 "${active[@]}" -- "${loop[@]}"
 row "every frame changing (F10)" 6 "full frame 60 Hz" 1 "${changing[@]}" -- "${full[@]}"
 row "inactive (focus elsewhere)" 0.5 "" "" "${inactive[@]}" --
+row "renderer: nothing changing" 1.5 "poll-and-sleep" 2 "${active_gpu[@]}" -- "${loop[@]}"
+row "renderer: every frame (F10)" 6 "full frame 60 Hz" 1 "${changing_gpu[@]}" -- "${full[@]}"

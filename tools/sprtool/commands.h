@@ -19,3 +19,4 @@ extern const Command kInfoCommand;
 extern const Command kGridCommand;
 extern const Command kAutoCommand;
 extern const Command kSheetCommand;
+extern const Command kCArrayCommand;

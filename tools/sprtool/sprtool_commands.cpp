@@ -7,8 +7,8 @@
 
 namespace {
 
-const Command* const kCommands[] = {&kCutCommand,   &kGridCommand,  &kAutoCommand, &kInfoCommand,
-                                    &kToPcxCommand, &kToPngCommand, &kSheetCommand};
+const Command* const kCommands[] = {&kCutCommand,   &kGridCommand,  &kAutoCommand,  &kInfoCommand,
+                                    &kToPcxCommand, &kToPngCommand, &kSheetCommand, &kCArrayCommand};
 
 void printOverview(std::ostream& out) {
     out << "usage: sprtool COMMAND [ARGS]\n"

@@ -80,13 +80,15 @@ bool refuseSameFile(const std::string& output, const std::string& input, std::os
     return true;
 }
 
-bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err) {
+bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err,
+                    SpriteForm* formRead) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err)) return false;
     const PixelFormat format = formatOf(args);
     std::string error;
     if (args.has("--raw") || args.has("--run")) {
         const SpriteForm form = args.has("--run") ? SpriteForm::Run : SpriteForm::Raw;
+        if (formRead != nullptr) *formRead = form;
         if (decodeSprite(form, bytes.data(), bytes.size(), format, sprite, error)) return true;
         fileError(err, path, std::string("not a ") + spriteFormName(form) + "-form sprite: " + error);
         return false;
@@ -98,9 +100,10 @@ bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage
         std::size_t used = 0;
         if (!decodeSprite(form, bytes.data(), bytes.size(), format, candidate, error, &used))
             reasons += std::string("; ") + spriteFormName(form) + " form: " + error;
-        else if (used == bytes.size())
+        else if (used == bytes.size()) {
             ++exact, sprite = std::move(candidate);
-        else
+            if (formRead != nullptr) *formRead = form;
+        } else
             reasons += std::string("; ") + spriteFormName(form) + " form: " + std::to_string(bytes.size() - used) +
                        " bytes left over";
     }

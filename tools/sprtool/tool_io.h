@@ -23,7 +23,9 @@ SpriteForm formOf(const ParsedArgs& args);     // --run or raw
 // Reads a sprite file in the form --raw or --run names; without either, in
 // the one form that reads the whole file exactly (as `info` decides). False
 // after reporting why on err, naming the file.
-bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err);
+// `form`, when given, gets the form the file was read in.
+bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err,
+                    SpriteForm* form = nullptr);
 
 // Orders names as a person would: runs of digits by their number, so
 // "2.SPR" comes before "10.SPR".
