@@ -179,16 +179,15 @@ TEST_F(SprtoolHostile, OutputsThatAreTheInputOrAStreamOrAFifo) {
     EXPECT_EQ(Bytes(toStdout.out.begin(), toStdout.out.end()), readBytes("file.spr"));
 }
 
-// A picture whose name is not UTF-8 cannot go into JSON: the run stops
-// before it writes any sprite, with a line, not an abort.
+// Sprite names in a folder whose name is not UTF-8 cannot go into JSON: the
+// run stops before it writes any sprite, with a line, not an abort.
 TEST_F(SprtoolHostile, NamesJsonCannotHoldStopTheRunBeforeItWrites) {
-    const std::string latin1 = "caf\xE9.pcx";
-    writePicture(latin1, solidPicture(4, 2, 10, 200, 10));
-    const ToolRun r = sprtool({"grid", latin1, "2", "2", "--json", "atlas.json", "--dir", "out"});
+    const std::string latin1 = "caf\xE9";
+    const ToolRun r = sprtool({"grid", "pic.pcx", "2", "1", "--json", "atlas.json", "--dir", latin1});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("not valid UTF-8"), std::string::npos) << r.err;
     EXPECT_FALSE(fileExists("atlas.json"));
-    EXPECT_FALSE(fileExists("out/0.SPR"));
+    EXPECT_FALSE(fileExists(latin1 + "/0.SPR"));
 }
 
 // sprtool copied elsewhere, with no module, a cut-short copy of it, or a

@@ -488,7 +488,7 @@ TEST_F(Sprtool, GridAndAutoWriteAnAtlas) {
     writePicture("sheet.pcx",
                  objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));
     const ToolRun grid = sprtool({"grid", "sheet.pcx", "4", "4", "--offset", "1,1", "--gap", "1,1", "--trim",
-                                  "--skip-empty", "--dir", "cells", "--json", "cells.json"});
+                                  "--skip-empty", "--dir", "cells", "--json", "cells.json", "--json-layout", "array"});
     ASSERT_EQ(grid.code, 0) << grid.err;
     const auto bytes = readBytes("cells.json");
     const nlohmann::json atlas = nlohmann::json::parse(bytes.begin(), bytes.end());
@@ -500,10 +500,12 @@ TEST_F(Sprtool, GridAndAutoWriteAnAtlas) {
     EXPECT_EQ(second["spriteSourceSize"], (nlohmann::json{{"x", 1}, {"y", 3}, {"w", 2}, {"h", 1}}));
     EXPECT_EQ(second["sourceSize"], (nlohmann::json{{"w", 4}, {"h", 4}}));
     EXPECT_EQ(atlas["frames"][0]["trimmed"], false) << "the first object fills its cell";
-    EXPECT_EQ(atlas["meta"]["image"], "sheet.pcx");
+    EXPECT_EQ(atlas["meta"]["image"], "cells.png") << "no browser reads PCX: the picture goes beside as PNG";
+    EXPECT_TRUE(fileExists("cells.png"));
     EXPECT_EQ(atlas["meta"]["size"], (nlohmann::json{{"w", 16}, {"h", 11}}));
 
-    ASSERT_EQ(sprtool({"auto", "sheet.pcx", "--json", "objects.json", "--dir", "objects"}).code, 0);
+    ASSERT_EQ(
+        sprtool({"auto", "sheet.pcx", "--json", "objects.json", "--dir", "objects", "--json-layout", "array"}).code, 0);
     const auto autoBytes = readBytes("objects.json");
     const nlohmann::json found = nlohmann::json::parse(autoBytes.begin(), autoBytes.end());
     ASSERT_EQ(found["frames"].size(), 3u);

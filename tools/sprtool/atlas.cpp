@@ -1,28 +1,99 @@
 #include "sprtool/atlas.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "sprtool/tool_io.h"
-
-std::string atlasJson(const std::string& pictureName, int pictureWidth, int pictureHeight,
-                      const std::vector<NumberedBox>& boxes, const std::vector<std::string>& fileNames) {
+std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     using nlohmann::json;
-    json frames = json::array();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        const NumberedBox& b = boxes[i];
-        const bool trimmed = b.x != b.cell.x || b.y != b.cell.y || b.width != b.cell.width || b.height != b.cell.height;
-        frames.push_back({
-            {"filename", fileNames[i]},
-            {"frame", {{"x", b.x}, {"y", b.y}, {"w", b.width}, {"h", b.height}}},
+    const auto frameJson = [](const AtlasFrame& f) {
+        const bool trimmed =
+            f.offsetX != 0 || f.offsetY != 0 || f.width != f.sourceWidth || f.height != f.sourceHeight;
+        return json{
+            {"frame", {{"x", f.x}, {"y", f.y}, {"w", f.width}, {"h", f.height}}},
             {"rotated", false},
             {"trimmed", trimmed},
-            {"spriteSourceSize", {{"x", b.x - b.cell.x}, {"y", b.y - b.cell.y}, {"w", b.width}, {"h", b.height}}},
-            {"sourceSize", {{"w", b.cell.width}, {"h", b.cell.height}}},
-        });
-    }
-    const json atlas = {
-        {"frames", frames},
-        {"meta", {{"app", "sprtool"}, {"image", pictureName}, {"size", {{"w", pictureWidth}, {"h", pictureHeight}}}}},
+            {"spriteSourceSize", {{"x", f.offsetX}, {"y", f.offsetY}, {"w", f.width}, {"h", f.height}}},
+            {"sourceSize", {{"w", f.sourceWidth}, {"h", f.sourceHeight}}},
+        };
     };
-    return atlas.dump(2) + "\n";
+    json frames = layout == AtlasLayout::Hash ? json::object() : json::array();
+    for (const AtlasFrame& f : atlas.frames) {
+        if (layout == AtlasLayout::Hash) {
+            frames[f.name] = frameJson(f);
+        } else {
+            json entry = {{"filename", f.name}};
+            entry.update(frameJson(f));
+            frames.push_back(entry);
+        }
+    }
+    json meta = {{"app", "sprtool"},
+                 {"version", "1"},
+                 {"image", atlas.image},
+                 {"format", "RGBA8888"},
+                 {"size", {{"w", atlas.imageWidth}, {"h", atlas.imageHeight}}},
+                 {"scale", "1"}};
+    json result = {{"frames", frames}};
+    if (!atlas.animations.empty()) {
+        json animations = json::object(), tags = json::array();
+        for (const AtlasAnimation& a : atlas.animations) {
+            json names = json::array();
+            for (std::size_t i : a.frames) names.push_back(atlas.frames[i].name);
+            animations[a.name] = names;
+            // Aseprite's tags give a range of frames in the order of the list.
+            if (!a.frames.empty())
+                tags.push_back({{"name", a.name}, {"from", a.frames.front()}, {"to", a.frames.back()},
+                                {"direction", "forward"}});
+        }
+        result["animations"] = animations;
+        meta["frameTags"] = tags;
+    }
+    result["meta"] = meta;
+    return result.dump(2) + "\n";
+}
+
+bool parseAtlasLayout(const std::string& text, AtlasLayout& layout) {
+    if (text == "array") layout = AtlasLayout::Array;
+    else if (text == "hash") layout = AtlasLayout::Hash;
+    else return false;
+    return true;
+}
+
+std::string folderOfPath(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string pathRelativeTo(const std::string& folder, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path base = fs::absolute(folder.empty() ? "." : folder, failed).lexically_normal();
+    const fs::path target = fs::absolute(path, failed).lexically_normal();
+    if (failed) return path;
+    const fs::path relative = target.lexically_relative(base);
+    return relative.empty() ? path : relative.generic_string();
+}
+
+bool expandNamePattern(const std::string& pattern, long number, std::string& name) {
+    name.clear();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '{') {
+            name += pattern[i];
+            continue;
+        }
+        const std::size_t close = pattern.find('}', i);
+        if (close == std::string::npos) return false;
+        const std::string field = pattern.substr(i + 1, close - i - 1);
+        std::string digits = std::to_string(number);
+        if (field.rfind("n:0", 0) == 0 && field.size() > 3) {
+            const std::string widthText = field.substr(3);
+            if (widthText.find_first_not_of("0123456789") != std::string::npos || widthText.size() > 2) return false;
+            const std::size_t width = std::stoul(widthText);
+            if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+        } else if (field != "n") {
+            return false;
+        }
+        name += digits;
+        i = close;
+    }
+    return true;
 }

@@ -1,11 +1,47 @@
 #pragma once
-// An atlas of cut sprites for game engines and texture packers: the "JSON
-// array" layout (frames with filename, frame, rotated, trimmed,
-// spriteSourceSize and sourceSize; meta with the picture's name and size).
+// Atlases of sprites for game engines and texture packers, in the layouts
+// TexturePacker and Aseprite write and PixiJS and Phaser read: "array"
+// (frames a list, each with its filename) or "hash" (frames keyed by name).
+// Each frame: its rectangle in the image, whether it was trimmed, where the
+// trimmed rectangle sits in the untrimmed one, and the untrimmed size.
+// Animations go to Pixi's `animations` and Aseprite's `meta.frameTags`.
 #include <string>
+#include <utility>
 #include <vector>
 
-struct NumberedBox;
+struct AtlasFrame {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;  // in the image
+    int offsetX = 0, offsetY = 0;             // of the trimmed rectangle in the untrimmed one
+    int sourceWidth = 0, sourceHeight = 0;    // untrimmed
+};
 
-std::string atlasJson(const std::string& pictureName, int pictureWidth, int pictureHeight,
-                      const std::vector<NumberedBox>& boxes, const std::vector<std::string>& fileNames);
+struct AtlasAnimation {
+    std::string name;
+    std::vector<std::size_t> frames;  // indices into the frames, in order
+};
+
+enum class AtlasLayout { Array, Hash };
+
+struct Atlas {
+    std::string image;  // relative to the JSON file's folder
+    int imageWidth = 0, imageHeight = 0;
+    std::vector<AtlasFrame> frames;
+    std::vector<AtlasAnimation> animations;
+};
+
+// The JSON text. Throws (nlohmann's exceptions) when a name is not UTF-8.
+std::string atlasJson(const Atlas& atlas, AtlasLayout layout);
+
+// --json-layout's value; false when it is neither "array" nor "hash".
+bool parseAtlasLayout(const std::string& text, AtlasLayout& layout);
+
+// `path` relative to `folder` ("" for the working folder), with '/'.
+std::string pathRelativeTo(const std::string& folder, const std::string& path);
+// The folder part of a path, "" for none.
+std::string folderOfPath(const std::string& path);
+
+// A name from a pattern: "{n}" the number, "{n:03}" zero-padded to 3
+// digits; any other text as it stands. False when a brace is not one of
+// these.
+bool expandNamePattern(const std::string& pattern, long number, std::string& name);

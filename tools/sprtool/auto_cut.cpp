@@ -1,5 +1,6 @@
 // sprtool auto: every separate object of a picture as a sprite.
 #include <algorithm>
+#include <optional>
 
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
@@ -14,8 +15,11 @@ constexpr const char* kHelp =
     "(after the conversion to 16 bits, so only pure black is background), and\n"
     "writes the box around each group as N.SPR, numbered from --first (0) in\n"
     "reading order, and prints the boxes. Reading order goes by rows, top to\n"
-    "bottom, each left to right: a row is the topmost group left and every\n"
-    "group that starts above the bottom of a group already in the row.\n"
+    "bottom, each left to right: a row is the topmost group not yet placed and\n"
+    "every group whose vertical middle lies within that group's height.\n"
+    "  --cells W,H    one sprite for each W x H cell of a grid from the top left,\n"
+    "                 trimmed to its non-zero pixels (a tile with gaps stays one\n"
+    "                 sprite); empty cells are left out\n"
     "  --join N       also join groups whose boxes lie within N pixels of each\n"
     "                 other (a detached hat, a shadow); without it only\n"
     "                 touching pixels join\n"
@@ -24,9 +28,9 @@ constexpr const char* kHelp =
     "  --dir DIR      write into DIR, made with its parents if need be (the\n"
     "                 working folder otherwise)\n"
     "  --force        overwrite existing sprite files\n"
-    "  --json FILE    also write an atlas of the sprites: each file's name and\n"
-    "                 its rectangle in the picture (the JSON array layout\n"
-    "                 texture packers write)\n" PICTURE_HELP;
+    ATLAS_HELP
+    "  --tags rows    each row an animation in the atlas, named by\n"
+    "  --tag-name P   P with {n} the row number (row_{n})\n" PICTURE_HELP;
 
 using Group = PixelObject;
 
@@ -97,21 +101,60 @@ void joinNearGroups(std::vector<Group>& groups, int distance) {
     }
 }
 
-// Reading order: rows of groups from the top, each row left to right. A row
-// starts with the topmost group left and takes in every group that starts
-// above the row's bottom, which grows with each group taken in, so frames
-// of unequal heights in one row stay together.
-void sortInReadingOrder(std::vector<Group>& groups) {
-    std::sort(groups.begin(), groups.end(),
-              [](const Group& a, const Group& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
-    for (std::size_t i = 0; i < groups.size();) {
-        int rowBottom = groups[i].bottom;
-        std::size_t j = i + 1;
-        for (; j < groups.size() && groups[j].top <= rowBottom; ++j) rowBottom = std::max(rowBottom, groups[j].bottom);
-        std::sort(groups.begin() + long(i), groups.begin() + long(j),
-                  [](const Group& a, const Group& b) { return a.left < b.left; });
-        i = j;
+// Reading order: rows from the top, each left to right. A row's band runs
+// from the top of the topmost group not yet placed to the lowest bottom of
+// the groups that start no lower than that group's bottom (frames of
+// unequal heights in one strip); the row is every group left whose
+// vertical middle lies in the band. The band is found in one step, so rows
+// never chain into one another, as they would on a packed sheet whose
+// tiles touch. Every group left starts no higher than the band's top, and
+// the bands' bottoms grow from row to row, so one pass over the groups
+// sorted by their middles finds every row. Sets each group's row.
+std::vector<std::pair<Group, int>> inReadingOrder(std::vector<Group> groups) {
+    const auto byTop = [](const Group& a, const Group& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; };
+    std::sort(groups.begin(), groups.end(), byTop);
+    std::vector<std::size_t> byMiddle(groups.size());
+    for (std::size_t i = 0; i < byMiddle.size(); ++i) byMiddle[i] = i;
+    const auto middle2 = [&](std::size_t i) { return long{groups[i].top} + groups[i].bottom; };  // twice the middle
+    std::stable_sort(byMiddle.begin(), byMiddle.end(),
+                     [&](std::size_t a, std::size_t b) { return middle2(a) < middle2(b); });
+    std::vector<bool> placed(groups.size(), false);
+    std::vector<std::pair<Group, int>> ordered;
+    std::size_t nextMiddle = 0;
+    int row = 0;
+    for (std::size_t first = 0; first < groups.size(); ++first) {
+        if (placed[first]) continue;
+        const std::size_t rowStart = ordered.size();
+        int bandBottom = groups[first].bottom;
+        for (std::size_t j = first; j < groups.size() && groups[j].top <= groups[first].bottom; ++j)
+            if (!placed[j]) bandBottom = std::max(bandBottom, groups[j].bottom);
+        const long bottom2 = 2L * bandBottom;
+        for (; nextMiddle < byMiddle.size() && middle2(byMiddle[nextMiddle]) <= bottom2; ++nextMiddle) {
+            const std::size_t i = byMiddle[nextMiddle];
+            if (placed[i]) continue;
+            placed[i] = true;
+            ordered.push_back({groups[i], row});
+        }
+        std::sort(ordered.begin() + long(rowStart), ordered.end(),
+                  [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
+        ++row;
     }
+    return ordered;
+}
+
+// --cells W,H: each cell of the grid one sprite, trimmed to its non-zero
+// pixels, so that a tile with gaps inside stays whole; empty cells left out.
+std::vector<std::pair<Group, int>> cellObjects(const Picture& picture, int cellWidth, int cellHeight) {
+    std::vector<std::pair<Group, int>> found;
+    int row = 0;
+    for (long y = 0; y < picture.height; y += cellHeight, ++row)
+        for (long x = 0; x < picture.width; x += cellWidth) {
+            PixelObject bounds;
+            if (nonZeroBounds(picture.pixels.data(), picture.width, picture.height, int(x), int(y),
+                              int(x) + cellWidth - 1, int(y) + cellHeight - 1, bounds))
+                found.push_back({bounds, row});
+        }
+    return found;
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
@@ -125,14 +168,29 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                 return usageError(err, std::string(option) + " takes a number from 0 to 32767", kHelp);
             *target = *n;
         }
+    std::optional<std::pair<int, int>> cells;
+    if (const std::string* text = args.value("--cells")) {
+        cells = parsePair(*text);
+        if (!cells || cells->first < 1 || cells->second < 1 || cells->first > 32767 || cells->second > 32767)
+            return usageError(err, "--cells takes W,H of whole numbers from 1 to 32767", kHelp);
+    }
     Picture picture;
     if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
-    std::vector<Group> groups = findObjects(picture.pixels.data(), picture.width, picture.height);
-    if (join >= 0) joinNearGroups(groups, join);
-    sortInReadingOrder(groups);
+    std::vector<std::pair<Group, int>> ordered;
+    if (cells) {
+        ordered = cellObjects(picture, cells->first, cells->second);
+    } else {
+        std::vector<Group> groups = findObjects(picture.pixels.data(), picture.width, picture.height);
+        if (join >= 0) joinNearGroups(groups, join);
+        ordered = inReadingOrder(std::move(groups));
+    }
     std::vector<NumberedBox> boxes;
-    for (const Group& g : groups)
-        if (g.pixels >= minSize) boxes.push_back({g.left, g.top, g.right - g.left + 1, g.bottom - g.top + 1});
+    for (const auto& [g, row] : ordered)
+        if (g.pixels >= minSize) {
+            NumberedBox box{g.left, g.top, g.right - g.left + 1, g.bottom - g.top + 1};
+            box.row = row;
+            boxes.push_back(box);
+        }
     if (boxes.empty()) {
         out << "no objects found\n";
         return kExitOk;
@@ -146,5 +204,6 @@ const Command kAutoCommand = {"auto",
                               "auto PICTURE [options]                                every separate object as a sprite",
                               kHelp,
                               {{"--run", "--555", "--force", "--black-transparent"},
-                               {"--min-size", "--first", "--dir", "--key", "--join", "--json"}},
+                               {"--min-size", "--first", "--dir", "--key", "--alpha", "--join", "--cells", "--json",
+                                "--json-layout", "--name", "--tags", "--tag-name"}},
                               run};

@@ -18,6 +18,9 @@ constexpr const char* kToPcxHelp =
     "  --key RRGGBB          that colour becomes transparent instead of black\n"
     "  --black-transparent   opaque black becomes transparent in pictures with\n"
     "                        alpha too\n"
+    "  --alpha N             alpha below N (1 to 255, 128 by default) becomes\n"
+    "                        transparent, the rest opaque; how many pixels of\n"
+    "                        partial alpha that touched is said on stderr\n"
     "The picture may have at most 307200 pixels (640 x 480 or any other shape\n"
     "of that size).\n";
 
@@ -44,11 +47,15 @@ int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         rule.key = parseKeyColour(*key);
         if (!rule.key) return usageError(err, "--key takes a colour as RRGGBB in hexadecimal", kToPcxHelp);
     }
+    if (const std::string* alpha = args.value("--alpha")) {
+        const auto threshold = parseAlphaThreshold(*alpha);
+        if (!threshold) return usageError(err, "--alpha takes a number from 1 to 255", kToPcxHelp);
+        rule.alphaThreshold = *threshold;
+    }
     std::vector<uint8_t> rgb;
-    const std::size_t kept = toSpriteRgb(image.rgba, rule, rgb);
-    if (kept > 0)
-        err << "sprtool: " << input << ": " << kept
-            << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
+    TransparencyCounts counts;
+    toSpriteRgb(image.rgba, rule, rgb, counts);
+    reportTransparency(err, input, rule, counts);
     return writeOutput(args.positional[1], encodePcx(image.width, image.height, rgb.data()), out, err) ? kExitOk
                                                                                                        : kExitFileError;
 }
@@ -82,7 +89,7 @@ const Command kToPcxCommand = {
     "topcx",
     "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
     kToPcxHelp,
-    {{"--black-transparent"}, {"--key"}},
+    {{"--black-transparent"}, {"--key", "--alpha"}},
     toPcx};
 const Command kToPngCommand = {"topng",
                                "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",

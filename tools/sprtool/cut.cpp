@@ -40,5 +40,5 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 const Command kCutCommand = {"cut",
                              "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
                              kHelp,
-                             {{"--run", "--555", "--black-transparent"}, {"--key"}},
+                             {{"--run", "--555", "--black-transparent"}, {"--key", "--alpha"}},
                              run};

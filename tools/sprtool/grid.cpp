@@ -1,4 +1,6 @@
 // sprtool grid: a picture cut into equal cells, row by row.
+#include <algorithm>
+
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
 #include "sprtool/tool_io.h"
@@ -20,9 +22,12 @@ constexpr const char* kHelp =
     "                 working folder otherwise)\n"
     "  --force        overwrite existing sprite files; without it nothing is\n"
     "                 written when any would be overwritten\n"
-    "  --json FILE    also write an atlas of the sprites: each file's name, its\n"
-    "                 rectangle in the picture and, with --trim, where it sits\n"
-    "                 in its cell (the JSON array layout texture packers write)\n"
+    "  --partial      keep the cells at the right and bottom edges that the\n"
+    "                 picture cuts short, smaller (as ImageMagick's -crop does)\n"
+    ATLAS_HELP
+    "  --tags rows    each row of cells an animation in the atlas (Pixi's\n"
+    "                 animations, Aseprite's meta.frameTags), named by\n"
+    "  --tag-name P   P with {n} the row number (row_{n})\n"
     "The editor's F1 reaches sprite numbers up to 100; a warning says when a\n"
     "number passes it.\n" PICTURE_HELP;
 
@@ -52,9 +57,20 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     std::vector<NumberedBox> boxes;
     // Steps in long: a cell of 32767 and a gap of the largest int still add up.
     const long stepX = long{*cellWidth} + gap.first, stepY = long{*cellHeight} + gap.second;
-    for (long y = offset.second; y + *cellHeight <= picture.height; y += stepY)
-        for (long x = offset.first; x + *cellWidth <= picture.width; x += stepX) {
-            NumberedBox box{int(x), int(y), *cellWidth, *cellHeight};
+    // With --partial the cells at the right and bottom edges are kept,
+    // smaller; otherwise only whole cells are, and what no cell covers is
+    // said.
+    const bool partial = args.has("--partial");
+    const long lastX = partial ? picture.width - 1 : picture.width - *cellWidth;
+    const long lastY = partial ? picture.height - 1 : picture.height - *cellHeight;
+    long coveredRight = 0, coveredBottom = 0;
+    int row = 0;
+    for (long y = offset.second; y <= lastY; y += stepY, ++row)
+        for (long x = offset.first; x <= lastX; x += stepX) {
+            const int w = int(std::min<long>(*cellWidth, picture.width - x));
+            const int h = int(std::min<long>(*cellHeight, picture.height - y));
+            coveredRight = std::max(coveredRight, x + w), coveredBottom = std::max(coveredBottom, y + h);
+            NumberedBox box{int(x), int(y), w, h};
             PixelObject found;
             const bool any = nonZeroBounds(picture.pixels.data(), picture.width, picture.height, int(x), int(y),
                                            int(x) + box.width - 1, int(y) + box.height - 1, found);
@@ -66,8 +82,13 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                         : NumberedBox{box.x, box.y, 0, 0};
                 box.cell = cell.cell;
             }
+            box.row = row;
             boxes.push_back(box);
         }
+    if (!boxes.empty() && (coveredRight < picture.width || coveredBottom < picture.height))
+        err << "sprtool: " << args.positional[0] << ": " << picture.width - coveredRight << " columns at the right and "
+            << picture.height - coveredBottom << " rows at the bottom lie in no whole cell (--partial keeps the edge "
+            << "cells)\n";
     if (boxes.empty() && !args.has("--skip-empty"))
         return usageError(err,
                           "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) + " cell fits the " +
@@ -81,6 +102,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 const Command kGridCommand = {"grid",
                               "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
                               kHelp,
-                              {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent"},
-                               {"--offset", "--gap", "--first", "--dir", "--key", "--json"}},
+                              {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent", "--partial"},
+                               {"--offset", "--gap", "--first", "--dir", "--key", "--alpha", "--json", "--json-layout",
+                                "--name", "--tags", "--tag-name"}},
                               run};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -202,12 +203,21 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     std::string ignored;
     readPictureHeader(bytes.data(), bytes.size(), path, header, ignored);
     const bool otherKind = !header.type.empty() && header.type != "PCX";
+    picture.type = otherKind ? header.type : "PCX";
     if (!otherKind && !rule.key && !rule.blackTransparent && decodeOwnPcx(bytes, format, picture, pcxError))
         return true;
 
     // Any other picture, through the image library, with the rule that
     // topcx follows: a cut of a PNG is the cut of topcx of it.
-    std::size_t kept = 0;
+    if (const std::string* alpha = args.value("--alpha")) {
+        const auto threshold = parseAlphaThreshold(*alpha);
+        if (!threshold) {
+            fileError(err, path, "--alpha takes a number from 1 to 255");
+            return false;
+        }
+        rule.alphaThreshold = *threshold;
+    }
+    TransparencyCounts counts;
     std::vector<uint8_t> rgb;
     const auto begin = [&](int width, int height, bool hasAlpha) {
         picture.width = width, picture.height = height;
@@ -216,7 +226,7 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
         rgb.resize(static_cast<std::size_t>(width) * 3);
     };
     const auto row = [&](int y, const uint8_t* rgba) {
-        kept += rowToSpriteRgb(rgba, picture.width, rule, rgb.data());
+        rowToSpriteRgb(rgba, picture.width, rule, rgb.data(), counts);
         Pixel16* out = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
         for (int x = 0; x < picture.width; ++x) {
             const uint8_t* p = &rgb[static_cast<std::size_t>(x) * 3];
@@ -225,9 +235,7 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     };
     std::string imageError;
     if (image_files::decodeImageRows(bytes, path, kMaxToolPicturePixels, begin, row, imageError)) {
-        if (kept > 0)
-            err << "sprtool: " << path << ": " << kept
-                << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
+        reportTransparency(err, path, rule, counts);
         return true;
     }
     // The PCX reader's reason says most of a PCX, the image library's of
@@ -261,6 +269,85 @@ void expandPixel(PixelFormat format, Pixel16 p, uint8_t& r, uint8_t& g, uint8_t&
     }
     r = static_cast<uint8_t>((r5 << 3) | (r5 >> 2));
     b = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
+}
+
+namespace {
+
+// The atlas of a run's sprites as JSON, and the PNG it needs written beside
+// it ("" when the picture is a PNG already). An exit code.
+int makeAtlas(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes, int first,
+              const std::string& dir, const std::string& json, const ParsedArgs& args, std::string& text,
+              std::string& pngToWrite, std::ostream& err) {
+    AtlasLayout layout = AtlasLayout::Hash;
+    if (const std::string* value = args.value("--json-layout"); value != nullptr && !parseAtlasLayout(*value, layout))
+        return usageError(err, "--json-layout takes hash or array", "");
+    const std::string jsonFolder = folderOfPath(json);
+    Atlas atlas;
+    atlas.imageWidth = picture.width, atlas.imageHeight = picture.height;
+    if (picture.type == "PNG") {
+        atlas.image = pathRelativeTo(jsonFolder, pictureName);
+    } else {
+        // No browser decodes PCX or TGA: the picture goes beside the atlas
+        // as a PNG, transparent where the sprites are.
+        std::string stem = json;
+        if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
+        pngToWrite = stem + ".png";
+        if (refuseSameFile(pngToWrite, pictureName, err) || refuseSameFile(pngToWrite, json, err))
+            return kExitFileError;
+        atlas.image = pathRelativeTo(jsonFolder, pngToWrite);
+    }
+    const std::string* pattern = args.value("--name");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const NumberedBox& b = boxes[i];
+        AtlasFrame frame;
+        const long number = first + static_cast<long>(i);
+        if (pattern == nullptr)
+            frame.name = pathRelativeTo(jsonFolder, inFolder(dir, std::to_string(number) + ".SPR"));
+        else if (!expandNamePattern(*pattern, number, frame.name))
+            return usageError(err, "--name takes text with {n} or {n:0W} in it, as heli_{n:02}", "");
+        frame.x = b.x, frame.y = b.y, frame.width = b.width, frame.height = b.height;
+        frame.offsetX = b.x - b.cell.x, frame.offsetY = b.y - b.cell.y;
+        frame.sourceWidth = b.cell.width, frame.sourceHeight = b.cell.height;
+        atlas.frames.push_back(frame);
+    }
+    std::set<std::string> names;
+    for (const AtlasFrame& f : atlas.frames)
+        if (!names.insert(f.name).second) return fileError(err, json, "two frames would be named " + f.name);
+    if (const std::string* tags = args.value("--tags")) {
+        if (*tags != "rows") return usageError(err, "--tags takes rows", "");
+        const std::string tagPattern = args.value("--tag-name") != nullptr ? *args.value("--tag-name") : "row_{n}";
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (atlas.animations.empty() || boxes[i].row != boxes[atlas.animations.back().frames.back()].row) {
+                AtlasAnimation animation;
+                if (!expandNamePattern(tagPattern, boxes[i].row, animation.name))
+                    return usageError(err, "--tag-name takes text with {n} or {n:0W} in it", "");
+                atlas.animations.push_back(animation);
+            }
+            atlas.animations.back().frames.push_back(i);
+        }
+    }
+    try {
+        text = atlasJson(atlas, layout);
+    } catch (const std::exception&) {
+        return fileError(err, json, "the names it would hold are not valid UTF-8, which JSON needs");
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+bool writePictureAsPng(const Picture& picture, PixelFormat format, const std::string& path, std::ostream& err) {
+    image_files::RgbaImage image{picture.width, picture.height, std::vector<uint8_t>(picture.pixels.size() * 4, 0)};
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        if (picture.pixels[i] == 0) continue;
+        uint8_t* p = &image.rgba[i * 4];
+        expandPixel(format, picture.pixels[i], p[0], p[1], p[2]);
+        p[3] = 255;
+    }
+    std::string error;
+    if (image_files::writePng(path, image, error)) return true;
+    fileError(err, path, error);
+    return false;
 }
 
 int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
@@ -299,15 +386,10 @@ int writeNumberedSprites(const std::string& pictureName, const Picture& picture,
     }
     // The atlas is made before any sprite is written, so that a name it
     // cannot hold stops the run before it has changed anything.
-    std::string atlas;
+    std::string atlasText, atlasImage;
     if (json != nullptr) {
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < boxes.size(); ++i) names.push_back(inFolder(dir, nameOf(i)));
-        try {
-            atlas = atlasJson(pictureName, picture.width, picture.height, boxes, names);
-        } catch (const std::exception&) {
-            return fileError(err, *json, "the names it would hold are not valid UTF-8, which JSON needs");
-        }
+        const int code = makeAtlas(pictureName, picture, boxes, first, dir, *json, args, atlasText, atlasImage, err);
+        if (code != kExitOk) return code;
     }
     if (first + static_cast<int>(boxes.size()) - 1 > 100)
         err << "sprtool: warning: sprite numbers above 100 cannot be reached with the editor's F1\n";
@@ -333,7 +415,8 @@ int writeNumberedSprites(const std::string& pictureName, const Picture& picture,
     }
     if (json != nullptr) {
         std::string error;
-        if (!replaceFile(*json, reinterpret_cast<const uint8_t*>(atlas.data()), atlas.size(), error))
+        if (!atlasImage.empty() && !writePictureAsPng(picture, formatOf(args), atlasImage, err)) return kExitFileError;
+        if (!replaceFile(*json, reinterpret_cast<const uint8_t*>(atlasText.data()), atlasText.size(), error))
             return fileError(err, *json, error);
     }
     return kExitOk;

@@ -36,13 +36,14 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<Pixel16> pixels;
+    std::string type;  // what the file is: "PCX", "PNG" ...
 };
 // What the help of cut, grid and auto says of their PICTURE.
 #define PICTURE_HELP                                                                 \
     "PICTURE is a 24-bit or palette PCX, read as the editor reads it, or a PNG,\n"   \
     "BMP, JPEG, TGA or GIF, of up to 67108864 pixels (8192 x 8192). Pixels become\n" \
-    "transparent as topcx makes them (see sprtool topcx --help); --key RRGGBB\n"     \
-    "and --black-transparent as there.\n"
+    "transparent as topcx makes them (see sprtool topcx --help); --key RRGGBB,\n"    \
+    "--black-transparent and --alpha N as there.\n"
 
 // The largest picture cut, grid and auto take: 67,108,864 pixels (8192 x
 // 8192). Its pixels take 128 MiB; the image library holds the decoded
@@ -79,6 +80,9 @@ bool refuseSameFile(const std::string& output, const std::string& input, std::os
 // The box (x, y, width, height) of a picture, row-major.
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height);
 
+// Writes the picture as a PNG, transparent where its pixels are 0.
+bool writePictureAsPng(const Picture& picture, PixelFormat format, const std::string& path, std::ostream& err);
+
 // "DIR/NAME", or NAME when DIR is empty.
 std::string inFolder(const std::string& folder, const std::string& name);
 
@@ -96,6 +100,22 @@ struct NumberedBox {
     struct {
         int x, y, width, height;
     } cell{x, y, width, height};
+    int row = 0;  // the row of cells or objects it belongs to, for --tags rows
 };
+
+// What --json, --json-layout, --name, --tags and --tag-name ask for; the
+// help text of those options.
+#define ATLAS_HELP                                                                    \
+    "  --json FILE    also write an atlas of the sprites for game engines: each\n"    \
+    "                 frame's rectangle in the picture and, trimmed, where it\n"      \
+    "                 sits in its cell; the picture it names (meta.image) is\n"       \
+    "                 the PNG itself, or FILE's name with .png, written beside\n"     \
+    "                 FILE, for pictures of other kinds. Names are relative to\n"     \
+    "                 FILE's folder.\n"                                                \
+    "  --json-layout hash|array   frames keyed by name (hash, the default, as\n"     \
+    "                 PixiJS reads them by name) or listed (array)\n"                \
+    "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded;\n"   \
+    "                 the sprite file's name by default\n"
+constexpr const char* kAtlasOptions[] = {"--json", "--json-layout", "--name"};
 int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
                          int first, const ParsedArgs& args, std::ostream& out, std::ostream& err);

@@ -15,25 +15,46 @@ std::optional<std::array<uint8_t, 3>> parseKeyColour(const std::string& text) {
     return colour;
 }
 
-std::size_t toSpriteRgb(const std::vector<uint8_t>& rgba, const TransparencyRule& rule, std::vector<uint8_t>& rgb) {
+void toSpriteRgb(const std::vector<uint8_t>& rgba, const TransparencyRule& rule, std::vector<uint8_t>& rgb,
+                 TransparencyCounts& counts) {
     rgb.assign(rgba.size() / 4 * 3, 0);
-    return rowToSpriteRgb(rgba.data(), static_cast<int>(rgba.size() / 4), rule, rgb.data());
+    rowToSpriteRgb(rgba.data(), static_cast<int>(rgba.size() / 4), rule, rgb.data(), counts);
 }
 
-std::size_t rowToSpriteRgb(const uint8_t* rgba, int count, const TransparencyRule& rule, uint8_t* rgb) {
+void rowToSpriteRgb(const uint8_t* rgba, int count, const TransparencyRule& rule, uint8_t* rgb,
+                    TransparencyCounts& counts) {
     const bool keepBlack = rule.key.has_value() || (rule.pictureHasAlpha && !rule.blackTransparent);
-    std::size_t kept = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
         const uint8_t* p = &rgba[i * 4];
         uint8_t* out = &rgb[i * 3];
         out[0] = out[1] = out[2] = 0;
+        if (rule.pictureHasAlpha && p[3] != 0 && p[3] != 255) ++counts.partialAlpha;
         const bool keyed = rule.key && p[0] == (*rule.key)[0] && p[1] == (*rule.key)[1] && p[2] == (*rule.key)[2];
-        if ((rule.pictureHasAlpha && p[3] < 128) || keyed) continue;  // stays (0, 0, 0)
+        if ((rule.pictureHasAlpha && p[3] < rule.alphaThreshold) || keyed) continue;  // stays (0, 0, 0)
         if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
-            if (keepBlack) out[0] = out[1] = out[2] = 1, ++kept;
+            if (keepBlack) out[0] = out[1] = out[2] = 1, ++counts.keptBlack;
             continue;
         }
         out[0] = p[0], out[1] = p[1], out[2] = p[2];
     }
-    return kept;
+}
+
+void reportTransparency(std::ostream& err, const std::string& name, const TransparencyRule& rule,
+                        const TransparencyCounts& counts) {
+    if (counts.keptBlack > 0)
+        err << "sprtool: " << name << ": " << counts.keptBlack
+            << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
+    // A handful of soft pixels is no news; an antialiased edge or a blur is.
+    constexpr std::size_t kFewPixels = 16;
+    if (counts.partialAlpha > kFewPixels)
+        err << "sprtool: " << name << ": " << counts.partialAlpha
+            << " pixels of partial alpha made opaque or transparent at alpha " << rule.alphaThreshold
+            << " (--alpha N sets where); sprites have no partial transparency\n";
+}
+
+std::optional<int> parseAlphaThreshold(const std::string& text) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 1 || value > 255) return std::nullopt;
+    return static_cast<int>(value);
 }
