@@ -50,8 +50,8 @@ std::string program(const std::vector<SpriteCase>& sprites) {
     std::ostringstream c;
     c << "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n#include \"sprites.h\"\n"
       << "static uint16_t fb[" << kFbWidth * kFbHeight << "];\n"
-      << "static void wipe(void) { int i; for (i = 0; i < " << kFbWidth * kFbHeight << "; ++i) fb[i] = 0x"
-      << std::hex << kBackground << std::dec << "; }\n"
+      << "static void wipe(void) { int i; for (i = 0; i < " << kFbWidth * kFbHeight << "; ++i) fb[i] = 0x" << std::hex
+      << kBackground << std::dec << "; }\n"
       << "int main(void) {\n    const sprite_image *all[] = {";
     for (const SpriteCase& s : sprites) c << "&" << s.name << ", ";
     c << "};\n    const int places[][2] = {";
@@ -66,8 +66,8 @@ std::string program(const std::vector<SpriteCase>& sprites) {
       // Each band in a block of its own size, so that a write outside it
       // is caught by the address sanitizer.
       << "            for (top = 0; top < " << kFbHeight << "; top += " << kBandRows << ") {\n"
-      << "                const int rows = top + " << kBandRows << " <= " << kFbHeight << " ? " << kBandRows
-      << " : " << kFbHeight << " - top;\n"
+      << "                const int rows = top + " << kBandRows << " <= " << kFbHeight << " ? " << kBandRows << " : "
+      << kFbHeight << " - top;\n"
       << "                uint16_t *band = (uint16_t *)malloc((size_t)rows * " << kFbWidth << " * 2);\n"
       << "                memcpy(band, fb + top * " << kFbWidth << ", (size_t)rows * " << kFbWidth << " * 2);\n"
       << "                sprite_blit_band(band, " << kFbWidth << ", top, rows, all[s], places[p][0], places[p][1]);\n"
@@ -91,7 +91,7 @@ TEST_F(CArray, EveryPixelIsWhatTopngShowsAtEveryPlace) {
         bool is555, swapped;
     };
     const Variant variants[] = {
-        {{"--form", "raw"}, false, false}, {{"--form", "run"}, false, false},
+        {{"--form", "raw"}, false, false},          {{"--form", "run"}, false, false},
         {{"--form", "raw", "--swap"}, false, true}, {{"--form", "run", "--swap", "--555"}, true, true},
         {{"--form", "run", "--555"}, true, false},
     };
@@ -161,8 +161,8 @@ TEST_F(CArray, NamesAreCIdentifiersAndCollisionsAreRefused) {
     const std::vector<Pixel16> red = {0xF800};
     for (const char* name : {"0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "a_b.spr"})
         writeBytes(name, encodeSprite(SpriteForm::Raw, red.data(), 1, 1, PixelFormat::Rgb565));
-    const ToolRun made = sprtool({"carray", "0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "-o", "s.h",
-                                  "--source", "s.c", "--section", ".rodata.sprites"});
+    const ToolRun made = sprtool({"carray", "0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "-o", "s.h", "--source",
+                                  "s.c", "--section", ".rodata.sprites"});
     ASSERT_EQ(made.code, 0) << made.err;
     for (const char* name : {"sprite_0", "hero_walk", "sprite_int", "a_b"})
         EXPECT_NE(made.out.find(std::string(name) + "  1 x 1"), std::string::npos) << made.out;

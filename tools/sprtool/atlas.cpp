@@ -6,8 +6,7 @@
 std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     using nlohmann::json;
     const auto frameJson = [](const AtlasFrame& f) {
-        const bool trimmed =
-            f.offsetX != 0 || f.offsetY != 0 || f.width != f.sourceWidth || f.height != f.sourceHeight;
+        const bool trimmed = f.offsetX != 0 || f.offsetY != 0 || f.width != f.sourceWidth || f.height != f.sourceHeight;
         return json{
             {"frame", {{"x", f.x}, {"y", f.y}, {"w", f.width}, {"h", f.height}}},
             {"rotated", false},
@@ -41,8 +40,8 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
             animations[a.name] = names;
             // Aseprite's tags give a range of frames in the order of the list.
             if (!a.frames.empty())
-                tags.push_back({{"name", a.name}, {"from", a.frames.front()}, {"to", a.frames.back()},
-                                {"direction", "forward"}});
+                tags.push_back(
+                    {{"name", a.name}, {"from", a.frames.front()}, {"to", a.frames.back()}, {"direction", "forward"}});
         }
         result["animations"] = animations;
         meta["frameTags"] = tags;
@@ -52,9 +51,12 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
 }
 
 bool parseAtlasLayout(const std::string& text, AtlasLayout& layout) {
-    if (text == "array") layout = AtlasLayout::Array;
-    else if (text == "hash") layout = AtlasLayout::Hash;
-    else return false;
+    if (text == "array")
+        layout = AtlasLayout::Array;
+    else if (text == "hash")
+        layout = AtlasLayout::Hash;
+    else
+        return false;
     return true;
 }
 

@@ -27,8 +27,7 @@ constexpr const char* kHelp =
     "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
     "  --dir DIR      write into DIR, made with its parents if need be (the\n"
     "                 working folder otherwise)\n"
-    "  --force        overwrite existing sprite files\n"
-    ATLAS_HELP
+    "  --force        overwrite existing sprite files\n" ATLAS_HELP
     "  --tags rows    each row an animation in the atlas, named by\n"
     "  --tag-name P   P with {n} the row number (row_{n})\n" PICTURE_HELP;
 

@@ -36,12 +36,12 @@ constexpr const char* kHelp =
 
 bool isKeyword(const std::string& name) {
     static const std::set<std::string> kKeywords = {
-        "auto",    "break",  "case",     "char",   "const",    "continue", "default",  "do",     "double",
-        "else",    "enum",   "extern",   "float",  "for",      "goto",     "if",       "inline", "int",
-        "long",    "register", "restrict", "return", "short",  "signed",   "sizeof",   "static", "struct",
-        "switch",  "typedef", "union",   "unsigned", "void",   "volatile", "while",    "bool",   "class",
-        "delete",  "new",    "namespace", "private", "public", "template", "this",     "throw",  "try",
-        "virtual", "operator", "friend", "true",     "false",  "catch",    "explicit", "export", "mutable"};
+        "auto",    "break",    "case",      "char",     "const",  "continue", "default",  "do",     "double",
+        "else",    "enum",     "extern",    "float",    "for",    "goto",     "if",       "inline", "int",
+        "long",    "register", "restrict",  "return",   "short",  "signed",   "sizeof",   "static", "struct",
+        "switch",  "typedef",  "union",     "unsigned", "void",   "volatile", "while",    "bool",   "class",
+        "delete",  "new",      "namespace", "private",  "public", "template", "this",     "throw",  "try",
+        "virtual", "operator", "friend",    "true",     "false",  "catch",    "explicit", "export", "mutable"};
     return kKeywords.count(name) != 0;
 }
 
@@ -93,7 +93,8 @@ std::vector<uint16_t> spriteArrayWords(const SpriteImage& sprite, SpriteForm for
         return words;
     }
     for (int y = 0; y < sprite.height; ++y) {
-        const Pixel16* row = sprite.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width);
+        const Pixel16* row =
+            sprite.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width);
         for (int x = 0; x < sprite.width;) {
             const bool zeros = row[x] == 0;
             int end = x + 1;
@@ -126,8 +127,8 @@ void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, c
     }
     out << "\n};\n";
     out << linkage << "const sprite_image " << s.name << " = {" << s.width << ", " << s.height << ", "
-        << (s.form == SpriteForm::Run ? "SPRITE_RUN" : "SPRITE_RAW") << ", " << flags << ", " << s.words.size()
-        << "u, " << s.name << "_words};\n";
+        << (s.form == SpriteForm::Run ? "SPRITE_RUN" : "SPRITE_RAW") << ", " << flags << ", " << s.words.size() << "u, "
+        << s.name << "_words};\n";
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
@@ -200,8 +201,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command kCArrayCommand = {"carray",
-                                "carray SPRITE... -o SPRITES.h [options]               sprites as C arrays, with a blitter",
-                                kHelp,
-                                {{"--swap", "--555", "--raw", "--run"}, {"-o", "--source", "--form", "--section"}},
-                                run};
+const Command kCArrayCommand = {
+    "carray",
+    "carray SPRITE... -o SPRITES.h [options]               sprites as C arrays, with a blitter",
+    kHelp,
+    {{"--swap", "--555", "--raw", "--run"}, {"-o", "--source", "--form", "--section"}},
+    run};

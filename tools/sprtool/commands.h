@@ -20,3 +20,4 @@ extern const Command kGridCommand;
 extern const Command kAutoCommand;
 extern const Command kSheetCommand;
 extern const Command kCArrayCommand;
+extern const Command kPackCommand;

@@ -23,8 +23,7 @@ constexpr const char* kHelp =
     "  --force        overwrite existing sprite files; without it nothing is\n"
     "                 written when any would be overwritten\n"
     "  --partial      keep the cells at the right and bottom edges that the\n"
-    "                 picture cuts short, smaller (as ImageMagick's -crop does)\n"
-    ATLAS_HELP
+    "                 picture cuts short, smaller (as ImageMagick's -crop does)\n" ATLAS_HELP
     "  --tags rows    each row of cells an animation in the atlas (Pixi's\n"
     "                 animations, Aseprite's meta.frameTags), named by\n"
     "  --tag-name P   P with {n} the row number (row_{n})\n"
@@ -99,10 +98,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command kGridCommand = {"grid",
-                              "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
-                              kHelp,
-                              {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent", "--partial"},
-                               {"--offset", "--gap", "--first", "--dir", "--key", "--alpha", "--json", "--json-layout",
-                                "--name", "--tags", "--tag-name"}},
-                              run};
+const Command kGridCommand = {
+    "grid",
+    "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
+    kHelp,
+    {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent", "--partial"},
+     {"--offset", "--gap", "--first", "--dir", "--key", "--alpha", "--json", "--json-layout", "--name", "--tags",
+      "--tag-name"}},
+    run};

@@ -4,11 +4,12 @@
 #include <new>
 
 #include "sprtool/commands.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 
-const Command* const kCommands[] = {&kCutCommand,   &kGridCommand,  &kAutoCommand,  &kInfoCommand,
-                                    &kToPcxCommand, &kToPngCommand, &kSheetCommand, &kCArrayCommand};
+const Command* const kCommands[] = {&kCutCommand,   &kGridCommand,  &kAutoCommand, &kInfoCommand,  &kToPcxCommand,
+                                    &kToPngCommand, &kSheetCommand, &kPackCommand, &kCArrayCommand};
 
 void printOverview(std::ostream& out) {
     out << "usage: sprtool COMMAND [ARGS]\n"
@@ -23,7 +24,7 @@ namespace {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
-        printOverview(err);
+        err << "usage: sprtool COMMAND [ARGS] (sprtool --help lists the commands)\n";
         return kExitUsage;
     }
     const std::string& name = args[0];
@@ -39,13 +40,12 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             return kExitOk;
         }
         if (!parsed.error.empty()) {
-            err << "sprtool: " << parsed.error << "\n" << command->help;
+            err << "sprtool: " << parsed.error << " " << helpHint(command->help) << "\n";
             return kExitUsage;
         }
         return command->run(parsed, out, err);
     }
-    err << "sprtool: unknown command " << name << "\n";
-    printOverview(err);
+    err << "sprtool: unknown command " << name << " (sprtool --help lists the commands)\n";
     return kExitUsage;
 }
 

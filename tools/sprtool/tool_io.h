@@ -12,8 +12,11 @@
 #include "sprtool/args.h"
 #include "sprtool/sprtool_commands.h"
 
-// Writes "sprtool: MESSAGE" and the command's help; returns kExitUsage.
+// Writes "sprtool: MESSAGE" and where the command's help is, on one line;
+// returns kExitUsage.
 int usageError(std::ostream& err, const std::string& message, const char* help);
+// "(sprtool COMMAND --help tells more)" for a command's help text.
+std::string helpHint(const char* help);
 // Writes "sprtool: FILE: REASON"; returns kExitFileError.
 int fileError(std::ostream& err, const std::string& file, const std::string& reason);
 
@@ -105,16 +108,16 @@ struct NumberedBox {
 
 // What --json, --json-layout, --name, --tags and --tag-name ask for; the
 // help text of those options.
-#define ATLAS_HELP                                                                    \
-    "  --json FILE    also write an atlas of the sprites for game engines: each\n"    \
-    "                 frame's rectangle in the picture and, trimmed, where it\n"      \
-    "                 sits in its cell; the picture it names (meta.image) is\n"       \
-    "                 the PNG itself, or FILE's name with .png, written beside\n"     \
-    "                 FILE, for pictures of other kinds. Names are relative to\n"     \
-    "                 FILE's folder.\n"                                                \
-    "  --json-layout hash|array   frames keyed by name (hash, the default, as\n"     \
-    "                 PixiJS reads them by name) or listed (array)\n"                \
-    "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded;\n"   \
+#define ATLAS_HELP                                                                 \
+    "  --json FILE    also write an atlas of the sprites for game engines: each\n" \
+    "                 frame's rectangle in the picture and, trimmed, where it\n"   \
+    "                 sits in its cell; the picture it names (meta.image) is\n"    \
+    "                 the PNG itself, or FILE's name with .png, written beside\n"  \
+    "                 FILE, for pictures of other kinds. Names are relative to\n"  \
+    "                 FILE's folder.\n"                                            \
+    "  --json-layout hash|array   frames keyed by name (hash, the default, as\n"   \
+    "                 PixiJS reads them by name) or listed (array)\n"              \
+    "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded;\n" \
     "                 the sprite file's name by default\n"
 constexpr const char* kAtlasOptions[] = {"--json", "--json-layout", "--name"};
 int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,

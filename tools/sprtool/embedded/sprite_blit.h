@@ -55,8 +55,8 @@ static inline void sprite_copy_(uint16_t *to, const uint16_t *from, int n) {
     for (i = 0; i < n; ++i) to[i] = from[i];
 }
 
-static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, int band_rows,
-                                    const sprite_image *s, int x, int y) {
+static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, int band_rows, const sprite_image *s,
+                                    int x, int y) {
     const int width = s->width, height = s->height;
     int first = 0, last = height; /* sprite rows that land in the band */
     int left = 0, right = width;  /* sprite columns that land on the screen */

@@ -1,0 +1,25 @@
+#pragma once
+// Rectangles packed into pages: MaxRects with the best-short-side-fit rule,
+// deterministic (the same rectangles in the same order always give the same
+// places), and a plain shelf packer to measure it against.
+#include <vector>
+
+struct PackSize {
+    int width = 0, height = 0;
+};
+struct PackPlace {
+    int page = 0;
+    int x = 0, y = 0;
+};
+
+// Places every rectangle on the smallest square page that takes them all,
+// or, when none up to maxSize does, on pages of maxSize x maxSize, opening
+// a new page when one fits no page open; larger rectangles the first, each
+// where the free space it leaves is least. `pageSizes` gets each page's
+// used width and height. False when a rectangle is larger than a page.
+bool packMaxRects(const std::vector<PackSize>& sizes, int maxSize, std::vector<PackPlace>& places,
+                  std::vector<PackSize>& pageSizes);
+
+// The yardstick: rows of rectangles sorted by height, left to right.
+bool packShelves(const std::vector<PackSize>& sizes, int maxSize, std::vector<PackPlace>& places,
+                 std::vector<PackSize>& pageSizes);
