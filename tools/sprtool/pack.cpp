@@ -1,9 +1,12 @@
 // sprtool pack: sprites trimmed and packed into one texture (or more pages),
 // with an atlas that keeps each frame's untrimmed size and offset.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "sprtool/atlas.h"
@@ -11,8 +14,14 @@
 #include "sprtool/image_files.h"
 #include "sprtool/packer.h"
 #include "sprtool/tool_io.h"
+#include "sprtool/transparency.h"
 
 namespace {
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 constexpr const char* kHelp =
     "usage: sprtool pack INPUT... -o ATLAS.png --json ATLAS.json [--padding N]\n"
@@ -23,7 +32,8 @@ constexpr const char* kHelp =
     "texture), written as ATLAS.png with an atlas ATLAS.json whose frames keep\n"
     "their untrimmed size and offset. INPUT is a sprite file (its frame named\n"
     "after the file) or an atlas JSON that grid, auto or pack wrote (its frames\n"
-    "cut from its image, with their names and animations).\n"
+    "with their names and animations: from the sprite files they name, or cut\n"
+    "from its image and made 16-bit as cut makes them).\n"
     "  --padding N    N transparent pixels between frames (2)\n"
     "  --extrude N    each frame's edge pixels repeated N times around it (0),\n"
     "                 against seams when an engine filters the texture\n"
@@ -82,8 +92,26 @@ bool readSpriteSource(const std::string& path, const std::string& jsonFolder, co
     return true;
 }
 
-int readAtlasSources(const std::string& path, std::vector<Source>& sources, std::vector<AtlasAnimation>& animations,
-                     std::ostream& err) {
+// A frame of an atlas image as its sprite holds it: thresholded and in 16
+// bits, by the rule cut and grid follow for pictures with alpha.
+image_files::RgbaImage asSpritePixels(const image_files::RgbaImage& image, PixelFormat format) {
+    TransparencyRule rule;
+    rule.pictureHasAlpha = true;
+    TransparencyCounts counts;
+    std::vector<uint8_t> rgb;
+    toSpriteRgb(image.rgba, rule, rgb, counts);
+    image_files::RgbaImage out{image.width, image.height, std::vector<uint8_t>(image.rgba.size(), 0)};
+    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
+        const Pixel16 p = fromRgb888(format, rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
+        if (p == 0) continue;
+        expandPixel(format, p, out.rgba[i * 4], out.rgba[i * 4 + 1], out.rgba[i * 4 + 2]);
+        out.rgba[i * 4 + 3] = 255;
+    }
+    return out;
+}
+
+int readAtlasSources(const std::string& path, const ParsedArgs& args, std::vector<Source>& sources,
+                     std::vector<AtlasAnimation>& animations, std::ostream& err) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err)) return kExitFileError;
     using nlohmann::json;
@@ -98,17 +126,37 @@ int readAtlasSources(const std::string& path, std::vector<Source>& sources, std:
         return fileError(err, imagePath, error);
     std::map<std::string, std::size_t> byName;
     const auto add = [&](const std::string& name, const json& f) {
-        const auto number = [&](const json& o, const char* k) { return o.contains(k) && o[k].is_number_integer() ? o[k].get<int>() : -1; };
+        const auto number = [&](const json& o, const char* k) {
+            return o.contains(k) && o[k].is_number_integer() ? o[k].get<int>() : -1;
+        };
         const json& r = f.value("frame", json::object());
         const json& sss = f.value("spriteSourceSize", json::object());
         const json& ss = f.value("sourceSize", json::object());
         const int x = number(r, "x"), y = number(r, "y"), w = number(r, "w"), h = number(r, "h");
-        if (x < 0 || y < 0 || w < 0 || h < 0 || x > image.width - w || y > image.height - h || f.value("rotated", false))
+        if (x < 0 || y < 0 || w < 0 || h < 0 || x > image.width - w || y > image.height - h ||
+            f.value("rotated", false))
             return false;
         Source s;
         s.name = name;
         int left = 0, top = 0;
-        s.pixels = trimmed(cutRgba(image, x, y, w, h), left, top);
+        // The frame's own sprite file where its name is one (as grid and
+        // auto name them), so that the texture holds the sprites' pixels.
+        const std::string spritePath = inFolder(folderOfPath(path), name);
+        SpriteImage sprite;
+        std::ostringstream quiet;
+        if (fileExists(spritePath) && readSpriteFile(spritePath, args, sprite, quiet) && sprite.width == w &&
+            sprite.height == h) {
+            image_files::RgbaImage own{w, h, std::vector<uint8_t>(sprite.pixels.size() * 4, 0)};
+            for (std::size_t i = 0; i < sprite.pixels.size(); ++i)
+                if (sprite.pixels[i] != 0) {
+                    expandPixel(formatOf(args), sprite.pixels[i], own.rgba[i * 4], own.rgba[i * 4 + 1],
+                                own.rgba[i * 4 + 2]);
+                    own.rgba[i * 4 + 3] = 255;
+                }
+            s.pixels = trimmed(own, left, top);
+        } else {
+            s.pixels = trimmed(asSpritePixels(cutRgba(image, x, y, w, h), formatOf(args)), left, top);
+        }
         s.offsetX = std::max(0, number(sss, "x")) + left, s.offsetY = std::max(0, number(sss, "y")) + top;
         s.sourceWidth = number(ss, "w") >= 0 ? number(ss, "w") : w;
         s.sourceHeight = number(ss, "h") >= 0 ? number(ss, "h") : h;
@@ -144,9 +192,10 @@ int parseCount(const ParsedArgs& args, const char* option, int fallback, int low
     if (const std::string* text = args.value(option)) {
         const auto n = parseInt(*text);
         if (!n || *n < low || *n > high)
-            return usageError(err, std::string(option) + " takes a number from " + std::to_string(low) + " to " +
-                                       std::to_string(high),
-                              kHelp);
+            return usageError(
+                err,
+                std::string(option) + " takes a number from " + std::to_string(low) + " to " + std::to_string(high),
+                kHelp);
         value = *n;
     }
     return kExitOk;
@@ -169,7 +218,8 @@ int powerOfTwoAtLeast(int v) {
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const std::string* png = args.value("-o");
     const std::string* json = args.value("--json");
-    if (png == nullptr || json == nullptr) return usageError(err, "pack needs -o ATLAS.png and --json ATLAS.json", kHelp);
+    if (png == nullptr || json == nullptr)
+        return usageError(err, "pack needs -o ATLAS.png and --json ATLAS.json", kHelp);
     if (args.positional.empty()) return usageError(err, "pack needs at least one input", kHelp);
     int padding = 0, extrude = 0, maxSize = 0;
     for (const auto& [option, fallback, low, high, target] :
@@ -189,7 +239,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& input : args.positional) {
         const bool isAtlas = input.size() > 5 && input.compare(input.size() - 5, 5, ".json") == 0;
         if (isAtlas) {
-            if (const int code = readAtlasSources(input, sources, animations, err); code != kExitOk) return code;
+            if (const int code = readAtlasSources(input, args, sources, animations, err); code != kExitOk) return code;
         } else {
             Source source;
             if (!readSpriteSource(input, jsonFolder, args, source, err)) return kExitFileError;
@@ -204,8 +254,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     // padding to its right and below; the last padding is cut off again.
     std::vector<PackSize> sizes;
     for (const Source& s : sources)
-        sizes.push_back(s.pixels.width == 0 ? PackSize{} : PackSize{s.pixels.width + 2 * extrude + padding,
-                                                                    s.pixels.height + 2 * extrude + padding});
+        sizes.push_back(s.pixels.width == 0 ? PackSize{}
+                                            : PackSize{s.pixels.width + 2 * extrude + padding,
+                                                       s.pixels.height + 2 * extrude + padding});
     std::vector<PackPlace> places;
     std::vector<PackSize> pages;
     if (!packMaxRects(sizes, maxSize + padding, places, pages))
@@ -216,7 +267,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
         int width = std::max(1, pages[p].width - padding), height = std::max(1, pages[p].height - padding);
         if (args.has("--pot")) width = powerOfTwoAtLeast(width), height = powerOfTwoAtLeast(height);
-        image_files::RgbaImage texture{width, height, std::vector<uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
+        image_files::RgbaImage texture{width, height,
+                                       std::vector<uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
         Atlas atlas;
         const std::string pagePng = withPage(*png, p, pages.size()), pageJson = withPage(*json, p, pages.size());
         atlas.image = pathRelativeTo(folderOfPath(pageJson), pagePng);
@@ -262,15 +314,16 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (!writeFile(pageJson, std::vector<uint8_t>(text.begin(), text.end()), err)) return kExitFileError;
         out << pagePng << "  " << width << " x " << height << "  " << atlas.frames.size() << " frames\n";
     }
-    out << "density " << (textureArea > 0 ? 100 * spriteArea / textureArea : 0) << " % (sprite pixels / texture pixels)\n";
+    out << "density " << (textureArea > 0 ? 100 * spriteArea / textureArea : 0)
+        << " % (sprite pixels / texture pixels)\n";
     return kExitOk;
 }
 
 }  // namespace
 
-const Command kPackCommand = {"pack",
-                              "pack INPUT... -o ATLAS.png --json ATLAS.json [options]  sprites packed into a texture",
-                              kHelp,
-                              {{"--pot", "--raw", "--run", "--555"},
-                               {"-o", "--json", "--padding", "--extrude", "--max-size", "--json-layout"}},
-                              run};
+const Command kPackCommand = {
+    "pack",
+    "pack INPUT... -o ATLAS.png --json ATLAS.json [options]  sprites packed into a texture",
+    kHelp,
+    {{"--pot", "--raw", "--run", "--555"}, {"-o", "--json", "--padding", "--extrude", "--max-size", "--json-layout"}},
+    run};

@@ -38,8 +38,8 @@ struct Page {
     void place(const Rect& used) {
         std::vector<Rect> next;
         for (const Rect& f : free) {
-            const bool overlaps = used.x < f.x + f.w && used.x + used.w > f.x && used.y < f.y + f.h &&
-                                  used.y + used.h > f.y;
+            const bool overlaps =
+                used.x < f.x + f.w && used.x + used.w > f.x && used.y < f.y + f.h && used.y + used.h > f.y;
             if (!overlaps) {
                 next.push_back(f);
                 continue;
@@ -121,7 +121,8 @@ bool packMaxRects(const std::vector<PackSize>& sizes, int maxSize, std::vector<P
     long area = 0;
     int widest = 0;
     for (const PackSize& s : sizes)
-        if (s.width > 0 && s.height > 0) area += long{s.width} * s.height, widest = std::max({widest, s.width, s.height});
+        if (s.width > 0 && s.height > 0)
+            area += long{s.width} * s.height, widest = std::max({widest, s.width, s.height});
     int side = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)))));
     for (; side < maxSize; side += std::max(4, side / 32))
         if (packOnPages(sizes, order, side, true, places, pageSizes)) return true;
