@@ -54,14 +54,16 @@ TEST_F(Atlas, NamesAndTheImageAreRelativeToTheJsonAndRowsBecomeAnimations) {
     const json& frame = atlas["frames"]["cells/4.SPR"];
     EXPECT_EQ(frame["frame"], (json{{"x", 8}, {"y", 8}, {"w", 8}, {"h", 8}})) << "untrimmed: the corner is not a row";
     EXPECT_EQ(atlas["animations"]["walk_1"], (json{"cells/3.SPR", "cells/4.SPR", "cells/5.SPR"}));
-    EXPECT_EQ(atlas["meta"]["frameTags"][0], (json{{"name", "walk_0"}, {"from", 0}, {"to", 2}, {"direction", "forward"}}));
+    EXPECT_EQ(atlas["meta"]["frameTags"][0],
+              (json{{"name", "walk_0"}, {"from", 0}, {"to", 2}, {"direction", "forward"}}));
 
     const ToolRun named = sprtool({"grid", "art/sheet.png", "8", "8", "--dir", "n", "--json", "n.json", "--name",
                                    "hero_{n:02}", "--json-layout", "array", "--first", "7"});
     ASSERT_EQ(named.code, 0) << named.err;
     EXPECT_EQ(readJson("n.json")["frames"][1]["filename"], "hero_08");
 
-    const ToolRun bad = sprtool({"grid", "art/sheet.png", "8", "8", "--dir", "b", "--json", "b.json", "--name", "x{m}"});
+    const ToolRun bad =
+        sprtool({"grid", "art/sheet.png", "8", "8", "--dir", "b", "--json", "b.json", "--name", "x{m}"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_FALSE(fileExists("b/0.SPR"));
 }
@@ -100,16 +102,17 @@ TEST_F(Atlas, AutoNumbersPackedSheetsInReadingOrder) {
     writePicture("tiles.pcx", sheet);
     const ToolRun cells = sprtool({"auto", "tiles.pcx", "--cells", "4,4", "--dir", "c"});
     ASSERT_EQ(cells.code, 0) << cells.err;
-    EXPECT_EQ(cells.out, "c/0.SPR  x 0  y 0  4 x 4\nc/1.SPR  x 4  y 1  4 x 3\nc/2.SPR  x 8  y 0  4 x 4\n"
-                         "c/3.SPR  x 0  y 4  4 x 4\nc/4.SPR  x 4  y 5  4 x 3\nc/5.SPR  x 8  y 4  4 x 4\n");
+    EXPECT_EQ(cells.out,
+              "c/0.SPR  x 0  y 0  4 x 4\nc/1.SPR  x 4  y 1  4 x 3\nc/2.SPR  x 8  y 0  4 x 4\n"
+              "c/3.SPR  x 0  y 4  4 x 4\nc/4.SPR  x 4  y 5  4 x 3\nc/5.SPR  x 8  y 4  4 x 4\n");
 }
 
 TEST_F(Atlas, PackKeepsEveryPixelSizeOffsetAndAnimation) {
     writeSheetPng("sheet.png");
     ASSERT_EQ(sprtool({"grid", "sheet.png", "8", "8", "--dir", "cells", "--json", "cells.json", "--tags", "rows"}).code,
               0);
-    const ToolRun packed = sprtool({"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding",
-                                    "1", "--extrude", "1", "--pot"});
+    const ToolRun packed = sprtool(
+        {"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding", "1", "--extrude", "1", "--pot"});
     ASSERT_EQ(packed.code, 0) << packed.err;
     const json atlas = readJson("atlas.json");
     EXPECT_EQ(atlas["animations"]["row_0"], (json{"cells/0.SPR", "cells/1.SPR", "cells/2.SPR"}));
@@ -143,14 +146,14 @@ TEST_F(Atlas, PackKeepsEveryPixelSizeOffsetAndAnimation) {
             EXPECT_TRUE(std::abs(rects[a][0] - rects[b][0]) >= 11 || std::abs(rects[a][1] - rects[b][1]) >= 11);
 
     const auto first = readBytes("atlas.png");
-    ASSERT_EQ(sprtool({"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding", "1",
-                       "--extrude", "1", "--pot"})
+    ASSERT_EQ(sprtool({"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding", "1", "--extrude",
+                       "1", "--pot"})
                   .code,
               0);
     EXPECT_EQ(readBytes("atlas.png"), first) << "the same inputs give the same texture";
 
-    const ToolRun pages = sprtool({"pack", "cells/0.SPR", "cells/1.SPR", "cells/2.SPR", "-o", "pg.png", "--json",
-                                   "pg.json", "--max-size", "16"});
+    const ToolRun pages = sprtool(
+        {"pack", "cells/0.SPR", "cells/1.SPR", "cells/2.SPR", "-o", "pg.png", "--json", "pg.json", "--max-size", "16"});
     ASSERT_EQ(pages.code, 0) << pages.err;
     EXPECT_TRUE(fileExists("pg-0.png") && fileExists("pg-1.json") && !fileExists("pg.png"));
     EXPECT_EQ(readJson("pg-1.json")["meta"]["image"], "pg-1.png");
@@ -158,7 +161,8 @@ TEST_F(Atlas, PackKeepsEveryPixelSizeOffsetAndAnimation) {
 
 TEST_F(Atlas, PartialAlphaIsThresholdedWhereAlphaSaysAndCounted) {
     image_files::RgbaImage soft{10, 10, std::vector<uint8_t>(400, 0)};
-    for (int i = 0; i < 100; ++i) soft.rgba[std::size_t(i) * 4] = 200, soft.rgba[std::size_t(i) * 4 + 3] = uint8_t(i * 2);
+    for (int i = 0; i < 100; ++i)
+        soft.rgba[std::size_t(i) * 4] = 200, soft.rgba[std::size_t(i) * 4 + 3] = uint8_t(i * 2);
     std::string error;
     ASSERT_TRUE(image_files::writePng("soft.png", soft, error)) << error;
     for (const auto& [alpha, opaque] : {std::pair{"128", 36}, std::pair{"30", 85}}) {

@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
-    using nlohmann::json;
+    // In the order written: Aseprite's frameTags count frames in the order of
+    // the file, hash layout included.
+    using json = nlohmann::ordered_json;
     const auto frameJson = [](const AtlasFrame& f) {
         const bool trimmed = f.offsetX != 0 || f.offsetY != 0 || f.width != f.sourceWidth || f.height != f.sourceHeight;
         return json{

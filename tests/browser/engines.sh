@@ -1,0 +1,22 @@
+#!/bin/sh
+# What grid --trim --json, auto --json and pack write, loaded unmodified by
+# PixiJS and Phaser (WebGL) in headless Chromium: every frame drawn by
+# name and every animation's first frame must show exactly what sprtool
+# topng shows of the sprite. Skips (77) when Chromium or the packages are
+# missing; script/bootstrap installs them.
+set -eu
+SPRTOOL="$1"
+MAKE_DEMO="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+command -v node >/dev/null 2>&1 || { echo "SKIP: no node"; exit 77; }
+command -v chromium >/dev/null 2>&1 || [ -n "${CHROMIUM:-}" ] || { echo "SKIP: no chromium"; exit 77; }
+[ -d "$here/node_modules/puppeteer-core" ] || { echo "SKIP: npm packages not installed (script/bootstrap)"; exit 77; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$MAKE_DEMO" . >/dev/null
+mkdir out
+"$SPRTOOL" grid 1.PCX 80 60 --trim --skip-empty --dir out/grid --json out/grid.json --tags rows >/dev/null 2>&1
+"$SPRTOOL" auto 1.PCX --dir out/auto --json out/auto.json >/dev/null 2>&1
+"$SPRTOOL" pack out/grid.json -o out/packed.png --json out/packed.json --padding 2 --extrude 1 >/dev/null
+exec node "$here/engines.mjs" "$SPRTOOL" "$work" out/grid.json out/auto.json out/packed.json
