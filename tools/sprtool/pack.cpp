@@ -204,7 +204,8 @@ int parseCount(const ParsedArgs& args, const char* option, int fallback, int low
 std::string withPage(const std::string& path, std::size_t page, std::size_t pages) {
     if (pages <= 1) return path;
     const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-    const std::string suffix = "-" + std::to_string(page);
+    std::string suffix = "-";
+    suffix += std::to_string(page);
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
