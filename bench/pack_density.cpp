@@ -18,7 +18,8 @@ double bestDensity(const std::vector<PackSize>& sizes, long area, bool maxRects,
     std::vector<PackPlace> places;
     std::vector<PackSize> pages;
     for (side = 16; side <= 16384; side += 4) {
-        const bool packed = maxRects ? packMaxRects(sizes, side, places, pages) : packShelves(sizes, side, places, pages);
+        const bool packed =
+            maxRects ? packMaxRects(sizes, side, places, pages) : packShelves(sizes, side, places, pages);
         if (packed && pages.size() == 1) return double(area) / (double(pages[0].width) * pages[0].height);
     }
     return 0;
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
         SpriteImage sprite;
         if (!readSpriteFile(argv[i], none, sprite, std::cerr)) return 1;
         PixelObject box;
-        if (!nonZeroBounds(sprite.pixels.data(), sprite.width, sprite.height, 0, 0, sprite.width - 1,
-                           sprite.height - 1, box))
+        if (!nonZeroBounds(sprite.pixels.data(), sprite.width, sprite.height, 0, 0, sprite.width - 1, sprite.height - 1,
+                           box))
             continue;
         sizes.push_back({box.right - box.left + 1, box.bottom - box.top + 1});
         area += long{sizes.back().width} * sizes.back().height;
@@ -47,9 +48,10 @@ int main(int argc, char** argv) {
         int maxSide = 0, shelfSide = 0;
         const double maxRects = bestDensity(padded, area, true, maxSide);
         const double shelves = bestDensity(padded, area, false, shelfSide);
-        std::printf("%zu sprites, padding %d: MaxRects %.1f %% (page side %d), shelves %.1f %% (page side %d), "
-                    "ratio %.2fx\n",
-                    sizes.size(), padding, 100 * maxRects, maxSide, 100 * shelves, shelfSide, maxRects / shelves);
+        std::printf(
+            "%zu sprites, padding %d: MaxRects %.1f %% (page side %d), shelves %.1f %% (page side %d), "
+            "ratio %.2fx\n",
+            sizes.size(), padding, 100 * maxRects, maxSide, 100 * shelves, shelfSide, maxRects / shelves);
     }
     return 0;
 }

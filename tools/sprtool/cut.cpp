@@ -21,15 +21,29 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kHelp);
 
     if (refuseSameFile(args.positional[5], args.positional[0], err)) return kExitFileError;
-    Picture picture;
-    if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
-    if (*x < 0 || *y < 0 || *x > picture.width - *width || *y > picture.height - *height)
-        return usageError(err,
-                          "the box " + std::to_string(*width) + " x " + std::to_string(*height) + " at (" +
-                              std::to_string(*x) + ", " + std::to_string(*y) + ") does not lie inside the " +
-                              std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture",
-                          kHelp);
-    const auto box = cutBox(picture, *x, *y, *width, *height);
+    // Only the box is kept, only its columns converted, and decoding stops
+    // after its last row.
+    std::vector<Pixel16> box(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height));
+    bool outside = false;
+    PictureRows reader;
+    reader.left = *x, reader.columns = *width;
+    reader.begin = [&](int pictureWidth, int pictureHeight, const std::string&) {
+        outside = *x < 0 || *y < 0 || *x > pictureWidth - *width || *y > pictureHeight - *height;
+        if (outside)
+            usageError(err,
+                       "the box " + std::to_string(*width) + " x " + std::to_string(*height) + " at (" +
+                           std::to_string(*x) + ", " + std::to_string(*y) + ") does not lie inside the " +
+                           std::to_string(pictureWidth) + " x " + std::to_string(pictureHeight) + " picture",
+                       kHelp);
+        return !outside;
+    };
+    reader.row = [&](int row, const Pixel16* pixels) {
+        if (row >= *y)
+            std::copy_n(pixels + *x, *width,
+                        box.data() + static_cast<std::size_t>(row - *y) * static_cast<std::size_t>(*width));
+        return row + 1 < *y + *height;
+    };
+    if (!readPictureRows(args.positional[0], args, reader, err)) return outside ? kExitUsage : kExitFileError;
     const auto bytes = encodeSprite(formOf(args), box.data(), static_cast<int16_t>(*width),
                                     static_cast<int16_t>(*height), formatOf(args));
     return writeOutput(args.positional[5], bytes, out, err) ? kExitOk : kExitFileError;

@@ -161,7 +161,7 @@ bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, s
 
 bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
                      const std::function<void(int, int, bool)>& begin,
-                     const std::function<void(int, const uint8_t*)>& row, std::string& error) {
+                     const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
     PictureHeader header;
     if (!checkedHeader(bytes, name, maxPixels, header, error)) return false;
     if (bytes.size() > INT_MAX) {
@@ -192,6 +192,7 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
     const auto row = [&](int y, const uint8_t* rgba) {
         const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
         std::memcpy(image.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rgba, rowBytes);
+        return true;
     };
     return decodeImageRows(bytes, path, maxPixels, begin, row, error);
 }

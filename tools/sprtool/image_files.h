@@ -30,10 +30,11 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
 
 // The same from the file's bytes (`name` tells a TGA by its ending), row by
 // row: begin(width, height, hasAlpha) once, then row(y, rgba) for each row
-// from the top, `width` pixels of straight RGBA each.
+// from the top, `width` pixels of straight RGBA each, until row returns
+// false (then decoding stops, successfully).
 bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
                      const std::function<void(int, int, bool)>& begin,
-                     const std::function<void(int, const uint8_t*)>& row, std::string& error);
+                     const std::function<bool(int, const uint8_t*)>& row, std::string& error);
 
 // Encodes a PNG in memory. False with the reason.
 bool encodePng(const RgbaImage& image, std::vector<uint8_t>& png, std::string& error);

@@ -188,7 +188,7 @@ bool decodeOwnPcx(const std::vector<uint8_t>& bytes, PixelFormat format, Picture
 
 }  // namespace
 
-bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err) {
+bool readPictureRows(const std::string& path, const ParsedArgs& args, const PictureRows& reader, std::ostream& err) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err, image_files::kMaxPictureFileBytes)) return false;
     const PixelFormat format = formatOf(args);
@@ -201,8 +201,14 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
             return false;
         }
     }
-    // The editor's own reading of a PCX, unless a rule of transparency was
-    // asked for, which needs the picture's colours as they stand.
+    if (const std::string* alpha = args.value("--alpha")) {
+        const auto threshold = parseAlphaThreshold(*alpha);
+        if (!threshold) {
+            fileError(err, path, "--alpha takes a number from 1 to 255");
+            return false;
+        }
+        rule.alphaThreshold = *threshold;
+    }
     std::string pcxError;
     if (pcxCannotHold(bytes, pcxError)) {
         fileError(err, path, pcxError);
@@ -214,38 +220,51 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     std::string ignored;
     readPictureHeader(bytes.data(), bytes.size(), path, header, ignored);
     const bool otherKind = !header.type.empty() && header.type != "PCX";
-    picture.type = otherKind ? header.type : "PCX";
-    if (!otherKind && !rule.key && !rule.blackTransparent && decodeOwnPcx(bytes, format, picture, pcxError))
-        return true;
+    // The editor's own reading of a PCX, unless a rule of transparency was
+    // asked for, which needs the picture's colours as they stand.
+    if (!otherKind && !rule.key && !rule.blackTransparent) {
+        Picture whole;
+        if (decodeOwnPcx(bytes, format, whole, pcxError)) {
+            bytes = {};  // not needed any longer
+            if (!reader.begin(whole.width, whole.height, "PCX")) return false;
+            for (int y = 0; y < whole.height; ++y)
+                if (!reader.row(
+                        y, whole.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(whole.width)))
+                    break;
+            return true;
+        }
+    }
 
     // Any other picture, through the image library, with the rule that
-    // topcx follows: a cut of a PNG is the cut of topcx of it.
-    if (const std::string* alpha = args.value("--alpha")) {
-        const auto threshold = parseAlphaThreshold(*alpha);
-        if (!threshold) {
-            fileError(err, path, "--alpha takes a number from 1 to 255");
-            return false;
-        }
-        rule.alphaThreshold = *threshold;
-    }
+    // topcx follows: a cut of a PNG is the cut of topcx of it. Only the
+    // columns the reader wants are converted, and decoding stops once it
+    // has the rows it wants.
     TransparencyCounts counts;
     std::vector<uint8_t> rgb;
+    std::vector<Pixel16> pixels;
+    int left = 0, columns = 0;
+    bool refused = false;
     const auto begin = [&](int width, int height, bool hasAlpha) {
-        picture.width = width, picture.height = height;
-        picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
         rule.pictureHasAlpha = hasAlpha;
-        rgb.resize(static_cast<std::size_t>(width) * 3);
+        left = std::clamp(reader.left, 0, width);
+        columns = reader.columns < 0 ? width - left : std::clamp(reader.columns, 0, width - left);
+        rgb.resize(static_cast<std::size_t>(columns) * 3);
+        pixels.assign(static_cast<std::size_t>(width), 0);
+        refused = !reader.begin(width, height, header.type);
     };
     const auto row = [&](int y, const uint8_t* rgba) {
-        rowToSpriteRgb(rgba, picture.width, rule, rgb.data(), counts);
-        Pixel16* out = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
-        for (int x = 0; x < picture.width; ++x) {
+        if (refused) return false;
+        rowToSpriteRgb(rgba + static_cast<std::size_t>(left) * 4, columns, rule, rgb.data(), counts);
+        Pixel16* out = pixels.data() + left;
+        for (int x = 0; x < columns; ++x) {
             const uint8_t* p = &rgb[static_cast<std::size_t>(x) * 3];
             out[x] = fromRgb888(format, p[0], p[1], p[2]);
         }
+        return reader.row(y, pixels.data());
     };
     std::string imageError;
     if (image_files::decodeImageRows(bytes, path, kMaxToolPicturePixels, begin, row, imageError)) {
+        if (refused) return false;
         reportTransparency(err, path, rule, counts);
         return true;
     }
@@ -253,6 +272,21 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
     // anything else.
     fileError(err, path, pcxError.empty() || otherKind ? imageError : pcxError);
     return false;
+}
+
+bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err) {
+    PictureRows reader;
+    reader.begin = [&](int width, int height, const std::string& type) {
+        picture.width = width, picture.height = height, picture.type = type;
+        picture.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        return true;
+    };
+    reader.row = [&](int y, const Pixel16* row) {
+        std::copy_n(row, picture.width,
+                    picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width));
+        return true;
+    };
+    return readPictureRows(path, args, reader, err);
 }
 
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height) {

@@ -2,6 +2,7 @@
 // What the sprtool commands share: reporting, reading pictures and sprites,
 // and writing sprite files.
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -64,6 +65,20 @@ constexpr std::size_t kMaxToolPicturePixels = 8192u * 8192u;
 // rule of transparency (--key, --black-transparent). False after reporting
 // why on err.
 bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err);
+
+// The same a row at a time, so that a big picture need never be held whole:
+// begin(width, height, type) once (false: the reader refuses the picture,
+// and has said why), then row(y, pixels) for each row from the top, width
+// pixels of which only `columns` from `left` are filled (all by default),
+// until row returns false (then the rest is not decoded). A PCX read by
+// the editor's reader is decoded whole first.
+struct PictureRows {
+    std::function<bool(int width, int height, const std::string& type)> begin;
+    std::function<bool(int y, const Pixel16* pixels)> row;
+    int left = 0;
+    int columns = -1;
+};
+bool readPictureRows(const std::string& path, const ParsedArgs& args, const PictureRows& reader, std::ostream& err);
 
 // Reads a whole file of at most maxBytes (a sprite's limit by default);
 // false after reporting why.

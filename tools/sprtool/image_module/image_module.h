@@ -12,7 +12,7 @@ namespace image_module {
 
 // Raised whenever a signature below changes, so that a stale module is
 // refused rather than called wrongly.
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // The name of the module's one exported function, which returns its table.
 constexpr const char* kEntryName = "sprtoolImageModule";
@@ -22,9 +22,10 @@ struct Functions {
     // Decodes a picture whose header (checked by the caller) says it is
     // `type` ("PNG", "BMP" ...) of width x height; refuses it if it decodes
     // to another size. begin(hasAlpha) once, then row(y, rgba) for each row
-    // from the top, width pixels of straight RGBA.
+    // from the top, width pixels of straight RGBA, until row returns false
+    // (the caller has what it needs: decoding stops there, successfully).
     bool (*decodeRows)(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
-                       const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                       const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                        std::string& error);
     // Encodes width x height straight RGBA pixels as a PNG in memory.
     bool (*encodePng)(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);

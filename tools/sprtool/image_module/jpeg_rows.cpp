@@ -44,7 +44,7 @@ void countScans(j_common_ptr info) {
 // everything it fills is made by the caller.
 bool decodeInto(jpeg_decompress_struct& info, JpegFailure& failure, ScanLimit& scans, const std::vector<uint8_t>& bytes,
                 std::size_t memoryLimit, int width, int height, std::vector<uint8_t>& line,
-                const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                 std::string& error) {
     if (setjmp(failure.back) != 0) {
         error = failure.tooManyScans ? "the JPEG has more than " + std::to_string(kMaxJpegScans) + " scans"
@@ -74,7 +74,10 @@ bool decodeInto(jpeg_decompress_struct& info, JpegFailure& failure, ScanLimit& s
             error = "the JPEG's data ends early";
             return false;
         }
-        row(y, line.data());
+        if (!row(y, line.data())) {
+            jpeg_abort_decompress(&info);  // the rest is not needed
+            return true;
+        }
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -83,7 +86,7 @@ bool decodeInto(jpeg_decompress_struct& info, JpegFailure& failure, ScanLimit& s
 }  // namespace
 
 bool decodeJpegRows(const std::vector<uint8_t>& bytes, int width, int height, std::size_t marginBytes,
-                    const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                    const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                     std::string& error) {
     jpeg_decompress_struct info{};
     JpegFailure failure{};

@@ -13,7 +13,8 @@
 constexpr int kMaxJpegScans = 1024;
 
 // Decodes a JPEG whose frame header (checked by the caller) says width x
-// height: begin(hasAlpha) once, then row(y, rgba) for each row from the top.
+// height: begin(hasAlpha) once, then row(y, rgba) for each row from the top
+// until it returns false.
 bool decodeJpegRows(const std::vector<uint8_t>& bytes, int width, int height, std::size_t marginBytes,
-                    const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                    const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                     std::string& error);

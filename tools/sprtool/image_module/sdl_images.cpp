@@ -10,6 +10,7 @@
 #include "fonts/font_file.h"
 #include "sprtool/image_module/image_module.h"
 #include "sprtool/image_module/jpeg_rows.h"
+#include "sprtool/image_module/png_rows.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ struct BudgetScope {
 };
 
 bool decodeSdlRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
-                   const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                   const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                    std::string& error) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -124,9 +125,12 @@ bool decodeSdlRows(const std::vector<uint8_t>& bytes, const std::string& type, i
             break;
         }
         SDL_LockSurface(band);
-        for (int y = 0; y < from.h; ++y)
-            row(top + y, static_cast<const uint8_t*>(band->pixels) + static_cast<std::ptrdiff_t>(y) * band->pitch);
+        bool more = true;
+        for (int y = 0; y < from.h && more; ++y)
+            more =
+                row(top + y, static_cast<const uint8_t*>(band->pixels) + static_cast<std::ptrdiff_t>(y) * band->pitch);
         SDL_UnlockSurface(band);
+        if (!more) break;
     }
     SDL_FreeSurface(band);
     SDL_FreeSurface(loaded);
@@ -246,9 +250,10 @@ bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height
 }
 
 bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
-                const std::function<void(bool)>& begin, const std::function<void(int, const uint8_t*)>& row,
+                const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                 std::string& error) {
     if (type == "JPG") return decodeJpegRows(bytes, width, height, kMarginBytes, begin, row, error);
+    if (type == "PNG") return decodePngRows(bytes, width, height, begin, row, error);
     const BudgetScope scope(width, height);
     return decodeSdlRows(bytes, type, width, height, begin, row, error);
 }

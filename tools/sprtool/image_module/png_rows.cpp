@@ -1,0 +1,70 @@
+#include "sprtool/image_module/png_rows.h"
+
+#include <spng.h>
+
+#include <memory>
+
+namespace {
+
+struct ContextFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+// Text and other ancillary chunks are not kept beyond this much.
+constexpr std::size_t kChunkLimit = std::size_t{4} << 20;
+
+}  // namespace
+
+bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, const std::function<void(bool)>& begin,
+                   const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
+    const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
+    spng_ctx* png = context.get();
+    const auto failed = [&](int code) {
+        error = std::string("the PNG cannot be decoded: ") + spng_strerror(code);
+        return false;
+    };
+    if (png == nullptr) return failed(SPNG_EMEM);
+    spng_set_image_limits(png, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    spng_set_chunk_limits(png, kChunkLimit, kChunkLimit);
+    // A critical chunk with a wrong checksum is an error; an ancillary one
+    // is dropped, as libpng does.
+    spng_set_crc_action(png, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    if (const int code = spng_set_png_buffer(png, bytes.data(), bytes.size())) return failed(code);
+    spng_ihdr header{};
+    if (const int code = spng_get_ihdr(png, &header)) return failed(code);
+    if (header.width != static_cast<uint32_t>(width) || header.height != static_cast<uint32_t>(height)) {
+        error = "the PNG header says " + std::to_string(width) + " x " + std::to_string(height) +
+                " but it decodes as " + std::to_string(header.width) + " x " + std::to_string(header.height);
+        return false;
+    }
+    spng_trns transparency{};
+    const bool hasAlpha = header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                          header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                          spng_get_trns(png, &transparency) == 0;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<uint8_t> line;
+    if (header.interlace_method != SPNG_INTERLACE_NONE) {
+        // Interlaced rows come in seven passes: the picture is put together
+        // whole first.
+        std::size_t size = 0;
+        if (const int code = spng_decoded_image_size(png, SPNG_FMT_RGBA8, &size)) return failed(code);
+        line.resize(size);
+        if (const int code = spng_decode_image(png, line.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+            return failed(code);
+        begin(hasAlpha);
+        for (int y = 0; y < height; ++y)
+            if (!row(y, line.data() + static_cast<std::size_t>(y) * rowBytes)) break;
+        return true;
+    }
+    if (const int code = spng_decode_image(png, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE))
+        return failed(code);
+    begin(hasAlpha);
+    line.resize(rowBytes);
+    for (int y = 0; y < height; ++y) {
+        const int code = spng_decode_row(png, line.data(), rowBytes);
+        if (code != 0 && code != SPNG_EOI) return failed(code);
+        if (!row(y, line.data())) break;
+        if (code == SPNG_EOI && y + 1 < height) return failed(code);
+    }
+    return true;
+}

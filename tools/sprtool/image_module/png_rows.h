@@ -1,0 +1,16 @@
+#pragma once
+// PNG pictures decoded a row at a time by libspng, within its own limits
+// on the picture's size and on the chunks it keeps, so that a big sheet
+// is never held whole and a hostile one cannot make it allocate beyond
+// what the size check allowed.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Decodes a PNG whose header (checked by the caller) says width x height:
+// begin(hasAlpha) once, then row(y, rgba) for each row from the top until
+// it returns false or the rows end.
+bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, const std::function<void(bool)>& begin,
+                   const std::function<bool(int, const uint8_t*)>& row, std::string& error);
