@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -167,24 +168,33 @@ bool parseTemporary(const char* name, pid_t& pid) {
 
 bool processAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-// The permissions a new file gets from this process: 0666 less the umask.
+// The permissions a new file gets from this process: 0666 less the umask,
+// read once (reading it means setting it, which writers on other threads
+// must never see).
 mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return 0666 & ~mask;
+    }();
+    return mode;
 }
 
-// Clears the temporaries of killed writers from a folder, once per folder
-// and process: the first save there pays for one read of the folder.
+}  // namespace
+
+// Once per folder and process: the first save there pays for one read of
+// the folder. Writers on several threads may call it at once.
 void removeStaleTemporariesOnce(const std::string& folder) {
+    static std::mutex guard;
     static std::set<std::pair<dev_t, ino_t>> cleaned;
+    const std::lock_guard<std::mutex> lock(guard);
     struct stat st {};
     if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return;
     if (!cleaned.insert({st.st_dev, st.st_ino}).second) return;
     removeStaleTemporaries(folder);
 }
 
-}  // namespace
+namespace {}  // namespace
 
 bool isTemporaryName(const std::string& name) {
     pid_t pid = 0;
@@ -243,8 +253,8 @@ enum class Landing { Replace, NeverReplace };
 // Writes the bytes to a temporary of this save's own beside `target` and
 // lands it there.
 bool writeBeside(const std::string& target, const uint8_t* data, std::size_t size, Landing landing, bool& existed,
-                 std::string& error) {
-    removeStaleTemporariesOnce(splitPath(target).folder);
+                 std::string& error, bool sweep) {
+    if (sweep) removeStaleTemporariesOnce(splitPath(target).folder);
     // A name of its own, created exclusively: never an existing file, never
     // a planted link, never another writer's temporary.
     std::string temporary = temporaryPrefixFor(target) + std::to_string(getpid()) + "-XXXXXX";
@@ -284,13 +294,13 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
         }
     }
     bool existed = false;
-    return writeBeside(target, data, size, Landing::Replace, existed, error);
+    return writeBeside(target, data, size, Landing::Replace, existed, error, true);
 }
 
-bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed,
-                   std::string& error) {
+bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error,
+                   FolderSweep sweep) {
     existed = false;
-    return writeBeside(target, data, size, Landing::NeverReplace, existed, error);
+    return writeBeside(target, data, size, Landing::NeverReplace, existed, error, sweep == FolderSweep::Once);
 }
 
 bool landWithoutReplacing(const std::string& temporary, const std::string& target, bool& existed, std::string& error) {

@@ -51,7 +51,11 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
 // Writes a new file at `target` that can never replace one: a file that is
 // there, or that appears while this one is written, makes it fail with
 // `existed` set and the name left as the other writer made it.
-bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error);
+// Writers of a batch sweep the folder themselves once (removeStaleTemporariesOnce)
+// and then pass AlreadyDone, so that no file pays for it.
+enum class FolderSweep { Once, AlreadyDone };
+bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error,
+                   FolderSweep sweep = FolderSweep::Once);
 
 // The longest name of one folder entry the file systems in use take.
 constexpr std::size_t kMaxNameBytes = 255;
@@ -66,6 +70,8 @@ bool isTemporaryName(const std::string& name);
 // Removes the temporaries in `folder` ("" or ending in '/') whose writer
 // no longer runs and that are a minute old; returns how many.
 int removeStaleTemporaries(const std::string& folder);
+// The same, once per folder and process (safe to call from any thread).
+void removeStaleTemporariesOnce(const std::string& folder);
 
 // The last step of a replacement for writers that make the temporary
 // themselves: renames the finished temporary over `target`, or removes it

@@ -63,17 +63,89 @@ bool clip(int width, int height, int& left, int& top, int& right, int& bottom) {
 
 }  // namespace
 
+namespace {
+
+// A group being found: its box, its size, and its first pixel row by row.
+struct Label {
+    PixelObject object;
+    long firstY, firstX;
+};
+
+int rootOf(std::vector<int>& parent, int i) {
+    while (parent[static_cast<std::size_t>(i)] != i)
+        i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+    return i;
+}
+
+}  // namespace
+
 std::vector<PixelObject> findObjects(const Pixel16* pixels, int width, int height) {
+    // Runs of non-zero pixels, row by row: a run joins every run of the row
+    // above that it touches, sideways or diagonally, through a union-find;
+    // each pixel is looked at once.
+    struct Run {
+        int left, right, label;  // columns inclusive
+    };
     std::vector<PixelObject> objects;
     if (width <= 0 || height <= 0) return objects;
-    ObjectFill fill(pixels, width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (fill.startsObject(x, y)) {
-                PixelObject object = emptyAt(x, y);
-                fill.fill(x, y, object);
-                objects.push_back(object);
+    std::vector<int> parent;
+    std::vector<Label> labels;
+    std::vector<Run> above, here;
+    for (int y = 0; y < height; ++y) {
+        const Pixel16* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        here.clear();
+        std::size_t scan = 0;  // the first run above that may touch
+        for (int x = 0; x < width;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
             }
+            const int left = x;
+            while (x < width && row[x] != 0) ++x;
+            const int right = x - 1;
+            int label = -1;
+            while (scan < above.size() && above[scan].right < left - 1) ++scan;
+            for (std::size_t k = scan; k < above.size() && above[k].left <= right + 1; ++k) {
+                const int other = rootOf(parent, above[k].label);
+                if (label < 0) {
+                    label = other;
+                    continue;
+                }
+                const int mine = rootOf(parent, label);
+                if (mine == other) continue;
+                // The group whose first pixel comes first keeps its label.
+                Label &a = labels[static_cast<std::size_t>(mine)], &b = labels[static_cast<std::size_t>(other)];
+                const bool mineFirst = a.firstY < b.firstY || (a.firstY == b.firstY && a.firstX < b.firstX);
+                Label& kept = mineFirst ? a : b;
+                const Label& gone = mineFirst ? b : a;
+                kept.object.left = std::min(kept.object.left, gone.object.left);
+                kept.object.right = std::max(kept.object.right, gone.object.right);
+                kept.object.top = std::min(kept.object.top, gone.object.top);
+                kept.object.bottom = std::max(kept.object.bottom, gone.object.bottom);
+                kept.object.pixels += gone.object.pixels;
+                parent[static_cast<std::size_t>(mineFirst ? other : mine)] = mineFirst ? mine : other;
+                label = mineFirst ? mine : other;
+            }
+            if (label < 0) {
+                label = static_cast<int>(labels.size());
+                parent.push_back(label);
+                labels.push_back({PixelObject{left, y, right, y, 0}, y, left});
+            }
+            label = rootOf(parent, label);
+            PixelObject& o = labels[static_cast<std::size_t>(label)].object;
+            o.left = std::min(o.left, left), o.right = std::max(o.right, right), o.bottom = std::max(o.bottom, y);
+            o.pixels += right - left + 1;
+            here.push_back({left, right, label});
+        }
+        std::swap(above, here);
+    }
+    std::vector<const Label*> found;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        if (parent[i] == static_cast<int>(i)) found.push_back(&labels[i]);
+    std::sort(found.begin(), found.end(), [](const Label* a, const Label* b) {
+        return a->firstY != b->firstY ? a->firstY < b->firstY : a->firstX < b->firstX;
+    });
+    for (const Label* l : found) objects.push_back(l->object);
     return objects;
 }
 

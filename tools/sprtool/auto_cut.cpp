@@ -4,6 +4,7 @@
 
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
+#include "sprtool/numbered_run.h"
 #include "sprtool/tool_io.h"
 
 namespace {

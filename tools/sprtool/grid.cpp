@@ -1,8 +1,10 @@
 // sprtool grid: a picture cut into equal cells, row by row.
 #include <algorithm>
+#include <vector>
 
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
+#include "sprtool/numbered_run.h"
 #include "sprtool/tool_io.h"
 
 namespace {
@@ -51,49 +53,100 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         first = *n;
     }
 
-    Picture picture;
-    if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
-    std::vector<NumberedBox> boxes;
-    // Steps in long: a cell of 32767 and a gap of the largest int still add up.
+    // The picture is read a band of rows at a time, one row of cells to a
+    // band: each band's cells are cut and handed to the writers while the
+    // next is decoded, so the whole picture is held only when an atlas must
+    // write it beside itself.
+    const std::string& name = args.positional[0];
     const long stepX = long{*cellWidth} + gap.first, stepY = long{*cellHeight} + gap.second;
-    // With --partial the cells at the right and bottom edges are kept,
-    // smaller; otherwise only whole cells are, and what no cell covers is
-    // said.
     const bool partial = args.has("--partial");
-    const long lastX = partial ? picture.width - 1 : picture.width - *cellWidth;
-    const long lastY = partial ? picture.height - 1 : picture.height - *cellHeight;
-    long coveredRight = 0, coveredBottom = 0;
-    int row = 0;
-    for (long y = offset.second; y <= lastY; y += stepY, ++row)
-        for (long x = offset.first; x <= lastX; x += stepX) {
-            const int w = int(std::min<long>(*cellWidth, picture.width - x));
-            const int h = int(std::min<long>(*cellHeight, picture.height - y));
-            coveredRight = std::max(coveredRight, x + w), coveredBottom = std::max(coveredBottom, y + h);
-            NumberedBox box{int(x), int(y), w, h};
+    int width = 0, height = 0, code = kExitOk;
+    std::string type;
+    std::vector<long> columnsX, rowsY;  // where each column and row of cells starts
+    std::vector<Pixel16> band;
+    Picture whole;
+    bool keepWhole = false;
+    std::size_t nextRow = 0;
+    NumberedSpriteRun run;
+    const auto cellHeightAt = [&](long y) { return int(std::min<long>(*cellHeight, height - y)); };
+    const auto cellWidthAt = [&](long x) { return int(std::min<long>(*cellWidth, width - x)); };
+
+    PictureRows reader;
+    reader.begin = [&](int pictureWidth, int pictureHeight, const std::string& pictureType) {
+        width = pictureWidth, height = pictureHeight, type = pictureType;
+        // With --partial the cells at the right and bottom edges are kept,
+        // smaller; otherwise only whole cells are, and what no cell covers
+        // is said. Steps in long: a cell of 32767 and a large gap still add up.
+        const long lastX = partial ? width - 1 : width - *cellWidth,
+                   lastY = partial ? height - 1 : height - *cellHeight;
+        for (long x = offset.first; x <= lastX; x += stepX) columnsX.push_back(x);
+        for (long y = offset.second; y <= lastY; y += stepY) rowsY.push_back(y);
+        if (columnsX.empty() || rowsY.empty()) {
+            columnsX.clear(), rowsY.clear();
+            if (!args.has("--skip-empty")) {
+                code = usageError(err,
+                                  "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) +
+                                      " cell fits the " + std::to_string(width) + " x " + std::to_string(height) +
+                                      " picture",
+                                  kHelp);
+                return false;
+            }
+        } else {
+            const long right = columnsX.back() + cellWidthAt(columnsX.back());
+            const long bottom = rowsY.back() + cellHeightAt(rowsY.back());
+            if (right < width || bottom < height)
+                err << "sprtool: " << name << ": " << width - right << " columns at the right and " << height - bottom
+                    << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
+        }
+        code = run.open(name, first, columnsX.size() * rowsY.size(), args, err);
+        if (code != kExitOk) return false;
+        keepWhole = run.atlasNeedsPicture(type);
+        if (keepWhole) {
+            whole.width = width, whole.height = height, whole.type = type;
+            whole.pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        }
+        band.assign(std::size_t(width) * std::size_t(*cellHeight), 0);
+        return true;
+    };
+    // The cells of one band, whose rows start at picture row `top`.
+    const auto cutBand = [&](long top, int rows) {
+        for (const long x : columnsX) {
+            NumberedBox box{int(x), int(top), cellWidthAt(x), rows};
             PixelObject found;
-            const bool any = nonZeroBounds(picture.pixels.data(), picture.width, picture.height, int(x), int(y),
-                                           int(x) + box.width - 1, int(y) + box.height - 1, found);
+            const bool any =
+                nonZeroBounds(band.data(), width, rows, int(x), 0, int(x) + box.width - 1, rows - 1, found);
             if (!any && args.has("--skip-empty")) continue;
+            int left = box.x, up = 0;
             if (args.has("--trim")) {
                 const NumberedBox cell = box;
-                box =
-                    any ? NumberedBox{found.left, found.top, found.right - found.left + 1, found.bottom - found.top + 1}
-                        : NumberedBox{box.x, box.y, 0, 0};
+                box = any ? NumberedBox{found.left, int(top) + found.top, found.right - found.left + 1,
+                                        found.bottom - found.top + 1}
+                          : NumberedBox{box.x, box.y, 0, 0};
                 box.cell = cell.cell;
+                left = box.x, up = box.y - int(top);
             }
-            box.row = row;
-            boxes.push_back(box);
+            box.row = int(nextRow);
+            std::vector<Pixel16> pixels(std::size_t(box.width) * std::size_t(box.height));
+            for (int r = 0; r < box.height; ++r)
+                std::copy_n(band.data() + std::size_t(up + r) * std::size_t(width) + std::size_t(left), box.width,
+                            pixels.data() + std::size_t(r) * std::size_t(box.width));
+            run.add(box, std::move(pixels));
         }
-    if (!boxes.empty() && (coveredRight < picture.width || coveredBottom < picture.height))
-        err << "sprtool: " << args.positional[0] << ": " << picture.width - coveredRight << " columns at the right and "
-            << picture.height - coveredBottom << " rows at the bottom lie in no whole cell (--partial keeps the edge "
-            << "cells)\n";
-    if (boxes.empty() && !args.has("--skip-empty"))
-        return usageError(err,
-                          "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) + " cell fits the " +
-                              std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture",
-                          kHelp);
-    return writeNumberedSprites(args.positional[0], picture, boxes, first, args, out, err);
+    };
+    reader.row = [&](int y, const Pixel16* pixels) {
+        if (keepWhole) std::copy_n(pixels, width, whole.pixels.data() + std::size_t(y) * std::size_t(width));
+        if (nextRow < rowsY.size()) {
+            const long top = rowsY[nextRow];
+            const int rows = cellHeightAt(top);
+            if (y >= top && y < top + rows) {
+                std::copy_n(pixels, width, band.data() + std::size_t(y - top) * std::size_t(width));
+                if (y == top + rows - 1) cutBand(top, rows), ++nextRow;
+            }
+        }
+        return keepWhole || nextRow < rowsY.size();
+    };
+    if (!readPictureRows(name, args, reader, err)) return code != kExitOk ? code : kExitFileError;
+    return run.close(width, height, type, keepWhole ? &whole : nullptr, out, err);
 }
 
 }  // namespace

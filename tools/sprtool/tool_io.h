@@ -107,12 +107,8 @@ std::string inFolder(const std::string& folder, const std::string& name);
 // Pixel16 to 8-bit channels by bit replication.
 void expandPixel(PixelFormat format, Pixel16 pixel, uint8_t& r, uint8_t& g, uint8_t& b);
 
-// Writes numbered sprites "N.SPR" of the given boxes into a folder: refuses
-// (before writing any) to overwrite a file without force, warns when a
-// number passes 100, prints one line per file. Returns an exit code.
-// Each box is where the sprite lies in the picture; `cell` is the box it
-// was trimmed from (the box itself when it was not trimmed). With --json
-// FILE an atlas of every file written is written too.
+// Where a numbered sprite lies in the picture; `cell` is the box it was
+// trimmed from (the box itself when it was not trimmed).
 struct NumberedBox {
     int x, y, width, height;
     struct {
@@ -134,6 +130,3 @@ struct NumberedBox {
     "                 PixiJS reads them by name) or listed (array)\n"              \
     "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded;\n" \
     "                 the sprite file's name by default\n"
-constexpr const char* kAtlasOptions[] = {"--json", "--json-layout", "--name"};
-int writeNumberedSprites(const std::string& pictureName, const Picture& picture, const std::vector<NumberedBox>& boxes,
-                         int first, const ParsedArgs& args, std::ostream& out, std::ostream& err);
