@@ -68,6 +68,56 @@ void loadOurs(benchmark::State& state, const std::string& kind) {
     }
 }
 
+// The yardstick for the PCX decoder: a plain decoder that copies each span
+// of literal bytes with memcpy and fills each run with memset, into three
+// plane lines a row, then converts the row through the lookup tables. No
+// checks beyond what keeps it in bounds on the files made here.
+void spanCopyingDecode(const std::vector<uint8_t>& file, Pixel16* pixels) {
+    const int width = (file[8] | (file[9] << 8)) + 1, height = (file[10] | (file[11] << 8)) + 1;
+    const std::size_t lineBytes = std::size_t(file[66] | (file[67] << 8));
+    std::vector<uint8_t> row(3 * lineBytes + 64);
+    const uint8_t *next = file.data() + 128, *end = file.data() + file.size();
+    const Rgb888Tables& tables = rgb888Tables(PixelFormat::Rgb565);
+    std::size_t carried = 0;
+    for (int y = 0; y < height; ++y) {
+        std::size_t at = carried;
+        while (at < 3 * lineBytes && next < end) {
+            const uint8_t* span = next;
+            while (next < end && *next <= 192 && at + std::size_t(next - span) < 3 * lineBytes) ++next;
+            std::memcpy(&row[at], span, std::size_t(next - span));
+            at += std::size_t(next - span);
+            if (next + 1 < end && *next > 192 && at < 3 * lineBytes) {
+                std::memset(&row[at], next[1], *next - 192u);
+                at += *next - 192u;
+                next += 2;
+            }
+        }
+        for (int x = 0; x < width; ++x)
+            pixels[std::size_t(y * width + x)] =
+                Pixel16(tables.red[row[std::size_t(x)]] | tables.green[row[lineBytes + std::size_t(x)]] |
+                        tables.blue[row[2 * lineBytes + std::size_t(x)]]);
+        carried = at - 3 * lineBytes;
+        std::memmove(row.data(), row.data() + 3 * lineBytes, carried);
+    }
+}
+
+void loadSpanCopying(benchmark::State& state, const std::string& kind) {
+    const auto file = pictureFile(kind);
+    static std::vector<Pixel16> pixels(kImageCapacity);
+    // A yardstick that decodes wrongly measures nothing.
+    std::vector<Pixel16> ours(kImageCapacity);
+    PcxSize size;
+    std::string error;
+    spanCopyingDecode(file, pixels.data());
+    if (!decodePcx(file.data(), file.size(), PixelFormat::Rgb565, ours.data(), ours.size(), size, error) ||
+        ours != pixels)
+        state.SkipWithError("the span-copying decoder does not decode as sprcut does");
+    for (auto _ : state) {
+        spanCopyingDecode(file, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 void loadSdlImage(benchmark::State& state, const std::string& kind) {
     const auto file = pictureFile(kind);
     for (auto _ : state) {
@@ -336,6 +386,8 @@ void registerBenchmarks() {
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sprcut").c_str(), loadOurs, std::string(kind));
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sdl_image").c_str(), loadSdlImage,
                                      std::string(kind));
+        benchmark::RegisterBenchmark((std::string("load/") + kind + "/span_copying").c_str(), loadSpanCopying,
+                                     std::string(kind));
     }
     benchmark::RegisterBenchmark("memcpy/frame", memcpyFrame);
     benchmark::RegisterBenchmark("memcpy/frame_cold", memcpyFrameCold)->UseManualTime()->Iterations(40);
@@ -374,6 +426,8 @@ int main(int argc, char** argv) {
         {"loadPicture flat vs SDL2_image", "load/flat/sprcut", "load/flat/sdl_image", true, 9},
         {"loadPicture photo vs SDL2_image", "load/photo/sprcut", "load/photo/sdl_image", true, 4},
         {"loadPicture noise vs SDL2_image", "load/noise/sprcut", "load/noise/sdl_image", true, 3},
+        {"loadPicture noise vs span copying", "load/noise/sprcut", "load/noise/span_copying", true, 1},
+        {"loadPicture flat vs span copying", "load/flat/sprcut", "load/flat/span_copying", true, 1},
         {"composeFrame layers vs memcpy", "compose/worst", "memcpy/frame", false, 8},
         {"composeFrame with panel vs memcpy", "compose/panel", "memcpy/frame", false, 9},
         {"composeFrame cold vs cold memcpy", "compose/panel_cold", "memcpy/frame_cold", false, 5},

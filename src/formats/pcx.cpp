@@ -41,7 +41,29 @@ inline void storeRun(uint8_t* out, uint8_t value, unsigned count) { std::memset(
 // Decodes codes from [next, end) into `out` until it reaches `limit`; returns
 // the new output position (possibly past `limit` by the rest of a run).
 uint8_t* decodeCodes(const uint8_t*& next, const uint8_t* end, uint8_t* out, const uint8_t* limit) {
-    // Fast path while a whole two-byte code is certain to be there.
+#if defined(__SSE2__)
+    // Spans of literal bytes, found 16 at a time: the 16 bytes are stored
+    // as they are and as many as are literals kept, then the run that ends
+    // the span. What passes the limit is carried on like the rest of a run.
+    const __m128i firstRun = _mm_set1_epi8(static_cast<char>(193));
+    while (out < limit && end - next >= 16) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), codes);
+        const unsigned runs =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(codes, firstRun), codes)));
+        if (runs == 0) {
+            out += 16, next += 16;
+            continue;
+        }
+        const unsigned literals = static_cast<unsigned>(__builtin_ctz(runs));
+        out += literals, next += literals;
+        if (out >= limit) break;
+        const unsigned count = next[0] - 192u;
+        storeRun(out, next[1], count);
+        out += count, next += 2;
+    }
+#endif
+    // The rest, while a whole two-byte code is certain to be there.
     while (out < limit && end - next >= 2) {
         const uint8_t code = next[0];
         const bool run = code > 192;

@@ -72,7 +72,6 @@ int makeAtlas(const std::string& pictureName, int pictureWidth, int pictureHeigh
     return kExitOk;
 }
 
-
 std::string folderForNames(const std::string& dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; }
 
 }  // namespace
@@ -141,8 +140,8 @@ int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const std::str
         err << "sprtool: warning: sprite numbers above 100 cannot be reached with the editor's F1\n";
     for (std::size_t i = 0; i < written; ++i) {
         const NumberedBox& b = boxes_[i];
-        out << inFolder(dir_, std::to_string(first_ + static_cast<long>(i)) + ".SPR") << "  x " << b.x << "  y "
-            << b.y << "  " << b.width << " x " << b.height << "\n";
+        out << inFolder(dir_, std::to_string(first_ + static_cast<long>(i)) + ".SPR") << "  x " << b.x << "  y " << b.y
+            << "  " << b.width << " x " << b.height << "\n";
     }
     if (failure && failure->existed)
         return fileError(err, failure->target,

@@ -14,7 +14,11 @@ constexpr std::size_t kMostQueued = 256;
 
 SpriteWriterPool::SpriteWriterPool(SpriteWriterSettings settings) : settings_(settings) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < std::min(cores, 8u); ++i) threads_.emplace_back([this] { work(); });
+    // Files made in one folder wait on its lock: past four writers more of
+    // them only add system time (8192 x 8192 into 64 x 64 here: 1.55 s on one
+    // core, 0.83 s on two, 0.78 s on four, 0.72 s on eight with twice the
+    // system time).
+    for (unsigned i = 0; i < std::min(cores, 4u); ++i) threads_.emplace_back([this] { work(); });
 }
 
 SpriteWriterPool::~SpriteWriterPool() { finish(); }
@@ -56,10 +60,9 @@ void SpriteWriterPool::work() {
                          static_cast<int16_t>(job.height), settings_.format);
         std::string reason;
         bool existed = false;
-        const bool written =
-            settings_.replace ? replaceResolvedFile(job.target, bytes.data(), bytes.size(), reason)
-                              : createNewFile(job.target, bytes.data(), bytes.size(), existed, reason,
-                                              FolderSweep::AlreadyDone);
+        const bool written = settings_.replace ? replaceResolvedFile(job.target, bytes.data(), bytes.size(), reason)
+                                               : createNewFile(job.target, bytes.data(), bytes.size(), existed, reason,
+                                                               FolderSweep::AlreadyDone);
         if (written) continue;
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!failure_ || job.index < failure_->index)

@@ -1,0 +1,142 @@
+#!/bin/bash
+# Big sheets at the speed of the disk: sprtool beside the tools people use
+# for the same work, whole processes, the median of ROUNDS interleaved
+# rounds (wall time and peak resident memory from /usr/bin/time).
+#   bench/sheets.sh [ROUNDS] [--cores N]   (--cores runs everything under taskset)
+# Installs the yardsticks when missing: libvips-tools, ImageMagick, netpbm,
+# Pillow and OpenCV for Python (Debian's python3-pil, python3-opencv).
+set -u
+cd "$(dirname "$0")/.."
+root="$PWD"
+rounds=5
+pin=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --cores) pin=(taskset -c "0-$(($2 - 1))"); shift 2 ;;
+        *) rounds="$1"; shift ;;
+    esac
+done
+need=""
+for p in libvips-tools imagemagick netpbm python3-pil python3-opencv time; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || need="$need $p"
+done
+if [ -n "$need" ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $need >/dev/null
+fi
+jobs="$(nproc 2>/dev/null || echo 2)"
+[ "$jobs" -gt 4 ] && jobs=4
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
+cmake --build build-bench -j "$jobs" --target sprtool >/dev/null
+sprtool="$root/build-bench/sprtool"
+py=/usr/bin/python3
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# The pictures: a 4096 x 4096 photo-like PNG, an 8192 x 8192 sheet of 64 x 64
+# cells each holding a sprite, a 4096 x 4096 sheet of scattered objects, and
+# a 640 x 480 PCX of the same kind.
+$py - <<'PY'
+import random
+from PIL import Image, ImageDraw
+random.seed(1)
+photo = Image.radial_gradient("L").resize((4096, 4096)).convert("RGB")
+photo.paste(Image.effect_noise((4096, 4096), 40).convert("RGB"), (0, 0), Image.new("L", (4096, 4096), 60))
+photo.save("photo4k.png")
+sheet = Image.new("RGB", (8192, 8192))
+d = ImageDraw.Draw(sheet)
+for cy in range(0, 8192, 64):
+    for cx in range(0, 8192, 64):
+        c = (random.randrange(40, 255), random.randrange(40, 255), random.randrange(40, 255))
+        d.ellipse((cx + 6, cy + 6, cx + 57, cy + 57), fill=c)
+        d.rectangle((cx + 20, cy + 20, cx + 40, cy + 44), fill=(c[1], c[2], c[0]))
+sheet.save("sheet8k.png")
+objects = Image.new("RGB", (4096, 4096))
+d = ImageDraw.Draw(objects)
+for _ in range(6000):
+    x, y = random.randrange(0, 4040), random.randrange(0, 4040)
+    d.rectangle((x, y, x + random.randrange(4, 50), y + random.randrange(4, 50)),
+                fill=(random.randrange(40, 255), 90, random.randrange(40, 255)))
+objects.save("objects4k.png")
+objects.crop((0, 0, 640, 480)).save("small.png")
+PY
+"$sprtool" topcx small.png small.pcx >/dev/null 2>&1
+
+cat >pillow_grid.py <<'PY'
+import os, sys
+from PIL import Image
+image = Image.open(sys.argv[1]).convert("RGB")
+os.makedirs(sys.argv[2], exist_ok=True)
+n = 0
+for y in range(0, image.height - 63, 64):
+    for x in range(0, image.width - 63, 64):
+        image.crop((x, y, x + 64, y + 64)).save(f"{sys.argv[2]}/{n}.ppm")
+        n += 1
+PY
+cat >opencv_auto.py <<'PY'
+import os, sys
+import cv2
+image = cv2.imread(sys.argv[1])
+mask = (image.max(axis=2) > 0).astype("uint8")
+count, labels, stats, _ = cv2.connectedComponentsWithStats(mask, connectivity=8)
+os.makedirs(sys.argv[2], exist_ok=True)
+for i in range(1, count):
+    x, y, w, h, _ = stats[i]
+    cv2.imwrite(f"{sys.argv[2]}/{i - 1}.ppm", image[y:y + h, x:x + w])
+PY
+
+# work|tool|command. Each runs with the outputs of the one before removed,
+# outside the time measured.
+cases=(
+    "cut4k|sprtool|$sprtool cut photo4k.png 1000 1000 200 150 out.spr"
+    "cut4k|vips crop|vips crop photo4k.png out.ppm 1000 1000 200 150"
+    "cut4k|ImageMagick|convert photo4k.png -crop 200x150+1000+1000 out.ppm"
+    "cut4k|Pillow|$py -c 'import sys; from PIL import Image; Image.open(\"photo4k.png\").crop((1000,1000,1200,1150)).save(\"out.ppm\")'"
+    "grid8k|sprtool|$sprtool grid sheet8k.png 64 64 --dir g"
+    "grid8k|Pillow loop|$py pillow_grid.py sheet8k.png g"
+    "grid8k|vips dzsave|vips dzsave sheet8k.png g --tile-size 64 --overlap 0 --depth one --suffix .ppm"
+    "grid8k|ImageMagick|mkdir g && convert sheet8k.png -crop 64x64 +repage g/%d.ppm"
+    "auto4k|sprtool|$sprtool auto objects4k.png --dir a"
+    "auto4k|OpenCV|$py opencv_auto.py objects4k.png a"
+    "cut640|sprtool|$sprtool cut small.pcx 100 100 200 150 out.spr"
+    "cut640|pcxtoppm+pamcut|pcxtoppm small.pcx | pamcut 100 100 200 150 >out.ppm"
+)
+declare -A times memory
+for round in $(seq 1 "$rounds"); do
+    # A different order each round, so that load falls on all alike.
+    for i in $(seq 0 $((${#cases[@]} - 1)) | shuf); do
+        IFS='|' read -r work name command <<<"${cases[$i]}"
+        command="${cases[$i]#*|*|}"
+        rm -rf g g_files g.dzi a out.spr out.ppm
+        start="$EPOCHREALTIME"
+        peak="$("${pin[@]}" /usr/bin/time -f '%M' bash -c "$command" 2>&1 >/dev/null | tail -n 1)"
+        times["$work|$name"]+="$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }') "
+        memory["$work|$name"]+="$peak "
+    done
+done
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+echo "median of $rounds rounds${pin:+ under ${pin[*]}}; time in s, peak resident memory in MiB"
+printf '%-8s %-22s %9s %9s\n' work tool time memory
+for c in "${cases[@]}"; do
+    IFS='|' read -r work name _ <<<"$c"
+    t="$(echo "${times[$work|$name]}" | median)"
+    m="$(echo "${memory[$work|$name]}" | median)"
+    printf '%-8s %-22s %9.4f %9.1f\n' "$work" "$name" "$t" "$(awk -v k="$m" 'BEGIN { print k / 1024 }')"
+done
+med() { echo "${times[$1]}" | median; }
+mem() { echo "${memory[$1]}" | median; }
+target() {  # label, ours, yardstick, at least this speed-up
+    awk -v l="$1" -v o="$2" -v y="$3" -v t="$4" 'BEGIN {
+        r = y / o; printf "%-46s %6.2fx >= %.1fx  %s\n", l, r, t, (r >= t ? "met" : "NOT MET") }'
+}
+echo
+best_grid="$(for n in "Pillow loop" "vips dzsave" "ImageMagick"; do med "grid8k|$n"; done | sort -g | head -n 1)"
+target "cut of a 4096 x 4096 PNG, against vips crop" "$(med 'cut4k|sprtool')" "$(med 'cut4k|vips crop')" 1.5
+awk -v m="$(mem 'cut4k|sprtool')" 'BEGIN { printf "%-46s %6.1f MiB <= 64 MiB  %s\n", "  its memory", m / 1024, (m / 1024 <= 64 ? "met" : "NOT MET") }'
+target "grid of 8192 x 8192 into 64 x 64, fastest peer" "$(med 'grid8k|sprtool')" "$best_grid" 2
+awk -v m="$(mem 'grid8k|sprtool')" -v v="$(mem 'grid8k|vips dzsave')" 'BEGIN {
+    printf "%-46s %6.1f MiB <= %.1f MiB (vips)  %s\n", "  its memory", m / 1024, v / 1024, (m <= v ? "met" : "NOT MET") }'
+target "auto on a 4096 x 4096 sheet, against OpenCV" "$(med 'auto4k|sprtool')" "$(med 'auto4k|OpenCV')" 2
+target "cut of a 640 x 480 PCX, against pcxtoppm | pamcut" "$(med 'cut640|sprtool')" "$(med 'cut640|pcxtoppm+pamcut')" 2
