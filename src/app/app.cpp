@@ -37,6 +37,9 @@ intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP: mouseMessage(message, lParam, tickMs()); break;
+        case WM_MOUSEWHEEL:
+            mouseWheel(static_cast<int>(static_cast<intptr_t>(wParam)), getKeyState(VK_SHIFT) < 0);
+            break;
         case WM_DESTROY: postQuitMessage(0); break;
         default: break;
     }

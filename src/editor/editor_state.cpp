@@ -4,11 +4,21 @@
 
 Editor editor;
 
-Pixel16* imageBuffer() { return editor.imageBuffers[editor.currentImage]; }
-Pixel16* spareImageBuffer() { return editor.imageBuffers[1 - editor.currentImage]; }
+Pixel16* imageBuffer() { return editor.imageBuffers[editor.currentImage].data(); }
+Pixel16* spareImageBuffer() { return editor.imageBuffers[1 - editor.currentImage].data(); }
+void growSpareImageBuffer(std::size_t pixels) {
+    std::vector<Pixel16>& spare = editor.imageBuffers[1 - editor.currentImage];
+    if (spare.size() < pixels) spare.resize(pixels);
+}
 void swapImageBuffers() {
     editor.currentImage = 1 - editor.currentImage;
     ++editor.pictureChanges;
+    // The picture before a large one need not be kept at its size.
+    std::vector<Pixel16>& old = editor.imageBuffers[1 - editor.currentImage];
+    if (old.size() > kImageCapacity) {
+        old.assign(kImageCapacity, 0);
+        old.shrink_to_fit();
+    }
 }
 
 Pixel16 defaultBoxColour(PixelFormat format) {

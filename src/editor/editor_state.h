@@ -5,6 +5,7 @@
 // remember. One instance, `editor`; resetEditor() puts all of it back.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/frame_inputs.h"
 #include "editor/key_steps.h"
@@ -20,8 +21,9 @@ struct Editor : EditorState {
     PixelFormat pixelFormat = PixelFormat::Rgb565;
 
     // The picture is decoded into the spare buffer, and the two are swapped
-    // once it decoded whole; use imageBuffer() and spareImageBuffer().
-    Pixel16 imageBuffers[2][kImageCapacity];
+    // once it decoded whole; use imageBuffer() and spareImageBuffer(). Each
+    // holds a screen's worth, and grows for a larger picture.
+    std::vector<Pixel16> imageBuffers[2] = {std::vector<Pixel16>(kImageCapacity), std::vector<Pixel16>(kImageCapacity)};
     int currentImage = 0;
 
     // The pixels under the box as the last frame captured them.
@@ -48,6 +50,8 @@ extern Editor editor;
 // The current picture: imageWidth pixels per row.
 Pixel16* imageBuffer();
 Pixel16* spareImageBuffer();
+// Makes the spare buffer hold at least `pixels` pixels.
+void growSpareImageBuffer(std::size_t pixels);
 void swapImageBuffers();
 
 // Every field back to its value at program start.

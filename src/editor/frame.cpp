@@ -10,6 +10,8 @@
 #include "editor/help_card.h"
 #include "editor/keys.h"
 #include "editor/mouse.h"
+#include "editor/overview.h"
+#include "editor/picture_view.h"
 #include "editor/view_state.h"
 #include "editor/zoom.h"
 #include "platform/platform.h"
@@ -97,8 +99,12 @@ void drawPanelText() {
     for (int row = 0; row < 6; ++row)
         drawText(kPanelLabelX, kPanelFirstRowY + kPanelRowStep * row, kPanelLabels[row], red, green, blue);
     char numbers[4][8];
-    std::snprintf(numbers[0], sizeof numbers[0], "%d", editor.boxX);
-    std::snprintf(numbers[1], sizeof numbers[1], "%d", editor.boxY);
+    // With large pictures on, a picture larger than the screen has its box
+    // in picture pixels, the numbers `sprtool cut` takes.
+    const bool inPicture =
+        editorSettings.largePictures && (editor.imageWidth > kFrameWidth || editor.imageHeight > kFrameHeight);
+    std::snprintf(numbers[0], sizeof numbers[0], "%d", inPicture ? editor.boxX - editor.imageLeft : editor.boxX);
+    std::snprintf(numbers[1], sizeof numbers[1], "%d", inPicture ? editor.boxY - editor.imageTop : editor.boxY);
     std::snprintf(numbers[2], sizeof numbers[2], "%d", editor.boxWidth);
     std::snprintf(numbers[3], sizeof numbers[3], "%d", editor.boxHeight);
     const char* values[6] = {numbers[0],          numbers[1], numbers[2], numbers[3], editor.spriteFileName,
@@ -173,7 +179,13 @@ namespace {
 // The magnified view or the help card: drawn whole, over a capture taken as
 // the plain view takes it, so that F5 saves the same pixels.
 void drawOverlaidFrame() {
-    if (editor.view.zoom) {
+    if (editor.view.overview) {
+        captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
+        if (Pixel16* screen = lockBackBuffer()) {
+            drawOverview(screen);
+            unlockBackBuffer();
+        }
+    } else if (editor.view.zoom) {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
         if (Pixel16* screen = lockBackBuffer()) {
             drawZoomView(screen);
@@ -201,8 +213,9 @@ void drawOverlaidFrame() {
 void runFrame() {
     applyKeys();
     clampBox();
+    followBox();
     hideRestingPointer(platform::tickMs());
-    if (editor.view.zoom || editor.view.help) {
+    if (editor.view.zoom || editor.view.help || editor.view.overview) {
         drawOverlaidFrame();
         present();
         return;

@@ -6,6 +6,7 @@
 #include "editor/editor_state.h"
 #include "editor/key_steps.h"
 #include "editor/picture.h"
+#include "editor/picture_view.h"
 #include "editor/snap.h"
 #include "editor/sprites.h"
 #include "editor/view_state.h"
@@ -97,12 +98,18 @@ void applyKeys() {
     }
     if (!precise && down(VK_F9)) editor.boxColour = static_cast<Pixel16>(editor.boxColour + 1);
     if (down(VK_F10)) editor.boxColour = static_cast<Pixel16>(editor.boxColour - 1);
-    if (down(VK_F8)) {
+    const int panelPresses = takePresses(VK_F8);
+    if (precise) {
+        // Once per press, without the pause that a held F8 needs.
+        if (panelPresses % 2 == 1) editor.panelVisible = editor.panelVisible == 0 ? 1 : 0;
+    } else if (down(VK_F8)) {
         editor.panelVisible = editor.panelVisible == 0 ? 1 : 0;
         sleepMs(200);
     }
     // Keys of their own, once per press whatever else is held.
     if (takePresses(VK_Z) % 2 == 1) editor.view.zoom = !editor.view.zoom;
+    if (takePresses(VK_O) % 2 == 1) editor.view.overview = !editor.view.overview;
+    if (takePresses(VK_C) > 0) centreViewOnBox();
     if (takePresses(VK_H) % 2 == 1) editor.view.help = !editor.view.help;
     for (int i = takePresses(VK_T); i > 0; --i) {
         clampBox();

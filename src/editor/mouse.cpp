@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "editor/editor_state.h"
+#include "editor/overview.h"
+#include "editor/picture_view.h"
 #include "editor/view_state.h"
 #include "editor/zoom.h"
 #include "platform/platform.h"
@@ -82,6 +84,10 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
             showPointer(now);
+            if (editor.view.overview) {  // a place on the whole picture
+                if (message == WM_LBUTTONDOWN) overviewClick(x, y);
+                break;
+            }
             beginDrag(message == WM_LBUTTONDOWN ? MouseDrag::DrawBox : MouseDrag::MoveBox, x, y);
             break;
         case WM_LBUTTONUP:
@@ -94,6 +100,14 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
             break;
         default: break;
     }
+}
+
+void mouseWheel(int turn, bool across) {
+    constexpr int kNotch = 120;
+    editor.view.wheelTurn += turn;
+    const int notches = editor.view.wheelTurn / kNotch;
+    editor.view.wheelTurn -= notches * kNotch;
+    if (notches != 0) scrollView(-notches, across);
 }
 
 void hideRestingPointer(uint32_t now) {

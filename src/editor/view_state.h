@@ -22,4 +22,9 @@ struct EditorView {
     int pointerX = 0, pointerY = 0;  // the last one, in frame pixels
     bool pointerShown = false;
     uint32_t lastMotionMs = 0;
+    // The view follows the box once the user moved it (C, the wheel, the
+    // overview); with large pictures on it always does.
+    bool viewMoved = false;
+    bool overview = false;  // O: the whole picture scaled to the screen
+    int wheelTurn = 0;      // of the mouse wheel, less than a notch
 };

@@ -18,3 +18,7 @@ constexpr std::size_t kMaxSpritePixels = 4 * kImageCapacity;
 // run form); anything larger is refused before it is read into memory, so
 // reading stays within a small, fixed budget.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+// With large pictures on, a picture file may be as large as an 8192 x 8192
+// PCX of 24 bits whose runs gain nothing (about 200 MB).
+constexpr std::size_t kMaxLargePictureFileBytes = std::size_t{256} << 20;

@@ -26,6 +26,8 @@ constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
+// wParam: the wheel's turn, positive away from the user, 120 a notch.
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 
 // WM_KEYDOWN's lParam has this bit set when the key was already down: a
 // repeat, not a press.
@@ -52,8 +54,10 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_C = 0x43;
 constexpr int VK_G = 0x47;
 constexpr int VK_H = 0x48;
+constexpr int VK_O = 0x4F;
 constexpr int VK_T = 0x54;
 constexpr int VK_Z = 0x5A;
 constexpr int VK_F1 = 0x70;

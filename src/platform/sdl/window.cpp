@@ -29,7 +29,9 @@ int virtualKeyOf(SDL_Keycode key) {
         case SDLK_RSHIFT: return VK_SHIFT;
         case SDLK_LCTRL:
         case SDLK_RCTRL: return VK_CONTROL;
+        case SDLK_c: return VK_C;
         case SDLK_g: return VK_G;
+        case SDLK_o: return VK_O;
         case SDLK_h: return VK_H;
         case SDLK_t: return VK_T;
         case SDLK_z: return VK_Z;
@@ -62,6 +64,12 @@ void translateEvent(const SDL_Event& event) {
                 detail::enqueue(Message{press ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, at});
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.y != 0) {
+                const int turn = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+                detail::enqueue(Message{WM_MOUSEWHEEL, static_cast<uintptr_t>(static_cast<intptr_t>(turn) * 120), 0});
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});

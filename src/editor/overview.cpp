@@ -1,0 +1,67 @@
+#include "editor/overview.h"
+
+#include <algorithm>
+
+#include "editor/editor_state.h"
+#include "editor/frame.h"
+#include "editor/picture_view.h"
+#include "formats/limits.h"
+
+OverviewGeometry overviewGeometry() {
+    OverviewGeometry g;
+    const long w = editor.imageWidth, h = editor.imageHeight;
+    if (w <= 0 || h <= 0) return g;
+    // The largest size that fits the screen, the picture's own at most.
+    if (w <= kFrameWidth && h <= kFrameHeight) {
+        g.width = int(w), g.height = int(h);
+    } else if (w * kFrameHeight >= h * kFrameWidth) {
+        g.width = kFrameWidth, g.height = std::max(1, int(h * kFrameWidth / w));
+    } else {
+        g.height = kFrameHeight, g.width = std::max(1, int(w * kFrameHeight / h));
+    }
+    g.left = (kFrameWidth - g.width) / 2, g.top = (kFrameHeight - g.height) / 2;
+    return g;
+}
+
+namespace {
+
+// A picture rectangle as an outline on the overview.
+void outline(Pixel16* screen, const OverviewGeometry& g, long x, long y, long w, long h, Pixel16 colour) {
+    const auto sx = [&](long v) { return g.left + int(v * g.width / editor.imageWidth); };
+    const auto sy = [&](long v) { return g.top + int(v * g.height / editor.imageHeight); };
+    const int x0 = sx(x), y0 = sy(y), x1 = std::max(x0 + 1, sx(x + w)), y1 = std::max(y0 + 1, sy(y + h));
+    drawBoxOutline(screen, int16_t(x0), int16_t(y0), int16_t(x1 - x0), int16_t(y1 - y0), colour);
+}
+
+}  // namespace
+
+void drawOverview(Pixel16* screen) {
+    std::fill(screen, screen + kFrameWidth * kFrameHeight, Pixel16{0});
+    const OverviewGeometry g = overviewGeometry();
+    if (g.width <= 0) return;
+    const Pixel16* picture = imageBuffer();
+    // Nearest pixels: each shown pixel takes the picture pixel under its
+    // top-left corner.
+    for (int y = 0; y < g.height; ++y) {
+        const Pixel16* row = picture + std::size_t(long(y) * editor.imageHeight / g.height) * std::size_t(editor.imageWidth);
+        Pixel16* out = screen + (g.top + y) * kFrameWidth + g.left;
+        for (int x = 0; x < g.width; ++x) out[x] = row[long(x) * editor.imageWidth / g.width];
+    }
+    // The part on the screen in white, the box in its own colour.
+    const long viewX = std::max(0, -editor.imageLeft), viewY = std::max(0, -editor.imageTop);
+    outline(screen, g, viewX, viewY, std::min<long>(kFrameWidth, editor.imageWidth),
+            std::min<long>(kFrameHeight, editor.imageHeight), fromRgb888(editor.pixelFormat, 255, 255, 255));
+    outline(screen, g, editor.boxX - editor.imageLeft, editor.boxY - editor.imageTop, editor.boxWidth,
+            editor.boxHeight, editor.boxColour);
+}
+
+void overviewClick(int x, int y) {
+    const OverviewGeometry g = overviewGeometry();
+    if (g.width <= 0 || x < g.left || y < g.top || x >= g.left + g.width || y >= g.top + g.height) return;
+    const int px = int(long(x - g.left) * editor.imageWidth / g.width);
+    const int py = int(long(y - g.top) * editor.imageHeight / g.height);
+    // The box centred on the place, the view on the box.
+    editor.boxX = int16_t(editor.imageLeft + px - editor.boxWidth / 2);
+    editor.boxY = int16_t(editor.imageTop + py - editor.boxHeight / 2);
+    viewPicturePoint(px, py);
+}

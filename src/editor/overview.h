@@ -1,0 +1,16 @@
+#pragma once
+// O: the whole picture scaled down to fit the screen (never up), with the
+// box and the part of the picture the screen shows drawn on it; a click
+// there brings that place into view, the box centred on it.
+#include "formats/pixel_format.h"
+
+// Where the picture lies on the screen in the overview, and its scale as
+// a fraction shown / picture.
+struct OverviewGeometry {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+OverviewGeometry overviewGeometry();
+
+void drawOverview(Pixel16* screen);
+// A click at frame pixel (x, y) of the overview.
+void overviewClick(int x, int y);

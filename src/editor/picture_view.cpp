@@ -1,0 +1,82 @@
+#include "editor/picture_view.h"
+
+#include <algorithm>
+
+#include "editor/editor_state.h"
+#include "editor/keys.h"
+#include "formats/limits.h"
+
+EditorSettings editorSettings;
+
+namespace {
+
+constexpr std::size_t kLargestPicturePixels = std::size_t{8192} * 8192;
+constexpr int kScrollStep = 64;
+
+bool viewFollows() { return editorSettings.largePictures || editor.view.viewMoved; }
+
+// The view's bounds on one axis: a picture wider than the screen may lie
+// from `screen - size` to 0; one that fits stays where loadPicture put it.
+int placeWithin(int place, int size, int screen, int centred) {
+    if (size <= screen) return centred;
+    return std::clamp(place, screen - size, 0);
+}
+
+// Puts the picture at (left, top), the box keeping its place in the
+// picture.
+void placePicture(int left, int top) {
+    const int boxInPictureX = editor.boxX - editor.imageLeft, boxInPictureY = editor.boxY - editor.imageTop;
+    editor.imageLeft = static_cast<int16_t>(
+        placeWithin(left, editor.imageWidth, kFrameWidth, (kFrameWidth - editor.imageWidth) / 2));
+    editor.imageTop = static_cast<int16_t>(
+        placeWithin(top, editor.imageHeight, kFrameHeight, (kFrameHeight - editor.imageHeight) / 2));
+    editor.boxX = static_cast<int16_t>(editor.imageLeft + boxInPictureX);
+    editor.boxY = static_cast<int16_t>(editor.imageTop + boxInPictureY);
+}
+
+}  // namespace
+
+std::size_t pictureCapacity() { return editorSettings.largePictures ? kLargestPicturePixels : kImageCapacity; }
+
+void followBox() {
+    if (!viewFollows()) return;
+    // A sprite stays within the capture, one screen's worth.
+    editor.boxWidth = static_cast<int16_t>(std::min<int>(editor.boxWidth, kFrameWidth));
+    editor.boxHeight = static_cast<int16_t>(std::min<int>(editor.boxHeight, kFrameHeight));
+    clampBox();
+    int left = editor.imageLeft, top = editor.imageTop;
+    if (editor.boxX < 0) left -= editor.boxX;
+    if (editor.boxX + editor.boxWidth > kFrameWidth) left -= editor.boxX + editor.boxWidth - kFrameWidth;
+    if (editor.boxY < 0) top -= editor.boxY;
+    if (editor.boxY + editor.boxHeight > kFrameHeight) top -= editor.boxY + editor.boxHeight - kFrameHeight;
+    placePicture(left, top);
+}
+
+void centreViewOnBox() {
+    editor.view.viewMoved = true;
+    const int boxCentreX = editor.boxX - editor.imageLeft + editor.boxWidth / 2;
+    const int boxCentreY = editor.boxY - editor.imageTop + editor.boxHeight / 2;
+    placePicture(kFrameWidth / 2 - boxCentreX, kFrameHeight / 2 - boxCentreY);
+    followBox();
+}
+
+void scrollView(int steps, bool across) {
+    editor.view.viewMoved = true;
+    // The box moves through the picture with the view, keeping its place on
+    // the screen, as far as the picture lets both.
+    const int boxScreenX = editor.boxX, boxScreenY = editor.boxY;
+    if (across)
+        placePicture(editor.imageLeft - steps * kScrollStep, editor.imageTop);
+    else
+        placePicture(editor.imageLeft, editor.imageTop - steps * kScrollStep);
+    editor.boxX = static_cast<int16_t>(boxScreenX), editor.boxY = static_cast<int16_t>(boxScreenY);
+    followBox();
+}
+
+void viewPicturePoint(int x, int y) {
+    editor.view.viewMoved = true;
+    const int boxScreenX = editor.boxX, boxScreenY = editor.boxY;
+    placePicture(kFrameWidth / 2 - x, kFrameHeight / 2 - y);
+    editor.boxX = static_cast<int16_t>(boxScreenX), editor.boxY = static_cast<int16_t>(boxScreenY);
+    followBox();
+}
