@@ -11,11 +11,14 @@ TEST(CommandLine, ReadsFolderHelpVersionAndRefusesTheRest) {
         Action action;
         std::string folder;
         std::string error;
+        bool large = false;
     };
     const Case cases[] = {
         {{}, Action::Edit, "", ""},
         {{"pictures"}, Action::Edit, "pictures", ""},
         {{"--", "-odd"}, Action::Edit, "-odd", ""},
+        {{"--large", "sheets"}, Action::Edit, "sheets", "", true},
+        {{"--", "--large"}, Action::Edit, "--large", ""},
         {{"--help"}, Action::Help, "", ""},
         {{"pictures", "-h"}, Action::Help, "pictures", ""},
         {{"--version"}, Action::Version, "", ""},
@@ -29,6 +32,7 @@ TEST(CommandLine, ReadsFolderHelpVersionAndRefusesTheRest) {
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.folder, c.folder);
         EXPECT_EQ(line.error, c.error);
+        EXPECT_EQ(line.largePictures, c.large);
     }
 }
 
@@ -40,7 +44,7 @@ TEST(CommandLine, HelpAndUsageErrorsExitWithoutAWindow) {
         const char* err;
     };
     const Case cases[] = {
-        {{CommandLine::Action::Help, "", ""}, 0, "usage: sprcut [FOLDER]", ""},
+        {{CommandLine::Action::Help, "", ""}, 0, "usage: sprcut [--large] [FOLDER]", ""},
         {{CommandLine::Action::Version, "", ""}, 0, "sprcut ", ""},
         {{CommandLine::Action::Usage, "", "unknown option --x"}, 2, "", "sprcut: unknown option --x\nusage: sprcut"},
         {{CommandLine::Action::Edit, "/no/such/folder", ""},

@@ -20,6 +20,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (!optionsEnd && arg == "--version") {
             line.action = CommandLine::Action::Version;
             return line;
+        } else if (!optionsEnd && arg == "--large") {
+            line.largePictures = true;
         } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
             return CommandLine{CommandLine::Action::Usage, "", "unknown option " + arg};
         } else if (!line.folder.empty() || arg.empty()) {
@@ -34,7 +36,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 std::string usageText() {
     std::string text =
-        "usage: sprcut [FOLDER]\n"
+        "usage: sprcut [--large] [FOLDER]\n"
         "       sprcut --help | --version\n"
         "Full-screen editor for cutting sprites out of pictures. Works on the files\n"
         "of FOLDER (the working folder without one):\n"
@@ -42,7 +44,9 @@ std::string usageText() {
         "  init_spr.spr        background tile, read at start\n"
         "  menu.spr            info panel background, read at start\n"
         "  0.SPR ... 100.SPR   sprites, written by F5 and read by F6\n"
-        "Names match ignoring case.\n\nkeys:\n";
+        "Names match ignoring case.\n"
+        "  --large   read pictures of up to 8192 x 8192 (a screen's worth otherwise):\n"
+        "            the view follows the box, the panel shows picture pixels\n\nkeys:\n";
     for (int i = 0; i < kKeyHelpCount; ++i) {
         char row[128];
         std::snprintf(row, sizeof row, "  %-15s %s\n", kKeyHelp[i].keys, kKeyHelp[i].does);

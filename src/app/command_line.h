@@ -5,8 +5,9 @@
 
 struct CommandLine {
     enum class Action { Edit, Help, Version, Usage } action = Action::Edit;
-    std::string folder;  // "" for the working folder
-    std::string error;   // with Usage: what was wrong
+    std::string folder;          // "" for the working folder
+    std::string error;           // with Usage: what was wrong
+    bool largePictures = false;  // --large
 };
 
 // Reads the arguments after the program's name.

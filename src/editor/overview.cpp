@@ -43,7 +43,8 @@ void drawOverview(Pixel16* screen) {
     // Nearest pixels: each shown pixel takes the picture pixel under its
     // top-left corner.
     for (int y = 0; y < g.height; ++y) {
-        const Pixel16* row = picture + std::size_t(long(y) * editor.imageHeight / g.height) * std::size_t(editor.imageWidth);
+        const Pixel16* row =
+            picture + std::size_t(long(y) * editor.imageHeight / g.height) * std::size_t(editor.imageWidth);
         Pixel16* out = screen + (g.top + y) * kFrameWidth + g.left;
         for (int x = 0; x < g.width; ++x) out[x] = row[long(x) * editor.imageWidth / g.width];
     }
@@ -51,8 +52,8 @@ void drawOverview(Pixel16* screen) {
     const long viewX = std::max(0, -editor.imageLeft), viewY = std::max(0, -editor.imageTop);
     outline(screen, g, viewX, viewY, std::min<long>(kFrameWidth, editor.imageWidth),
             std::min<long>(kFrameHeight, editor.imageHeight), fromRgb888(editor.pixelFormat, 255, 255, 255));
-    outline(screen, g, editor.boxX - editor.imageLeft, editor.boxY - editor.imageTop, editor.boxWidth,
-            editor.boxHeight, editor.boxColour);
+    outline(screen, g, editor.boxX - editor.imageLeft, editor.boxY - editor.imageTop, editor.boxWidth, editor.boxHeight,
+            editor.boxColour);
 }
 
 void overviewClick(int x, int y) {

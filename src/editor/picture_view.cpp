@@ -26,8 +26,8 @@ int placeWithin(int place, int size, int screen, int centred) {
 // picture.
 void placePicture(int left, int top) {
     const int boxInPictureX = editor.boxX - editor.imageLeft, boxInPictureY = editor.boxY - editor.imageTop;
-    editor.imageLeft = static_cast<int16_t>(
-        placeWithin(left, editor.imageWidth, kFrameWidth, (kFrameWidth - editor.imageWidth) / 2));
+    editor.imageLeft =
+        static_cast<int16_t>(placeWithin(left, editor.imageWidth, kFrameWidth, (kFrameWidth - editor.imageWidth) / 2));
     editor.imageTop = static_cast<int16_t>(
         placeWithin(top, editor.imageHeight, kFrameHeight, (kFrameHeight - editor.imageHeight) / 2));
     editor.boxX = static_cast<int16_t>(editor.imageLeft + boxInPictureX);

@@ -21,8 +21,11 @@ constexpr const char* kToPcxHelp =
     "  --alpha N             alpha below N (1 to 255, 128 by default) becomes\n"
     "                        transparent, the rest opaque; how many pixels of\n"
     "                        partial alpha that touched is said on stderr\n"
+    "  --large               pictures of up to 8192 x 8192, which the editor reads\n"
+    "                        as sprcut --large (other PCX readers may refuse\n"
+    "                        more than 640 x 480)\n"
     "The picture may have at most 307200 pixels (640 x 480 or any other shape\n"
-    "of that size).\n";
+    "of that size) without --large.\n";
 
 constexpr const char* kToPngHelp =
     "usage: sprtool topng SPRITE OUT.png [--raw | --run] [--555]\n"
@@ -39,7 +42,12 @@ int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     image_files::RgbaImage image;
     std::string error;
     // The editor's picture buffer is the limit, checked before decoding.
-    if (!image_files::readImage(input, kImageCapacity, image, error)) return fileError(err, input, error);
+    const bool large = args.has("--large");
+    if (!image_files::readImage(input, large ? std::size_t{8192} * 8192 : kImageCapacity, image, error))
+        return fileError(err, input, error);
+    if (large && (image.width > kFrameWidth || image.height > kFrameHeight))
+        err << "sprtool: " << args.positional[1] << ": " << image.width << " x " << image.height
+            << " is larger than 640 x 480: sprcut reads it with --large; other PCX readers may refuse it\n";
     TransparencyRule rule;
     rule.pictureHasAlpha = image.hasAlpha;
     rule.blackTransparent = args.has("--black-transparent");
@@ -89,7 +97,7 @@ const Command kToPcxCommand = {
     "topcx",
     "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
     kToPcxHelp,
-    {{"--black-transparent"}, {"--key", "--alpha"}},
+    {{"--black-transparent", "--large"}, {"--key", "--alpha"}},
     toPcx};
 const Command kToPngCommand = {"topng",
                                "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",

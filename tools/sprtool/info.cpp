@@ -72,10 +72,17 @@ bool describePicture(const std::string& path, const std::vector<uint8_t>& bytes,
     }
     std::vector<Pixel16> pixels(kImageCapacity);
     PcxSize size;
-    if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error))
+    if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error)) {
         out << "  the editor reads it: yes\n";
-    else
-        out << "  the editor reads it: no, " << error << "\n";
+        return true;
+    }
+    out << "  the editor reads it: no, " << error << "\n";
+    // With --large, pictures of up to 8192 x 8192.
+    if (header.width * header.height > long(kImageCapacity) && header.width * header.height <= 8192L * 8192) {
+        pixels.assign(static_cast<std::size_t>(header.width * header.height), 0);
+        if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error))
+            out << "  sprcut --large reads it: yes\n";
+    }
     return true;
 }
 
