@@ -26,6 +26,7 @@
 #include "editor/blit.h"
 #include "editor/editor_state.h"
 #include "editor/frame.h"
+#include "editor/picture_view.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
@@ -38,10 +39,14 @@ namespace {
 constexpr int kW = 640, kH = 480;
 constexpr std::size_t kPixels = kW * kH;
 
+// "flat_4096" and the like: the same kinds of picture, 4096 x 4096.
+constexpr int kLargeSide = 4096;
 std::vector<uint8_t> pictureFile(const std::string& kind) {
-    const RgbPicture p = kind == "flat"    ? makeObjectsPicture(kW, kH, 1)
-                         : kind == "photo" ? makePhotoPicture(kW, kH, 1)
-                                           : makeNoisePicture(kW, kH, 1);
+    const bool large = kind.size() > 5 && kind.compare(kind.size() - 5, 5, "_4096") == 0;
+    const int w = large ? kLargeSide : kW, h = large ? kLargeSide : kH;
+    const RgbPicture p = kind.rfind("flat", 0) == 0    ? makeObjectsPicture(w, h, 1)
+                         : kind.rfind("photo", 0) == 0 ? makePhotoPicture(w, h, 1)
+                                                       : makeNoisePicture(w, h, 1);
     return encodePcx(p.width, p.height, p.rgb.data());
 }
 
@@ -58,7 +63,8 @@ std::vector<Pixel16> picturePixels(const std::string& kind) {
 
 void loadOurs(benchmark::State& state, const std::string& kind) {
     const auto file = pictureFile(kind);
-    static std::vector<Pixel16> pixels(kImageCapacity);
+    static std::vector<Pixel16> pixels;
+    pixels.resize(std::size_t{kLargeSide} * kLargeSide);
     PcxSize size;
     std::string error;
     for (auto _ : state) {
@@ -212,6 +218,28 @@ void composeWarm(benchmark::State& state, void (*draw)()) {
         draw();
         benchmark::ClobberMemory();
     }
+}
+
+// The same frame on a 4096 x 4096 picture (sprcut --large), the view in
+// its middle: only what the screen shows is drawn.
+void composeLarge(benchmark::State& state) {
+    setUpWorstFrame();
+    editorSettings.largePictures = true;
+    const auto file = pictureFile("flat_4096");
+    growSpareImageBuffer(std::size_t{kLargeSide} * kLargeSide);
+    PcxSize size;
+    std::string error;
+    if (!decodePcx(file.data(), file.size(), PixelFormat::Rgb565, spareImageBuffer(),
+                   std::size_t{kLargeSide} * kLargeSide, size, error))
+        state.SkipWithError(error.c_str());
+    swapImageBuffers();
+    editor.imageWidth = kLargeSide, editor.imageHeight = kLargeSide;
+    editor.imageLeft = int16_t(-(kLargeSide - kW) / 2), editor.imageTop = int16_t(-(kLargeSide - kH) / 2);
+    for (auto _ : state) {
+        composeFrame();
+        benchmark::ClobberMemory();
+    }
+    editorSettings.largePictures = false;
 }
 
 void composeWithPanelCold(benchmark::State& state) {
@@ -389,6 +417,12 @@ void registerBenchmarks() {
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/span_copying").c_str(), loadSpanCopying,
                                      std::string(kind));
     }
+    for (const char* kind : {"flat_4096", "photo_4096"}) {
+        benchmark::RegisterBenchmark((std::string("load/") + kind + "/sprcut").c_str(), loadOurs, std::string(kind));
+        benchmark::RegisterBenchmark((std::string("load/") + kind + "/sdl_image").c_str(), loadSdlImage,
+                                     std::string(kind));
+    }
+    benchmark::RegisterBenchmark("compose/large", composeLarge);
     benchmark::RegisterBenchmark("memcpy/frame", memcpyFrame);
     benchmark::RegisterBenchmark("memcpy/frame_cold", memcpyFrameCold)->UseManualTime()->Iterations(40);
     benchmark::RegisterBenchmark("compose/worst", composeWarm, composeFrameLayers);
@@ -428,6 +462,9 @@ int main(int argc, char** argv) {
         {"loadPicture noise vs SDL2_image", "load/noise/sprcut", "load/noise/sdl_image", true, 3},
         {"loadPicture noise vs span copying", "load/noise/sprcut", "load/noise/span_copying", true, 1},
         {"loadPicture flat vs span copying", "load/flat/sprcut", "load/flat/span_copying", true, 1},
+        {"loadPicture flat 4096 x 4096 vs SDL2_image", "load/flat_4096/sprcut", "load/flat_4096/sdl_image", true, 3},
+        {"loadPicture photo 4096 x 4096 vs SDL2_image", "load/photo_4096/sprcut", "load/photo_4096/sdl_image", true, 2},
+        {"composeFrame 4096 x 4096 vs 640 x 480", "compose/large", "compose/panel", false, 1.1},
         {"composeFrame layers vs memcpy", "compose/worst", "memcpy/frame", false, 8},
         {"composeFrame with panel vs memcpy", "compose/panel", "memcpy/frame", false, 9},
         {"composeFrame cold vs cold memcpy", "compose/panel_cold", "memcpy/frame_cold", false, 5},

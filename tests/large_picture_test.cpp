@@ -3,6 +3,7 @@
 // for the box in picture pixels.
 #include <gtest/gtest.h>
 
+#include "demo/demo_pictures.h"
 #include "editor/editor_state.h"
 #include "editor/picture_view.h"
 #include "formats/pcx.h"
@@ -13,17 +14,6 @@
 namespace {
 
 using namespace platform;
-
-// 1500 x 1100: every pixel's colour tells where it is.
-RgbPicture locatedPicture(int width, int height) {
-    RgbPicture p{width, height, std::vector<uint8_t>(std::size_t(width * height) * 3)};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* c = &p.rgb[std::size_t(y * width + x) * 3];
-            c[0] = uint8_t(8 + x % 240), c[1] = uint8_t(8 + y % 240), c[2] = uint8_t(8 + (x / 240) * 30 + (y / 240));
-        }
-    return p;
-}
 
 // The sprite of the box (x, y, w, h) of the picture, as F5 writes it.
 std::vector<uint8_t> spriteOf(const RgbPicture& picture, int x, int y, int w, int h) {
@@ -37,7 +27,7 @@ std::vector<uint8_t> spriteOf(const RgbPicture& picture, int x, int y, int w, in
 class LargePicture : public testing::Test {
 protected:
     ScratchFolder folder;
-    RgbPicture picture = locatedPicture(1500, 1100);
+    RgbPicture picture = makeLocatedPicture(1500, 1100);
     void SetUp() override {
         editorSettings.largePictures = true;
         writePicture("0.pcx", picture);

@@ -6,6 +6,7 @@
 
 #include "display/display.h"
 #include "editor/editor_state.h"
+#include "editor/startup.h"
 #include "formats/file_io.h"
 #include "formats/sprite_file.h"
 #include "program_run.h"
@@ -79,6 +80,28 @@ TEST_F(Sprites, ResourcesAtStartUp) {
     EXPECT_TRUE(tileSurfaceReady());
     EXPECT_EQ(editor.panelSprite.width, 3);
     EXPECT_EQ(editor.panelSprite.pixels, panel);
+}
+
+// A folder of the user's own pictures without the pair: one line says how
+// to get the demo's, which only their absence prints.
+TEST_F(Sprites, StartingWithoutThePairSaysHowToGetTheDemos) {
+    const std::vector<Pixel16> tile(32 * 32, 0x1234);
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present);
+        startEditorWithoutLoop();
+        if (present) {
+            writeBytes("init_spr.spr", encodeSprite(SpriteForm::Raw, tile.data(), 32, 32, PixelFormat::Rgb565));
+            writeBytes("Menu.Spr", encodeSprite(SpriteForm::Raw, tile.data(), 32, 32, PixelFormat::Rgb565));
+        }
+        testing::internal::CaptureStderr();
+        startEditor();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::size_t hint = err.find("`make_demo --resources " + workingFolder() + "`");
+        EXPECT_EQ(hint != std::string::npos, !present) << err;
+        if (!present) {
+            EXPECT_EQ(err.find("make_demo --resources", hint + 2), std::string::npos) << "once: " << err;
+        }
+    }
 }
 
 TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "editor/editor_state.h"
@@ -9,6 +10,27 @@
 #include "editor/report.h"
 #include "editor/sprites.h"
 #include "formats/file_io.h"
+
+namespace {
+
+// Without the background tile and the panel background a picture's black
+// edges vanish into the black screen: one line says how to get the demo's.
+void suggestDemoResources() {
+    const char* names[] = {"init_spr.spr", "menu.spr"};
+    std::vector<uint8_t> bytes;
+    std::string error;
+    for (const char* name : names)
+        if (readWholeFile(resolveNameIgnoringCase(name), kMaxFileBytes, bytes, error) == ReadResult::Missing) {
+            std::fprintf(stderr,
+                         "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: "
+                         "`make_demo --resources %s` (make_demo is built beside sprcut) writes them here, "
+                         "keeping any already there; script/run's demo folder has them too\n",
+                         workingFolder().c_str());
+            return;
+        }
+}
+
+}  // namespace
 
 void startEditor() {
     editor.pixelFormat = probePixelFormat();
@@ -19,6 +41,7 @@ void startEditor() {
                       " has no readable 0.pcx (looked for 0.pcx in any case; F3 and F4 read 1.PCX to 100.PCX)");
     loadTileSprite();
     loadPanelSprite();
+    suggestDemoResources();
     // The picture file name was set by loadPicture.
     editor.boxColour = defaultBoxColour(editor.pixelFormat);
 }

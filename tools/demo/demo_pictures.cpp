@@ -113,3 +113,17 @@ RgbPicture makeNoisePicture(int width, int height, unsigned seed) {
     for (auto& v : p.rgb) v = static_cast<uint8_t>(random());
     return p;
 }
+
+RgbPicture makeLocatedPicture(int width, int height) {
+    RgbPicture p{width, height,
+                 std::vector<uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)};
+    // 5 and 6 bits widened as a 16-bit screen widens them.
+    const auto five = [](int v) { return static_cast<uint8_t>(v << 3 | v >> 2); };
+    const auto six = [](int v) { return static_cast<uint8_t>(v << 2 | v >> 4); };
+    for (int y = 0; y < height; ++y) {
+        uint8_t* c = &p.rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3];
+        for (int x = 0; x < width; ++x, c += 3)
+            c[0] = five(x % 32), c[1] = six(y % 64), c[2] = five((x / 32 + y / 64 * 3) % 32);
+    }
+    return p;
+}

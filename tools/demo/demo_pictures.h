@@ -17,3 +17,8 @@ RgbPicture makeObjectsPicture(int width, int height, unsigned seed);
 RgbPicture makePhotoPicture(int width, int height, unsigned seed);
 // Random bytes in every channel.
 RgbPicture makeNoisePicture(int width, int height, unsigned seed);
+// Every pixel's colour tells where it is: red the column within 32, green
+// the row within 64, blue which 32 x 64 block (in 32 steps). The values
+// survive the trip through 16 bits unchanged, so a piece cut anywhere
+// differs from a piece cut a pixel away.
+RgbPicture makeLocatedPicture(int width, int height);

@@ -1,6 +1,7 @@
 // Writes the demo folder: pictures with shaded objects over black, the
 // background tile and the panel background, all made here in code.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -61,21 +62,53 @@ std::vector<Pixel16> makePanel(int width, int height) {
     return panel;
 }
 
+// With --resources, only the background tile and the panel background,
+// for a folder of the user's own pictures; files already there are kept.
+bool writeResources(const std::string& folder, const std::vector<Pixel16>& tile, const std::vector<Pixel16>& panel) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"init_spr.spr", encodeSprite(SpriteForm::Raw, tile.data(), 32, 32, PixelFormat::Rgb565)},
+        {"menu.spr", encodeSprite(SpriteForm::Raw, panel.data(), 150, 120, PixelFormat::Rgb565)},
+    };
+    bool ok = true;
+    for (const auto& file : files) {
+        const std::string path = folder + "/" + file.name;
+        // Any case counts as there: the editor reads names ignoring case.
+        const std::string there = resolveNameIgnoringCase(path);
+        bool existed = access(there.c_str(), F_OK) == 0;
+        std::string error;
+        const bool written = !existed && createNewFile(path, file.bytes.data(), file.bytes.size(), existed, error);
+        if (existed) {
+            std::fprintf(stderr, "make_demo: %s is there already; kept as it is\n", there.c_str());
+        } else if (!written) {
+            std::fprintf(stderr, "make_demo: %s: %s\n", path.c_str(), error.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
+    const bool resourcesOnly = argc == 3 && std::strcmp(argv[1], "--resources") == 0;
+    if ((argc != 2 && !resourcesOnly) || std::strcmp(argv[1], "--help") == 0) {
         std::fprintf(stderr,
-                     "usage: make_demo FOLDER\nWrites demo pictures and the two resource sprites into FOLDER.\n");
+                     "usage: make_demo FOLDER\n       make_demo --resources FOLDER\n"
+                     "Writes demo pictures and the two resource sprites into FOLDER; with\n"
+                     "--resources only init_spr.spr and menu.spr, keeping any already there.\n");
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = argv[argc - 1];
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "make_demo: %s: %s\n", folder.c_str(), std::strerror(errno));
         return 1;
     }
     const std::vector<Pixel16> tile = makeTile();
     const std::vector<Pixel16> panel = makePanel(150, 120);
+    if (resourcesOnly) return writeResources(folder, tile, panel) ? 0 : 1;
     const bool ok =
         writePicture(folder + "/0.pcx", makeObjectsPicture(640, 480, 1)) &&
         writePicture(folder + "/1.PCX", makeObjectsPicture(800, 360, 2)) &&
