@@ -151,6 +151,7 @@ TEST(BadInput, Sprites) {
 
 }  // namespace
 
+#ifndef _WIN32
 namespace {
 
 // A FIFO where a picture or a sprite should be would block an open for
@@ -170,3 +171,4 @@ TEST(BadInput, SpecialFilesAreRefusedAndTheEditorRunsOn) {
 }
 
 }  // namespace
+#endif

@@ -8,6 +8,10 @@
 #include "editor/editor_state.h"
 #include "program_run.h"
 #include "scratch_folder.h"
+#ifdef _WIN32
+// Last: its macros have the numbers of the platform's own constants.
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -160,19 +164,33 @@ TEST_F(Frame, PanelTextOverThePanelSprite) {
     }
 }
 
+// UTF-8 text in code page 949, by the system's own converter: iconv, or
+// Windows' code page tables.
+std::string inCodePage949(const char* utf8) {
+#ifdef _WIN32
+    wchar_t wide[64] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 64);
+    char bytes[64] = {};
+    const int n = WideCharToMultiByte(949, 0, wide, -1, bytes, 64, nullptr, nullptr);
+    return n > 0 ? std::string(bytes, std::size_t(n - 1)) : std::string();
+#else
+    const std::string command = std::string("printf '%s' '") + utf8 + "' | iconv -f UTF-8 -t CP949";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    char buffer[64] = {};
+    const std::size_t n = fread(buffer, 1, sizeof buffer, pipe);
+    pclose(pipe);
+    return std::string(buffer, n);
+#endif
+}
+
 TEST_F(Frame, PanelLabelsAreTheKoreanTextsInCodePage949) {
-    // iconv is the reference: the labels are these words.
+    // The system's converter is the reference: the labels are these words.
     const char* utf8[6] = {"박스     X :", "박스     Y :", "박스    폭 :", "박스높이 :", "SPR 파일 :", "PCX 파일 :"};
     const std::size_t lengths[6] = {12, 12, 12, 10, 10, 10};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(std::strlen(kPanelLabels[i]), lengths[i]);
-        const std::string command = std::string("printf '%s' '") + utf8[i] + "' | iconv -f UTF-8 -t CP949";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[64] = {};
-        const std::size_t n = fread(buffer, 1, sizeof buffer, pipe);
-        pclose(pipe);
-        EXPECT_EQ(std::string(buffer, n), kPanelLabels[i]) << i;
+        EXPECT_EQ(inCodePage949(utf8[i]), kPanelLabels[i]) << i;
     }
 }
 

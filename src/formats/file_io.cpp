@@ -16,24 +16,14 @@
 #include <set>
 #include <utility>
 
+#include "formats/file_io_parts.h"
+
 namespace {
 
-struct SplitPath {
-    std::string folder;  // "" for the working folder
-    std::string base;
-};
-
-SplitPath splitPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {"", path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return text;
-}
+using file_io_parts::lowerAscii;
+using file_io_parts::parseTemporary;
+using file_io_parts::splitPath;
+using file_io_parts::SplitPath;
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -85,12 +75,6 @@ FolderListing listFolder(const std::string& folder) {
     return listing;
 }
 
-std::string resolveInListing(const FolderListing& listing, const std::string& name) {
-    if (listing.names.count(name) != 0) return name;
-    const auto found = listing.byLowerCase.find(lowerAscii(name));
-    return found == listing.byLowerCase.end() ? name : found->second;
-}
-
 ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
                          std::string& error) {
     // Opening a FIFO for reading would wait for a writer; without blocking it
@@ -137,34 +121,7 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
     return ReadResult::Ok;
 }
 
-std::string temporaryPrefixFor(const std::string& path) {
-    const SplitPath split = splitPath(path);
-    // ".", ".saving-", a process number of up to 7 digits, "-" and six
-    // letters: a long target keeps only as much of its name as lets the
-    // temporary's name fit, cut where a UTF-8 character begins.
-    constexpr std::size_t kTemporaryExtra = 1 + 8 + 7 + 1 + 6;
-    std::string base = split.base;
-    if (base.size() + kTemporaryExtra > kMaxNameBytes) {
-        std::size_t keep = kMaxNameBytes - kTemporaryExtra;
-        while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
-        base.resize(keep);
-    }
-    return split.folder + "." + base + ".saving-";
-}
-
 namespace {
-
-// ".NAME.saving-PID-XXXXXX": the process that writes it, then six letters
-// that make the name its own.
-bool parseTemporary(const char* name, pid_t& pid) {
-    const char* mark = std::strstr(name, ".saving-");
-    if (name[0] != '.' || mark == nullptr) return false;
-    char* end = nullptr;
-    const long number = std::strtol(mark + 8, &end, 10);
-    if (end == mark + 8 || *end != '-' || std::strlen(end + 1) != 6 || number <= 0) return false;
-    pid = static_cast<pid_t>(number);
-    return true;
-}
 
 bool processAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
@@ -194,13 +151,6 @@ void removeStaleTemporariesOnce(const std::string& folder) {
     removeStaleTemporaries(folder);
 }
 
-namespace {}  // namespace
-
-bool isTemporaryName(const std::string& name) {
-    pid_t pid = 0;
-    return parseTemporary(name.c_str(), pid);
-}
-
 int removeStaleTemporaries(const std::string& folder) {
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return 0;
@@ -210,8 +160,8 @@ int removeStaleTemporaries(const std::string& folder) {
     const time_t abandonedBefore = time(nullptr) - 60;
     int removed = 0;
     while (const dirent* entry = readdir(dir)) {
-        pid_t pid = 0;
-        if (!parseTemporary(entry->d_name, pid) || processAlive(pid)) continue;
+        unsigned long pid = 0;
+        if (!parseTemporary(entry->d_name, pid) || processAlive(static_cast<pid_t>(pid))) continue;
         const std::string path = folder + entry->d_name;
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || st.st_mtime >= abandonedBefore) continue;

@@ -1,8 +1,8 @@
 #include "scratch_folder.h"
 
-#include <dirent.h>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -10,14 +10,26 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "formats/pcx.h"
 
 ScratchFolder::ScratchFolder() {
+#ifdef _WIN32
+    // A name of its own under the temporary folder, made exclusively.
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; path_.empty() && attempt < 100; ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("sprcut-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
+#else
     char templ[] = "/tmp/sprcut-test-XXXXXX";
     if (mkdtemp(templ) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = templ;
+#endif
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
 }
@@ -28,22 +40,30 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+// Names are UTF-8, as the program keeps them; on Windows the path is made
+// from them as such, not through the ANSI code page.
+std::filesystem::path pathOf(const std::string& name) { return std::u8string(name.begin(), name.end()); }
+}  // namespace
+
 void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(pathOf(name), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> readBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(pathOf(name), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+bool fileExists(const std::string& name) { return std::filesystem::exists(pathOf(name)); }
 
 std::vector<std::string> folderEntries() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("."))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -65,6 +85,7 @@ std::vector<Pixel16> toPixels(const RgbPicture& picture, PixelFormat format) {
     return pixels;
 }
 
+#ifndef _WIN32
 bool whileFilesAreLimitedTo(std::size_t bytes, const std::function<bool()>& write) {
     rlimit saved{};
     if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return write();
@@ -77,6 +98,7 @@ bool whileFilesAreLimitedTo(std::size_t bytes, const std::function<bool()>& writ
     std::signal(SIGXFSZ, previous);
     return result;
 }
+#endif
 
 RgbPicture objects(int width, int height, std::initializer_list<Rect> rects) {
     RgbPicture p = solidPicture(width, height, 0, 0, 0);

@@ -27,9 +27,11 @@ private:
 void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readBytes(const std::string& name);
 bool fileExists(const std::string& name);
+#ifndef _WIN32
 // Runs `write` with files limited to `bytes` (a full disk, for root too)
 // and returns what it returned.
 bool whileFilesAreLimitedTo(std::size_t bytes, const std::function<bool()>& write);
+#endif
 // Names in the working folder, sorted.
 std::vector<std::string> folderEntries();
 

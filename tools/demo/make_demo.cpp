@@ -1,11 +1,8 @@
 // Writes the demo folder: pictures with shaded objects over black, the
 // background tile and the panel background, all made here in code.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,7 +74,8 @@ bool writeResources(const std::string& folder, const std::vector<Pixel16>& tile,
         const std::string path = folder + "/" + file.name;
         // Any case counts as there: the editor reads names ignoring case.
         const std::string there = resolveNameIgnoringCase(path);
-        bool existed = access(there.c_str(), F_OK) == 0;
+        std::error_code unused;
+        bool existed = std::filesystem::exists(there, unused);
         std::string error;
         const bool written = !existed && createNewFile(path, file.bytes.data(), file.bytes.size(), existed, error);
         if (existed) {
@@ -102,8 +100,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[argc - 1];
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "make_demo: %s: %s\n", folder.c_str(), std::strerror(errno));
+    std::error_code failure;
+    std::filesystem::create_directory(folder, failure);
+    if (failure) {
+        std::fprintf(stderr, "make_demo: %s: %s\n", folder.c_str(), failure.message().c_str());
         return 1;
     }
     const std::vector<Pixel16> tile = makeTile();

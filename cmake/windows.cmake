@@ -1,0 +1,50 @@
+# The Windows build: the portable core with the Windows file I/O, the
+# Win32 backend (window, GDI screen and text) and the headless one, the
+# editor and the portable tests. Included by the top-level CMakeLists when
+# cross-building with cmake/mingw-w64-x86_64.cmake.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+
+add_library(sprcut_formats STATIC ${sprcut_formats_sources} src/formats/file_io_win32.cpp)
+target_include_directories(sprcut_formats PUBLIC src)
+
+add_library(sprcut_core STATIC ${sprcut_core_sources})
+target_compile_definitions(sprcut_core PRIVATE SPRCUT_VERSION="${PROJECT_VERSION}")
+target_link_libraries(sprcut_core PUBLIC sprcut_formats)
+
+add_library(sprcut_message_queue STATIC src/platform/common/message_queue.cpp)
+target_include_directories(sprcut_message_queue PUBLIC src)
+
+add_library(sprcut_platform_win32 STATIC
+  src/platform/win32/window.cpp
+  src/platform/win32/screen.cpp
+  src/platform/win32/text.cpp)
+target_include_directories(sprcut_platform_win32 PUBLIC src)
+target_link_libraries(sprcut_platform_win32 PUBLIC sprcut_message_queue gdi32 user32 winmm)
+
+add_library(sprcut_platform_headless STATIC src/platform/headless/headless.cpp)
+target_include_directories(sprcut_platform_headless PUBLIC src)
+target_link_libraries(sprcut_platform_headless PUBLIC sprcut_message_queue)
+
+# A window program: no console window opens beside it; stderr still goes
+# where the starting shell sends it.
+add_executable(sprcut WIN32 src/app/main.cpp)
+target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
+
+add_library(sprcut_demo_pictures STATIC tools/demo/demo_pictures.cpp)
+target_include_directories(sprcut_demo_pictures PUBLIC tools)
+target_link_libraries(sprcut_demo_pictures PUBLIC sprcut_formats)
+add_executable(make_demo tools/demo/make_demo.cpp)
+target_link_libraries(make_demo PRIVATE sprcut_demo_pictures)
+
+# The portable tests, on GoogleTest built from Debian's sources
+# (libgtest-dev installs them).
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_library(sprcut_test_support STATIC tests/support/scratch_folder.cpp)
+target_include_directories(sprcut_test_support PUBLIC tests/support)
+target_link_libraries(sprcut_test_support PUBLIC sprcut_demo_pictures gtest)
+add_executable(formats_tests ${sprcut_formats_test_sources} tests/file_io_win32_test.cpp)
+target_link_libraries(formats_tests PRIVATE sprcut_test_support gtest_main)
+add_executable(program_tests ${sprcut_program_test_sources})
+target_link_libraries(program_tests PRIVATE sprcut_core sprcut_platform_headless sprcut_test_support gtest_main)

@@ -1,0 +1,314 @@
+// Whole-file reads and crash-safe writes on Windows. Names are UTF-8
+// inside the program and UTF-16 at the API. The file system matches names
+// ignoring case by its own rule, so a name is opened as it is given.
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <random>
+#include <set>
+
+#include "formats/file_io.h"
+#include "formats/file_io_parts.h"
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+namespace {
+
+using file_io_parts::lowerAscii;
+using file_io_parts::parseTemporary;
+using file_io_parts::splitPath;
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
+    return out;
+}
+
+std::string utf8(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return {};
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(length - 1));
+    return out;
+}
+
+std::string systemMessage(DWORD code) {
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = text != nullptr ? utf8(text) : std::string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(code) : message;
+}
+
+std::string reason(const char* what, DWORD code = GetLastError()) {
+    return std::string(what) + ": " + systemMessage(code);
+}
+
+bool isMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+const char* kindOfHandle(HANDLE file) {
+    switch (GetFileType(file)) {
+        case FILE_TYPE_CHAR: return "a device";
+        case FILE_TYPE_PIPE: return "a pipe";
+        default: return "not a plain file";
+    }
+}
+
+bool writeAll(HANDLE file, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string resolveNameIgnoringCase(const std::string& path) { return path; }
+
+FolderListing listFolder(const std::string& folder) {
+    FolderListing listing;
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW(wide((folder.empty() ? std::string(".\\") : folder) + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return listing;
+    do {
+        const std::string name = utf8(entry.cFileName);
+        listing.names.insert(name);
+        std::string& first = listing.byLowerCase[lowerAscii(name)];
+        if (first.empty() || name < first) first = name;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return listing;
+}
+
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = "not a regular file (a folder)";
+        return ReadResult::Failed;
+    }
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (isMissing(code)) return ReadResult::Missing;
+        error = reason("cannot open", code);
+        return ReadResult::Failed;
+    }
+    // Pipes and devices (CON, NUL, COM1 ...) are refused before any read
+    // that could wait on them.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        error = std::string("not a regular file (") + kindOfHandle(file) + ")";
+        CloseHandle(file);
+        return ReadResult::Failed;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
+        error = reason("cannot read its size");
+        CloseHandle(file);
+        return ReadResult::Failed;
+    }
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+        error = "file is " + std::to_string(size.QuadPart) + " bytes, more than the " + std::to_string(maxBytes) +
+                " allowed";
+        CloseHandle(file);
+        return ReadResult::Failed;
+    }
+    std::vector<uint8_t> data(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const std::size_t left = data.size() - done;
+        DWORD got = 0;
+        if (!ReadFile(file, data.data() + done, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &got,
+                      nullptr)) {
+            error = reason("cannot read");
+            CloseHandle(file);
+            return ReadResult::Failed;
+        }
+        if (got == 0) break;  // the file shrank while being read
+        done += got;
+    }
+    CloseHandle(file);
+    data.resize(done);
+    bytes = std::move(data);
+    return ReadResult::Ok;
+}
+
+namespace {
+
+bool processAlive(DWORD pid) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+std::string sixLetters() {
+    static std::mutex guard;
+    static std::mt19937 random(static_cast<unsigned>(GetTickCount()) ^ GetCurrentProcessId());
+    const std::lock_guard<std::mutex> lock(guard);
+    std::string letters(6, 'a');
+    for (char& c : letters) c = static_cast<char>('a' + random() % 26);
+    return letters;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW(wide((folder.empty() ? std::string(".\\") : folder) + ".*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    // Only temporaries left alone for a minute are taken as abandoned.
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const uint64_t abandonedBefore = ticks(now) - 60ull * 10000000ull;
+    int removed = 0;
+    do {
+        const std::string name = utf8(entry.cFileName);
+        unsigned long pid = 0;
+        if (!parseTemporary(name.c_str(), pid) || processAlive(static_cast<DWORD>(pid))) continue;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ticks(entry.ftLastWriteTime) >= abandonedBefore)
+            continue;
+        if (DeleteFileW(wide(folder + name).c_str())) ++removed;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return removed;
+}
+
+void removeStaleTemporariesOnce(const std::string& folder) {
+    static std::mutex guard;
+    static std::set<std::wstring> cleaned;
+    const std::lock_guard<std::mutex> lock(guard);
+    wchar_t full[MAX_PATH * 4] = {};
+    if (GetFullPathNameW(wide(folder.empty() ? std::string(".") : folder).c_str(), MAX_PATH * 4, full, nullptr) == 0)
+        return;
+    CharLowerW(full);
+    if (!cleaned.insert(full).second) return;
+    removeStaleTemporaries(folder);
+}
+
+bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error) {
+    return replaceResolvedFile(resolveNameIgnoringCase(path), data, size, error);
+}
+
+namespace {
+
+enum class Landing { Replace, NeverReplace };
+
+bool writeBeside(const std::string& target, const uint8_t* data, std::size_t size, Landing landing, bool& existed,
+                 std::string& error, bool sweep) {
+    if (sweep) removeStaleTemporariesOnce(splitPath(target).folder);
+    // A name of its own, created exclusively: never an existing file,
+    // never another writer's temporary.
+    const std::string prefix = temporaryPrefixFor(target) + std::to_string(GetCurrentProcessId()) + "-";
+    std::string temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = prefix + sixLetters();
+        file =
+            CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        error = reason("cannot create a temporary file");
+        return false;
+    }
+    const bool written = writeAll(file, data, size);
+    const DWORD writeCode = GetLastError();
+    const bool flushed = written && FlushFileBuffers(file);
+    const DWORD flushCode = GetLastError();
+    CloseHandle(file);
+    if (!written || !flushed) {
+        error = reason("cannot write", written ? flushCode : writeCode);
+        DeleteFileW(wide(temporary).c_str());
+        return false;
+    }
+    if (landing == Landing::Replace) return renameOver(temporary, target, error);
+    return landWithoutReplacing(temporary, target, existed, error);
+}
+
+}  // namespace
+
+bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
+    const std::wstring name = wide(target);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = "cannot replace a folder with a file";
+        return false;
+    }
+    // A device or pipe that the name opens (NUL, CON, a named pipe) is
+    // written into as it stands, as copy does: no temporary, no rename.
+    const HANDLE existing = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE) {
+        const DWORD type = GetFileType(existing);
+        if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+            bool ok = writeAll(existing, data, size);
+            if (!ok) error = reason("cannot write");
+            CloseHandle(existing);
+            return ok;
+        }
+        CloseHandle(existing);
+    }
+    bool existed = false;
+    return writeBeside(target, data, size, Landing::Replace, existed, error, true);
+}
+
+bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error,
+                   FolderSweep sweep) {
+    existed = false;
+    return writeBeside(target, data, size, Landing::NeverReplace, existed, error, sweep == FolderSweep::Once);
+}
+
+bool landWithoutReplacing(const std::string& temporary, const std::string& target, bool& existed, std::string& error) {
+    existed = false;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is
+    // taken, in the same step.
+    if (MoveFileExW(wide(temporary).c_str(), wide(target).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD code = GetLastError();
+    DeleteFileW(wide(temporary).c_str());
+    existed = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    error = existed ? std::string("exists") : reason("cannot create the file", code);
+    return false;
+}
+
+bool renameOver(const std::string& temporary, const std::string& target, std::string& error) {
+    // A reader or another writer holding the target for a moment makes the
+    // move fail with a sharing error; it is tried again for up to a second
+    // and a half, as the moment passes.
+    const std::wstring from = wide(temporary), to = wide(target);
+    DWORD code = 0;
+    for (DWORD wait = 1; wait < 1024; wait *= 2) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        code = GetLastError();
+        if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION) break;
+        Sleep(wait);
+    }
+    error = reason("cannot replace the file", code);
+    DeleteFileW(wide(temporary).c_str());
+    return false;
+}
+
+std::string workingFolder() {
+    wchar_t path[MAX_PATH * 4] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH * 4, path);
+    return length > 0 && length < MAX_PATH * 4 ? utf8(path) : std::string(".");
+}

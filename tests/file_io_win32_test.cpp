@@ -1,0 +1,118 @@
+// The file functions' guarantees on Windows: names matched by the file
+// system's own rule, devices, the temporaries of ended writers, writers
+// at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "formats/file_io.h"
+#include "scratch_folder.h"
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(FileNames, TheFileSystemMatchesIgnoringCase) {
+    ScratchFolder folder;
+    writeBytes("0.pcx", {1});
+    Bytes bytes;
+    std::string error;
+    ASSERT_EQ(readWholeFile(resolveNameIgnoringCase("0.PCX"), 10, bytes, error), ReadResult::Ok) << error;
+    EXPECT_EQ(bytes, Bytes{1});
+    writeBytes("3.spr", {1});
+    ASSERT_TRUE(replaceFile("3.SPR", Bytes{7, 8}.data(), 2, error)) << error;
+    EXPECT_EQ(folderEntries().size(), 2u) << "one 3.spr, whatever its case";
+    EXPECT_EQ(readBytes("3.spr"), (Bytes{7, 8}));
+}
+
+// NUL and CON open devices: never read, written through as copy does.
+TEST(ReadsOnWindows, DevicesAreRefusedAndWrittenThrough) {
+    ScratchFolder folder;
+    Bytes bytes;
+    std::string error;
+    EXPECT_EQ(readWholeFile("NUL", 100, bytes, error), ReadResult::Failed);
+    EXPECT_EQ(error, "not a regular file (a device)");
+    EXPECT_TRUE(replaceFile("NUL", Bytes{1, 2}.data(), 2, error)) << error;
+    EXPECT_TRUE(folderEntries().empty()) << "no file and no temporary left";
+}
+
+// The id of a process that has ended.
+DWORD endedProcess() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    wchar_t command[] = L"cmd.exe /c exit 0";
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        return 0;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}
+
+void touchAnHourAgo(const std::string& name) {
+    const HANDLE file =
+        CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= 3600ull * 10000000ull;
+    const FILETIME before{t.LowPart, t.HighPart};
+    SetFileTime(file, nullptr, nullptr, &before);
+    CloseHandle(file);
+}
+
+TEST(SavesOnWindows, TemporariesOfEndedWritersAreRemovedAndOthersKept) {
+    ScratchFolder folder;
+    const DWORD ended = endedProcess();
+    ASSERT_NE(ended, 0u);
+    const std::string stale = ".5.SPR.saving-" + std::to_string(ended) + "-abcdef";
+    const std::string running = ".5.SPR.saving-" + std::to_string(GetCurrentProcessId()) + "-abcdef";
+    const std::string fresh = ".5.SPR.saving-" + std::to_string(ended) + "-ghijkl";
+    for (const std::string& name : {stale, running, fresh}) writeBytes(name, Bytes(1000, 9));
+    for (const std::string& name : {stale, running}) touchAnHourAgo(name);
+    EXPECT_EQ(removeStaleTemporaries(""), 1);
+    std::vector<std::string> kept = {running, fresh};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folderEntries(), kept);
+}
+
+// Two writers and a reader at once: every read is one whole file, and no
+// save fails because the other one ran or the reader held the file for a
+// moment.
+TEST(SavesOnWindows, WritersAtOnceNeverTearTheFile) {
+    ScratchFolder folder;
+    const Bytes a(3000, 0xAA), b(5000, 0xBB);
+    writeBytes("7.SPR", a);
+    std::atomic<int> failed{0}, running{2};
+    const auto writer = [&](const Bytes& mine) {
+        std::string error;
+        for (int i = 0; i < 200; ++i)
+            if (!replaceFile("7.SPR", mine.data(), mine.size(), error)) {
+                ADD_FAILURE() << error;
+                ++failed;
+            }
+        --running;
+    };
+    std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
+    int torn = 0, reads = 0;
+    while (running > 0) {
+        Bytes bytes;
+        std::string error;
+        if (readWholeFile("7.SPR", 10000, bytes, error) != ReadResult::Ok || (bytes != a && bytes != b)) ++torn;
+        ++reads;
+        Sleep(1);
+    }
+    first.join(), second.join();
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(failed, 0);
+}
+
+}  // namespace
