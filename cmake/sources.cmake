@@ -45,3 +45,31 @@ set(sprcut_program_test_sources
   large_picture_test.cpp)
 list(TRANSFORM sprcut_formats_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 list(TRANSFORM sprcut_program_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/)
+# sprtool's commands; each build adds where its image functions come from.
+set(sprcut_tool_sources
+  tools/sprtool/sprtool_commands.cpp
+  tools/sprtool/args.cpp
+  tools/sprtool/tool_io.cpp
+  tools/sprtool/image_files.cpp
+  tools/sprtool/transparency.cpp
+  tools/sprtool/atlas.cpp
+  tools/sprtool/cut.cpp
+  tools/sprtool/convert.cpp
+  tools/sprtool/info.cpp
+  tools/sprtool/grid.cpp
+  tools/sprtool/auto_cut.cpp
+  tools/sprtool/sheet.cpp
+  tools/sprtool/carray.cpp
+  tools/sprtool/packer.cpp
+  tools/sprtool/pack.cpp
+  tools/sprtool/sprite_writer.cpp
+  tools/sprtool/numbered_run.cpp)
+
+# The blitter that carray writes beside its arrays, kept as a header of its
+# own in the tree and compiled into sprtool as text.
+file(READ ${PROJECT_SOURCE_DIR}/tools/sprtool/embedded/sprite_blit.h sprite_blit_text)
+file(WRITE ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp.new
+  "// Made by the build from tools/sprtool/embedded/sprite_blit.h.\nextern const char* const kSpriteBlitHeader;\nconst char* const kSpriteBlitHeader = R\"sprite_blit(${sprite_blit_text})sprite_blit\";\n")
+file(COPY_FILE ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp.new ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp
+  ONLY_IF_DIFFERENT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sprtool/embedded/sprite_blit.h)

@@ -30,6 +30,21 @@ target_link_libraries(sprcut_platform_headless PUBLIC sprcut_message_queue)
 add_executable(sprcut WIN32 src/app/main.cpp)
 target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
 
+# sprtool with every command; pictures through the Windows Imaging
+# Component, PNG through zlib as on Linux (Debian's libz-mingw-w64-dev).
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+add_library(sprcut_tool STATIC ${sprcut_tool_sources} tools/sprtool/image_module/wic_images.cpp
+  tools/sprtool/image_module/png_writer.cpp ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp)
+# nlohmann-json is headers only: Debian's, copied beside the build so that
+# no other Linux header is in the cross compiler's way.
+file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/third_party)
+target_include_directories(sprcut_tool PUBLIC tools)
+target_include_directories(sprcut_tool SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third_party)
+target_link_libraries(sprcut_tool PUBLIC sprcut_formats ZLIB::ZLIB windowscodecs ole32 gdi32)
+add_executable(sprtool tools/sprtool/main.cpp)
+target_link_libraries(sprtool PRIVATE sprcut_tool)
+
 add_library(sprcut_demo_pictures STATIC tools/demo/demo_pictures.cpp)
 target_include_directories(sprcut_demo_pictures PUBLIC tools)
 target_link_libraries(sprcut_demo_pictures PUBLIC sprcut_formats)

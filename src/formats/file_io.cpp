@@ -75,6 +75,12 @@ FolderListing listFolder(const std::string& folder) {
     return listing;
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+    struct stat x {
+    }, y{};
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
                          std::string& error) {
     // Opening a FIFO for reading would wait for a writer; without blocking it

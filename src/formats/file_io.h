@@ -27,6 +27,10 @@ std::string resolveInListing(const FolderListing& listing, const std::string& na
 // The absolute path of the working folder, or "." when it cannot be had.
 std::string workingFolder();
 
+// True when both names lead to one file (links and other names of it
+// included); false when either is missing.
+bool isSameFile(const std::string& a, const std::string& b);
+
 enum class ReadResult { Ok, Missing, Failed };
 
 // Reads a whole regular file of at most maxBytes into `bytes`. Missing means

@@ -70,10 +70,9 @@ bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std
 bool sameFile(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;
     const std::string first = resolveNameIgnoringCase(a), second = resolveNameIgnoringCase(b);
-    struct stat x {
-    }, y{};
-    if (stat(first.c_str(), &x) == 0 && stat(second.c_str(), &y) == 0)
-        return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+    std::error_code missingFirst, missingSecond;
+    if (std::filesystem::exists(first, missingFirst) && std::filesystem::exists(second, missingSecond))
+        return isSameFile(first, second);
     // Names not there yet become one file when they match ignoring case in
     // one folder: the second written finds the first.
     std::error_code failedFirst, failedSecond;

@@ -11,6 +11,7 @@
 #include "sprtool/image_module/image_module.h"
 #include "sprtool/image_module/jpeg_rows.h"
 #include "sprtool/image_module/png_rows.h"
+#include "sprtool/image_module/png_writer.h"
 
 namespace {
 
@@ -137,72 +138,6 @@ bool decodeSdlRows(const std::vector<uint8_t>& bytes, const std::string& type, i
     return ok;
 }
 
-// An SDL stream that collects what is written into a byte vector, so that
-// the encoded PNG reaches the disk through the checked file replacement.
-struct ByteSink {
-    std::vector<uint8_t> bytes;
-    std::size_t position = 0;
-};
-
-std::size_t sinkWrite(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
-    auto* sink = static_cast<ByteSink*>(stream->hidden.unknown.data1);
-    const std::size_t total = size * count;
-    if (sink->bytes.size() < sink->position + total) sink->bytes.resize(sink->position + total);
-    std::memcpy(sink->bytes.data() + sink->position, data, total);
-    sink->position += total;
-    return count;
-}
-
-Sint64 sinkSeek(SDL_RWops* stream, Sint64 offset, int whence) {
-    auto* sink = static_cast<ByteSink*>(stream->hidden.unknown.data1);
-    const Sint64 base = whence == RW_SEEK_SET   ? 0
-                        : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->position)
-                                                : static_cast<Sint64>(sink->bytes.size());
-    if (base + offset < 0) return -1;
-    sink->position = static_cast<std::size_t>(base + offset);
-    return base + offset;
-}
-
-Sint64 sinkSize(SDL_RWops* stream) {
-    return static_cast<Sint64>(static_cast<ByteSink*>(stream->hidden.unknown.data1)->bytes.size());
-}
-
-bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& error) {
-    ByteSink sink;
-    SDL_RWops* stream = SDL_AllocRW();
-    if (stream == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    stream->write = sinkWrite;
-    stream->seek = sinkSeek;
-    stream->size = sinkSize;
-    stream->close = [](SDL_RWops* rw) {
-        SDL_FreeRW(rw);
-        return 0;
-    };
-    stream->hidden.unknown.data1 = &sink;
-    const bool encoded = IMG_SavePNG_RW(surface, stream, 1) == 0;
-    if (!encoded) {
-        error = std::string("cannot encode the PNG: ") + IMG_GetError();
-        return false;
-    }
-    png = std::move(sink.bytes);
-    return true;
-}
-
-bool encodeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    const bool encoded = encodePng(surface, png, error);
-    SDL_FreeSurface(surface);
-    return encoded;
-}
-
 // The label font, opened once for each size asked for in a row.
 TTF_Font* labelFont(int pixelSize, std::string& error) {
     static const std::string fontFile = fonts::findKoreanFontFile();
@@ -258,7 +193,8 @@ bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int 
     return decodeSdlRows(bytes, type, width, height, begin, row, error);
 }
 
-constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, encodeRgbaPng, renderLabel};
+constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, image_module::writeRgbaPng,
+                                                renderLabel};
 
 }  // namespace
 

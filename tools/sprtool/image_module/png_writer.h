@@ -1,0 +1,14 @@
+#pragma once
+// PNG files of 8-bit RGBA written the same way on every system: rows
+// filtered as libpng's default heuristic chooses (the filter whose output
+// has the smallest sum of magnitudes), compressed by zlib at its default
+// level, so that Linux and Windows builds write the same bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace image_module {
+
+bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
+
+}  // namespace image_module
