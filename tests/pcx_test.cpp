@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -193,6 +194,49 @@ TEST(Pcx, WriterRoundTrip) {
             const Decoded d = decode(file);
             ASSERT_TRUE(d.ok) << d.error;
             EXPECT_EQ(d.pixels, toPixels(p, PixelFormat::Rgb565));
+        }
+    }
+}
+
+// Row by row: the same pixels as the whole picture, as far as the reader
+// wants them; a file that ends early is refused after the rows it held.
+TEST(Pcx, RowsComeAsTheWholePictureHasThemUntilTheReaderStops) {
+    const RgbPicture p = makeNoisePicture(300, 200, 5);
+    const std::vector<Pixel16> whole = toPixels(p, PixelFormat::Rgb565);
+    const auto file = encodePcx(p.width, p.height, p.rgb.data());
+    struct Case {
+        const char* what;
+        std::size_t fileBytes;
+        int stopAfter;  // the last row the reader takes
+        bool ok;
+    };
+    const Case cases[] = {
+        {"all rows", file.size(), 199, true},
+        {"the reader stops at row 20", file.size(), 20, true},
+        {"the file ends in the middle", file.size() / 2, 199, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int width = 0, height = 0, rows = 0;
+        bool same = true;
+        std::string error;
+        const bool ok = decodePcxRows(
+            file.data(), c.fileBytes, PixelFormat::Rgb565, kImageCapacity,
+            [&](int w, int h) { return width = w, height = h, true; },
+            [&](int y, const Pixel16* row) {
+                same = same && y == rows && std::equal(row, row + 300, whole.begin() + y * 300);
+                ++rows;
+                return y < c.stopAfter;
+            },
+            error);
+        EXPECT_EQ(ok, c.ok) << error;
+        EXPECT_EQ(width, 300);
+        EXPECT_EQ(height, 200);
+        EXPECT_TRUE(same);
+        if (c.ok) {
+            EXPECT_EQ(rows, c.stopAfter + 1);
+        } else {
+            EXPECT_LT(rows, 200);
         }
     }
 }

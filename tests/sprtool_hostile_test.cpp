@@ -244,12 +244,19 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     pcx[10] = 0xFF, pcx[11] = 0x1F;  // the last row is 8191
     for (int y = 1; y < 8192; ++y) pcx.insert(pcx.end(), codedLine.begin(), codedLine.end());
     writeBytes("big.pcx", pcx);
+    // auto holds the whole picture, 128 MiB in 16 bits: more than the limit.
     ASSERT_EQ(
-        std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt; echo $? >code.txt"), 0);
+        std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " auto big.pcx --dir objects 2>err.txt; echo $? >code.txt"),
+        0);
     const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
     EXPECT_EQ(std::string(code.begin(), code.end()), "1\n");
     EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n");
-    EXPECT_FALSE(fileExists("o.spr"));
+    EXPECT_FALSE(fileExists("objects/0.SPR"));
+    // cut decodes only as far as its box, a row at a time: within the limit.
+    ASSERT_EQ(std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt"), 0)
+        << readBytes("err.txt").size() << " bytes on stderr";
+    const std::vector<Pixel16> box(64, fromRgb888(PixelFormat::Rgb565, 30, 60, 90));
+    EXPECT_EQ(readBytes("o.spr"), encodeSprite(SpriteForm::Raw, box.data(), 8, 8, PixelFormat::Rgb565));
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "formats/byte_order.h"
 #include "formats/picture_header.h"
@@ -134,7 +135,8 @@ bool readSize(const uint8_t* data, std::size_t size, std::size_t capacity, PcxSi
 
 // Decodes the code stream [next, end) as `height` rows of `planes` plane
 // lines of lineBytes each, a band of rows at a time, handing every row to
-// convert(row, firstByteOfRow).
+// convert(row, firstByteOfRow), until it returns false (the caller has
+// what it needs: a success).
 template <typename Convert>
 bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes, std::size_t lineBytes, Convert convert,
                 std::string& error) {
@@ -152,7 +154,8 @@ bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes,
                     std::to_string(height);
             return false;
         }
-        for (std::size_t r = 0; r < rows; ++r) convert(firstRow + r, band.data() + r * rowBytes);
+        for (std::size_t r = 0; r < rows; ++r)
+            if (!convert(firstRow + r, band.data() + r * rowBytes)) return true;
         // The rest of a run that reached past this band begins the next one.
         const std::size_t carried = static_cast<std::size_t>(out - bandEnd);
         std::memmove(band.data(), bandEnd, carried);
@@ -167,19 +170,46 @@ std::size_t lineBytesOf(const uint8_t* data, int width) {
     return std::max<std::size_t>(readU16(data + kBytesPerLineOffset), static_cast<std::size_t>(width));
 }
 
-bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+// Where decoded rows go: a whole buffer, or one row at a time to a reader.
+// begin(size) once before any row; target(row) is where row goes, taken(row)
+// says when it is there and returns false to stop.
+struct WholePicture {
+    Pixel16* pixels;
+    std::size_t width = 0;
+    bool begin(const PcxSize& size) {
+        width = static_cast<std::size_t>(size.width);
+        return true;
+    }
+    Pixel16* target(std::size_t row) const { return pixels + row * width; }
+    bool taken(std::size_t) const { return true; }
+};
+
+struct RowByRow {
+    const std::function<bool(int, int)>& onBegin;
+    const std::function<bool(int, const Pixel16*)>& onRow;
+    std::vector<Pixel16> line;
+    bool begin(const PcxSize& size) {
+        line.assign(static_cast<std::size_t>(size.width), 0);
+        return onBegin(size.width, size.height);
+    }
+    Pixel16* target(std::size_t) { return line.data(); }
+    bool taken(std::size_t row) { return onRow(static_cast<int>(row), line.data()); }
+};
+
+template <typename Rows>
+bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Rows& rows, std::size_t capacity,
                    PcxSize& sizeOut, std::string& error) {
     PcxSize picture;
     if (!readSize(data, size, capacity, picture, error)) return false;
+    sizeOut = picture;
+    if (!rows.begin(picture)) return true;
     const int width = picture.width;
     const std::size_t lineBytes = lineBytesOf(data, width);
     const auto convert = [&](std::size_t row, const uint8_t* line) {
-        convertRow(line, line + lineBytes, line + 2 * lineBytes, pixels + row * static_cast<std::size_t>(width), width,
-                   format);
+        convertRow(line, line + lineBytes, line + 2 * lineBytes, rows.target(row), width, format);
+        return rows.taken(row);
     };
-    if (!decodeRows(data + kPcxHeaderSize, data + size, picture.height, 3, lineBytes, convert, error)) return false;
-    sizeOut = picture;
-    return true;
+    return decodeRows(data + kPcxHeaderSize, data + size, picture.height, 3, lineBytes, convert, error);
 }
 
 constexpr std::size_t kPaletteBytes = 768;
@@ -191,10 +221,13 @@ bool hasPalette(const uint8_t* data, std::size_t size) {
            data[size - kPaletteBytes - 1] == 12;
 }
 
-bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+template <typename Rows>
+bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format, Rows& rows, std::size_t capacity,
                        PcxSize& sizeOut, std::string& error) {
     PcxSize picture;
     if (!readSize(data, size, capacity, picture, error)) return false;
+    sizeOut = picture;
+    if (!rows.begin(picture)) return true;
     // The colours as the 24-bit path would give them.
     const uint8_t* palette = data + size - kPaletteBytes;
     Pixel16 colours[256];
@@ -202,14 +235,12 @@ bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format
         colours[i] = fromRgb888(format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     const int width = picture.width;
     const auto convert = [&](std::size_t row, const uint8_t* line) {
-        Pixel16* out = pixels + row * static_cast<std::size_t>(width);
+        Pixel16* out = rows.target(row);
         for (int x = 0; x < width; ++x) out[x] = colours[line[x]];
+        return rows.taken(row);
     };
     const uint8_t* codesEnd = data + size - kPaletteBytes - 1;
-    if (!decodeRows(data + kPcxHeaderSize, codesEnd, picture.height, 1, lineBytesOf(data, width), convert, error))
-        return false;
-    sizeOut = picture;
-    return true;
+    return decodeRows(data + kPcxHeaderSize, codesEnd, picture.height, 1, lineBytesOf(data, width), convert, error);
 }
 
 void encodeLine(std::vector<uint8_t>& out, const uint8_t* values, std::size_t length) {
@@ -254,20 +285,39 @@ std::string whatTheFileIs(const uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
-               PcxSize& sizeOut, std::string& error) {
+namespace {
+
+template <typename Rows>
+bool decodeInto(const uint8_t* data, std::size_t size, PixelFormat format, Rows& rows, std::size_t capacity,
+                PcxSize& sizeOut, std::string& error) {
     // A header of 1 plane of 8 bits with the palette's mark before the last
     // 768 bytes is a palette picture: read as 24 bits, its indices and its
     // palette would make a picture of noise. Every other file is decoded as
     // 24 bits whatever its header says; the header only explains a refusal.
     if (hasPalette(data, size)) {
-        if (decodeWithPalette(data, size, format, pixels, capacity, sizeOut, error)) return true;
+        if (decodeWithPalette(data, size, format, rows, capacity, sizeOut, error)) return true;
         error += "; the header says it is a PCX of 1 plane of 8 bits (palette)";
         return false;
     }
-    if (decodeAs24Bit(data, size, format, pixels, capacity, sizeOut, error)) return true;
+    if (decodeAs24Bit(data, size, format, rows, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(data, size);
     return false;
+}
+
+}  // namespace
+
+bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
+               PcxSize& sizeOut, std::string& error) {
+    WholePicture whole{pixels};
+    return decodeInto(data, size, format, whole, capacity, sizeOut, error);
+}
+
+bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, std::size_t capacity,
+                   const std::function<bool(int, int)>& begin, const std::function<bool(int, const Pixel16*)>& row,
+                   std::string& error) {
+    RowByRow rows{begin, row, {}};
+    PcxSize ignored;
+    return decodeInto(data, size, format, rows, capacity, ignored, error);
 }
 
 namespace {

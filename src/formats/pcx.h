@@ -4,6 +4,7 @@
 // end of the file.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct PcxSize {
 // `pixels` may then hold a partial picture and must not be used.
 bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
                PcxSize& size_out, std::string& error);
+
+// The same, a row at a time, for readers that want part of a picture:
+// begin(width, height) once (false: no row is decoded), then row(y, pixels)
+// for each row from the top, width pixels, until it returns false. The
+// checks are decodePcx's; a refusal may come after some rows were given.
+bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, std::size_t capacity,
+                   const std::function<bool(int width, int height)>& begin,
+                   const std::function<bool(int y, const Pixel16* pixels)>& row, std::string& error);
 
 // Encodes width x height pixels of interleaved 8-bit (r, g, b) as 24-bit RLE
 // PCX. Runs never cross a plane line and are at most 63 long; any value of

@@ -166,25 +166,6 @@ bool pcxCannotHold(const std::vector<uint8_t>& bytes, std::string& error) {
     return true;
 }
 
-// A 24-bit or palette PCX by the project's own reader, into a buffer the
-// size its header gives (within the limit).
-bool decodeOwnPcx(const std::vector<uint8_t>& bytes, PixelFormat format, Picture& picture, std::string& error) {
-    std::size_t count = 0;
-    if (bytes.size() >= kPcxHeaderSize) {
-        const long width = static_cast<int16_t>(bytes[8] | (bytes[9] << 8)) + 1L;
-        const long height = static_cast<int16_t>(bytes[10] | (bytes[11] << 8)) + 1L;
-        if (width > 0 && height > 0 && static_cast<std::size_t>(width * height) <= kMaxToolPicturePixels)
-            count = static_cast<std::size_t>(width * height);
-    }
-    picture.pixels.assign(count, 0);
-    PcxSize size;
-    if (!decodePcx(bytes.data(), bytes.size(), format, picture.pixels.data(), kMaxToolPicturePixels, size, error))
-        return false;
-    picture.width = size.width;
-    picture.height = size.height;
-    return true;
-}
-
 }  // namespace
 
 bool readPictureRows(const std::string& path, const ParsedArgs& args, const PictureRows& reader, std::ostream& err) {
@@ -222,15 +203,19 @@ bool readPictureRows(const std::string& path, const ParsedArgs& args, const Pict
     // The editor's own reading of a PCX, unless a rule of transparency was
     // asked for, which needs the picture's colours as they stand.
     if (!otherKind && !rule.key && !rule.blackTransparent) {
-        Picture whole;
-        if (decodeOwnPcx(bytes, format, whole, pcxError)) {
-            bytes = {};  // not needed any longer
-            if (!reader.begin(whole.width, whole.height, "PCX")) return false;
-            for (int y = 0; y < whole.height; ++y)
-                if (!reader.row(
-                        y, whole.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(whole.width)))
-                    break;
-            return true;
+        // Row by row: decoding stops after the last row the reader wants. A
+        // file refused once its rows began is refused as a PCX.
+        bool begun = false, refused = false;
+        const auto begin = [&](int width, int height) {
+            begun = true;
+            refused = !reader.begin(width, height, "PCX");
+            return !refused;
+        };
+        if (decodePcxRows(bytes.data(), bytes.size(), format, kMaxToolPicturePixels, begin, reader.row, pcxError))
+            return !refused;
+        if (begun) {
+            if (!refused) fileError(err, path, pcxError);
+            return false;
         }
     }
 
