@@ -37,7 +37,7 @@ read -r large large_peak < <(resident "$SCRATCH/large" --large)
 pixels=$((8192 * 8192 * 2 / 1024))
 goal=$((2 * pixels + demo))
 echo "resident with a picture shown: demo folder $((demo / 1024)) MiB, 8192 x 8192 $((large / 1024)) MiB"
-echo "peak (two 8192 x 8192 pictures held while F3 reads the second, and its file): $((large_peak / 1024)) MiB" \
+echo "peak (two 8192 x 8192 pictures held while F3 reads the second, its file in pieces): $((large_peak / 1024)) MiB" \
     "(demo folder $((demo_peak / 1024)) MiB)"
 echo "goal: 2 x $((pixels / 1024)) MiB of 16-bit pixels + $((demo / 1024)) MiB = $((goal / 1024)) MiB:" \
     "resident $([ "$large" -le "$goal" ] && echo met || echo NOT met)," \

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,58 @@ TEST(Pcx, RowsComeAsTheWholePictureHasThemUntilTheReaderStops) {
             EXPECT_LT(rows, 200);
         }
     }
+}
+
+// The file's last byte a run code, after 15 literals: its value is not
+// there, so the picture's last pixel is missing, never read from past the
+// end of the file.
+TEST(Pcx, ARunCodeWithoutItsValueEndsTheData) {
+    const RgbPicture p = solidPicture(16, 1, 10, 20, 30);
+    std::vector<uint8_t> file = encodePcx(p.width, p.height, p.rgb.data());
+    file.resize(kPcxHeaderSize);
+    for (int i = 0; i < 47; ++i) file.push_back(uint8_t(1 + i));  // 47 of the 48 bytes, as literals
+    file.push_back(0xC1);                                         // a run of 1 without its value
+    // An exact buffer, so that a sanitizer sees any read past it.
+    const std::unique_ptr<uint8_t[]> exact(new uint8_t[file.size()]);
+    std::copy(file.begin(), file.end(), exact.get());
+    std::vector<Pixel16> pixels(16);
+    PcxSize size;
+    std::string error;
+    EXPECT_FALSE(decodePcx(exact.get(), file.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error));
+    EXPECT_NE(error.find("picture data ends in row 0 of 1"), std::string::npos) << error;
+}
+
+// In pieces of any size, runs cut between pieces included: the pixels of
+// decodePcx, and its refusal of a file that ends early.
+TEST(Pcx, PiecesOfAnySizeDecodeAsTheWholeFile) {
+    const RgbPicture p = makeObjectsPicture(320, 240, 3);
+    const auto file = encodePcx(p.width, p.height, p.rgb.data());
+    const Decoded whole = decode(file);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{17}, std::size_t{1} << 20})
+        for (bool truncated : {false, true}) {
+            SCOPED_TRACE(std::to_string(piece) + (truncated ? " truncated" : ""));
+            const std::size_t end = truncated ? file.size() - 100 : file.size();
+            std::size_t at = kPcxHeaderSize;
+            const PcxBytes more = [&](uint8_t* buffer, std::size_t room) {
+                const std::size_t n = std::min({piece, room, end - at});
+                std::copy_n(file.begin() + long(at), n, buffer);
+                at += n;
+                return n;
+            };
+            std::vector<Pixel16> pixels(kImageCapacity);
+            PcxSize size;
+            std::string error;
+            const bool ok =
+                decodePcxInPieces(file.data(), more, PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error);
+            EXPECT_EQ(ok, !truncated) << error;
+            if (truncated) {
+                EXPECT_NE(error.find("picture data ends in row"), std::string::npos) << error;
+            } else {
+                pixels.resize(320 * 240);
+                EXPECT_EQ(pixels, whole.pixels);
+            }
+        }
 }
 
 TEST(Pcx, WriterCodesHighValuesAsRunsAndCapsRunsAt63) {

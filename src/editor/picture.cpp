@@ -11,35 +11,77 @@
 #include "formats/file_io.h"
 #include "formats/pcx.h"
 
+namespace {
+
+// A picture of a screen's worth, read whole and decoded into the spare
+// buffer.
+ReadResult readScreenPicture(const std::string& name, PcxSize& size, std::string& error) {
+    std::vector<uint8_t> bytes;
+    const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
+    if (read != ReadResult::Ok) return read;
+    return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), kImageCapacity, size, error)
+               ? ReadResult::Ok
+               : ReadResult::Failed;
+}
+
+// A large picture is decoded straight into the spare buffer, made as large
+// as its header says first, and read in pieces, so that the file is never
+// held whole beside two pictures. A palette picture, whose colours come at
+// the end of the file, is read whole.
+ReadResult readLargePicture(const std::string& name, PcxSize& size, std::string& error) {
+    FileReader file;
+    const ReadResult opened = openFileReader(name, kMaxLargePictureFileBytes, file, error);
+    if (opened != ReadResult::Ok) return opened;
+    uint8_t header[kPcxHeaderSize] = {};
+    uint8_t mark = 0;
+    const bool hasHeader = file.size >= kPcxHeaderSize && readFileAt(file, 0, header, kPcxHeaderSize);
+    const bool palette = hasHeader && file.size >= kPcxHeaderSize + 769 &&
+                         readFileAt(file, file.size - 769, &mark, 1) && pcxHasPalette(header, mark);
+    if (hasHeader) {
+        const long width = static_cast<int16_t>(header[8] | (header[9] << 8)) + 1L;
+        const long height = static_cast<int16_t>(header[10] | (header[11] << 8)) + 1L;
+        if (width > 0 && height > 0 && static_cast<std::size_t>(width * height) <= pictureCapacity())
+            growSpareImageBuffer(static_cast<std::size_t>(width * height));
+    }
+    const std::size_t capacity = std::min(pictureCapacity(), editor.imageBuffers[1 - editor.currentImage].size());
+    if (!hasHeader || palette) {
+        std::vector<uint8_t> bytes;
+        const ReadResult read = readWholeFile(name, kMaxLargePictureFileBytes, bytes, error);
+        if (read != ReadResult::Ok) return read;
+        return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), capacity, size, error)
+                   ? ReadResult::Ok
+                   : ReadResult::Failed;
+    }
+    // The pieces start after the header.
+    uint8_t skipped[kPcxHeaderSize];
+    if (readFilePiece(file, skipped, kPcxHeaderSize) != kPcxHeaderSize) {
+        error = "cannot read";
+        return ReadResult::Failed;
+    }
+    const PcxBytes more = [&](uint8_t* buffer, std::size_t room) { return readFilePiece(file, buffer, room); };
+    return decodePcxInPieces(header, more, editor.pixelFormat, spareImageBuffer(), capacity, size, error)
+               ? ReadResult::Ok
+               : ReadResult::Failed;
+}
+
+}  // namespace
+
 void loadPicture(const char* path) {
     std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
     // The path may be imageFileName itself, which now names the new number.
     const std::string name = resolveNameIgnoringCase(path);
 
-    std::vector<uint8_t> bytes;
     std::string error;
-    const bool large = editorSettings.largePictures;
-    const ReadResult read = readWholeFile(name, large ? kMaxLargePictureFileBytes : kMaxFileBytes, bytes, error);
-    if (read == ReadResult::Missing) return;
-    // A large picture is decoded straight into the spare buffer, made as
-    // large as its header says (within the capacity) first.
-    const std::size_t capacity = pictureCapacity();
-    if (large && read == ReadResult::Ok && bytes.size() >= kPcxHeaderSize) {
-        const long width = static_cast<int16_t>(bytes[8] | (bytes[9] << 8)) + 1L;
-        const long height = static_cast<int16_t>(bytes[10] | (bytes[11] << 8)) + 1L;
-        if (width > 0 && height > 0 && static_cast<std::size_t>(width * height) <= capacity)
-            growSpareImageBuffer(static_cast<std::size_t>(width * height));
-    }
     PcxSize size;
-    if (read == ReadResult::Failed ||
-        !decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(),
-                   std::min(capacity, editor.imageBuffers[1 - editor.currentImage].size()), size, error)) {
-        if (!large && size.width == 0 && error.find("more than the") != std::string::npos)
+    const ReadResult read =
+        editorSettings.largePictures ? readLargePicture(name, size, error) : readScreenPicture(name, size, error);
+    if (read == ReadResult::Missing) return;
+    if (read == ReadResult::Failed) {
+        if (!editorSettings.largePictures && size.width == 0 && error.find("more than the") != std::string::npos)
             error += " (sprcut --large reads pictures up to 8192 x 8192)";
         reportProblem(name + ": picture not read: " + error);
         return;
     }
-    bytes = {};
     swapImageBuffers();
     editor.imageWidth = size.width;
     editor.imageHeight = size.height;
@@ -51,7 +93,7 @@ void loadPicture(const char* path) {
     editor.boxY = static_cast<int16_t>(editor.imageTop + editor.boxHeight / 2);
     // A picture larger than the screen starts with the box, a screen's
     // worth at most, in its middle and the view on it.
-    if (large && (size.width > kFrameWidth || size.height > kFrameHeight)) {
+    if (editorSettings.largePictures && (size.width > kFrameWidth || size.height > kFrameHeight)) {
         editor.boxWidth = static_cast<int16_t>(std::min(size.width / 2, kFrameWidth / 2));
         editor.boxHeight = static_cast<int16_t>(std::min(size.height / 2, kFrameHeight / 2));
         editor.boxX = static_cast<int16_t>(editor.imageLeft + (size.width - editor.boxWidth) / 2);

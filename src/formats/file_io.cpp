@@ -81,8 +81,11 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
-                         std::string& error) {
+FileReader::~FileReader() {
+    if (handle >= 0) close(static_cast<int>(handle));
+}
+
+ReadResult openFileReader(const std::string& path, std::size_t maxBytes, FileReader& file, std::string& error) {
     // Opening a FIFO for reading would wait for a writer; without blocking it
     // opens at once, and the check below refuses it.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -108,20 +111,49 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
         close(fd);
         return ReadResult::Failed;
     }
-    std::vector<uint8_t> data(static_cast<std::size_t>(st.st_size));
+    if (file.handle >= 0) close(static_cast<int>(file.handle));
+    file.handle = fd;
+    file.size = static_cast<uint64_t>(st.st_size);
+    return ReadResult::Ok;
+}
+
+std::size_t readFilePiece(FileReader& file, uint8_t* buffer, std::size_t room) {
+    for (;;) {
+        const ssize_t n = read(static_cast<int>(file.handle), buffer, room);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+}
+
+bool readFileAt(FileReader& file, uint64_t offset, uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n =
+            pread(static_cast<int>(file.handle), buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    FileReader file;
+    const ReadResult opened = openFileReader(path, maxBytes, file, error);
+    if (opened != ReadResult::Ok) return opened;
+    std::vector<uint8_t> data(static_cast<std::size_t>(file.size));
     std::size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = read(fd, data.data() + done, data.size() - done);
+        const ssize_t n = read(static_cast<int>(file.handle), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = reason("cannot read");
-            close(fd);
             return ReadResult::Failed;
         }
         if (n == 0) break;  // the file shrank while being read
         done += static_cast<std::size_t>(n);
     }
-    close(fd);
     data.resize(done);
     bytes = std::move(data);
     return ReadResult::Ok;

@@ -38,6 +38,24 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
                          std::string& error);
 
+// A regular file read in pieces, for files too large to hold whole: opened
+// with readWholeFile's checks (a regular file of at most maxBytes), then
+// read from the start a piece at a time.
+struct FileReader {
+    intptr_t handle = -1;
+    uint64_t size = 0;
+    FileReader() = default;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+};
+ReadResult openFileReader(const std::string& path, std::size_t maxBytes, FileReader& file, std::string& error);
+// Up to `room` bytes from where the last read ended; 0 at the end of the
+// file or when it cannot be read.
+std::size_t readFilePiece(FileReader& file, uint8_t* buffer, std::size_t room);
+// `count` bytes at `offset`, leaving the position of readFilePiece alone.
+bool readFileAt(FileReader& file, uint64_t offset, uint8_t* buffer, std::size_t count);
+
 // Replaces `path` with `size` bytes so that the old file stays whole until
 // the new one is complete: the bytes go to a temporary file of this save's
 // own beside it (created exclusively, so never a planted link or another

@@ -112,8 +112,11 @@ bool isSameFile(const std::string& a, const std::string& b) {
            x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
-ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
-                         std::string& error) {
+FileReader::~FileReader() {
+    if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+
+ReadResult openFileReader(const std::string& path, std::size_t maxBytes, FileReader& reader, std::string& error) {
     const std::wstring name = wide(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -147,21 +150,52 @@ ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vec
         CloseHandle(file);
         return ReadResult::Failed;
     }
-    std::vector<uint8_t> data(static_cast<std::size_t>(size.QuadPart));
+    if (reader.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(reader.handle));
+    reader.handle = reinterpret_cast<intptr_t>(file);
+    reader.size = static_cast<uint64_t>(size.QuadPart);
+    return ReadResult::Ok;
+}
+
+std::size_t readFilePiece(FileReader& reader, uint8_t* buffer, std::size_t room) {
+    DWORD got = 0;
+    const DWORD asked = room > (1u << 30) ? (1u << 30) : static_cast<DWORD>(room);
+    return ReadFile(reinterpret_cast<HANDLE>(reader.handle), buffer, asked, &got, nullptr) ? got : 0;
+}
+
+bool readFileAt(FileReader& reader, uint64_t offset, uint8_t* buffer, std::size_t count) {
+    const auto file = reinterpret_cast<HANDLE>(reader.handle);
+    LARGE_INTEGER here{}, zero{}, at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file, zero, &here, FILE_CURRENT) || !SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+        return false;
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t got = readFilePiece(reader, buffer + done, count - done);
+        if (got == 0) break;
+        done += got;
+    }
+    SetFilePointerEx(file, here, nullptr, FILE_BEGIN);
+    return done == count;
+}
+
+ReadResult readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    FileReader reader;
+    const ReadResult opened = openFileReader(path, maxBytes, reader, error);
+    if (opened != ReadResult::Ok) return opened;
+    std::vector<uint8_t> data(static_cast<std::size_t>(reader.size));
     std::size_t done = 0;
     while (done < data.size()) {
-        const std::size_t left = data.size() - done;
         DWORD got = 0;
-        if (!ReadFile(file, data.data() + done, left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &got,
-                      nullptr)) {
+        const std::size_t left = data.size() - done;
+        if (!ReadFile(reinterpret_cast<HANDLE>(reader.handle), data.data() + done,
+                      left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left), &got, nullptr)) {
             error = reason("cannot read");
-            CloseHandle(file);
             return ReadResult::Failed;
         }
         if (got == 0) break;  // the file shrank while being read
         done += got;
     }
-    CloseHandle(file);
     data.resize(done);
     bytes = std::move(data);
     return ReadResult::Ok;

@@ -58,7 +58,9 @@ uint8_t* decodeCodes(const uint8_t*& next, const uint8_t* end, uint8_t* out, con
         }
         const unsigned literals = static_cast<unsigned>(__builtin_ctz(runs));
         out += literals, next += literals;
-        if (out >= limit) break;
+        // A run code that ends the 16 bytes may be the last byte there is:
+        // its value is left to the code below, which checks for it.
+        if (out >= limit || end - next < 2) break;
         const unsigned count = next[0] - 192u;
         storeRun(out, next[1], count);
         out += count, next += 2;
@@ -137,9 +139,31 @@ bool readSize(const uint8_t* data, std::size_t size, std::size_t capacity, PcxSi
 // lines of lineBytes each, a band of rows at a time, handing every row to
 // convert(row, firstByteOfRow), until it returns false (the caller has
 // what it needs: a success).
-template <typename Convert>
-bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes, std::size_t lineBytes, Convert convert,
-                std::string& error) {
+// Codes held whole in memory.
+struct CodesInMemory {
+    const uint8_t* next;
+    const uint8_t* end;
+    bool refill() { return false; }
+};
+
+// Codes read in pieces: what a piece leaves undecoded (the first byte of a
+// run whose value is in the next piece) goes before the next piece.
+struct CodesInPieces {
+    const PcxBytes& more;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(std::size_t{1} << 20);
+    const uint8_t* next = nullptr;
+    const uint8_t* end = nullptr;
+    bool refill() {
+        const auto kept = static_cast<std::size_t>(end - next);
+        if (kept > 0) std::memmove(buffer.data(), next, kept);
+        const std::size_t got = more(buffer.data() + kept, buffer.size() - kept);
+        next = buffer.data(), end = buffer.data() + kept + got;
+        return got > 0;
+    }
+};
+
+template <typename Codes, typename Convert>
+bool decodeRows(Codes& codes, int height, int planes, std::size_t lineBytes, Convert convert, std::string& error) {
     const std::size_t rowBytes = static_cast<std::size_t>(planes) * lineBytes;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandTarget / rowBytes);
     std::vector<uint8_t> band(bandRows * rowBytes + kBandSlack);
@@ -147,7 +171,8 @@ bool decodeRows(const uint8_t* next, const uint8_t* end, int height, int planes,
     for (std::size_t firstRow = 0; firstRow < static_cast<std::size_t>(height); firstRow += bandRows) {
         const std::size_t rows = std::min(bandRows, static_cast<std::size_t>(height) - firstRow);
         uint8_t* bandEnd = band.data() + rows * rowBytes;
-        out = decodeCodes(next, end, out, bandEnd);
+        out = decodeCodes(codes.next, codes.end, out, bandEnd);
+        while (out < bandEnd && codes.refill()) out = decodeCodes(codes.next, codes.end, out, bandEnd);
         if (out < bandEnd) {
             error = "picture data ends in row " +
                     std::to_string(firstRow + static_cast<std::size_t>(out - band.data()) / rowBytes) + " of " +
@@ -196,9 +221,9 @@ struct RowByRow {
     bool taken(std::size_t row) { return onRow(static_cast<int>(row), line.data()); }
 };
 
-template <typename Rows>
-bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Rows& rows, std::size_t capacity,
-                   PcxSize& sizeOut, std::string& error) {
+template <typename Rows, typename Codes>
+bool decodeAs24Bit(const uint8_t* data, std::size_t size, Codes& codes, PixelFormat format, Rows& rows,
+                   std::size_t capacity, PcxSize& sizeOut, std::string& error) {
     PcxSize picture;
     if (!readSize(data, size, capacity, picture, error)) return false;
     sizeOut = picture;
@@ -209,7 +234,7 @@ bool decodeAs24Bit(const uint8_t* data, std::size_t size, PixelFormat format, Ro
         convertRow(line, line + lineBytes, line + 2 * lineBytes, rows.target(row), width, format);
         return rows.taken(row);
     };
-    return decodeRows(data + kPcxHeaderSize, data + size, picture.height, 3, lineBytes, convert, error);
+    return decodeRows(codes, picture.height, 3, lineBytes, convert, error);
 }
 
 constexpr std::size_t kPaletteBytes = 768;
@@ -217,8 +242,7 @@ constexpr std::size_t kPaletteBytes = 768;
 // One plane of 8-bit indices with a palette of 256 colours after the data,
 // marked by the byte 12 before it.
 bool hasPalette(const uint8_t* data, std::size_t size) {
-    return size >= kPcxHeaderSize + 1 + kPaletteBytes && data[65] == 1 && data[3] == 8 &&
-           data[size - kPaletteBytes - 1] == 12;
+    return size >= kPcxHeaderSize + 1 + kPaletteBytes && pcxHasPalette(data, data[size - kPaletteBytes - 1]);
 }
 
 template <typename Rows>
@@ -239,8 +263,8 @@ bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format
         for (int x = 0; x < width; ++x) out[x] = colours[line[x]];
         return rows.taken(row);
     };
-    const uint8_t* codesEnd = data + size - kPaletteBytes - 1;
-    return decodeRows(data + kPcxHeaderSize, codesEnd, picture.height, 1, lineBytesOf(data, width), convert, error);
+    CodesInMemory codes{data + kPcxHeaderSize, data + size - kPaletteBytes - 1};
+    return decodeRows(codes, picture.height, 1, lineBytesOf(data, width), convert, error);
 }
 
 void encodeLine(std::vector<uint8_t>& out, const uint8_t* values, std::size_t length) {
@@ -299,12 +323,26 @@ bool decodeInto(const uint8_t* data, std::size_t size, PixelFormat format, Rows&
         error += "; the header says it is a PCX of 1 plane of 8 bits (palette)";
         return false;
     }
-    if (decodeAs24Bit(data, size, format, rows, capacity, sizeOut, error)) return true;
+    CodesInMemory codes{data + kPcxHeaderSize, data + size};
+    if (decodeAs24Bit(data, size, codes, format, rows, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(data, size);
     return false;
 }
 
 }  // namespace
+
+bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat format, Pixel16* pixels,
+                       std::size_t capacity, PcxSize& sizeOut, std::string& error) {
+    WholePicture whole{pixels};
+    CodesInPieces codes{more};
+    if (decodeAs24Bit(header, kPcxHeaderSize, codes, format, whole, capacity, sizeOut, error)) return true;
+    error += whatTheFileIs(header, kPcxHeaderSize);
+    return false;
+}
+
+bool pcxHasPalette(const uint8_t* header, uint8_t markBeforeLast768) {
+    return header[65] == 1 && header[3] == 8 && markBeforeLast768 == 12;
+}
 
 bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
                PcxSize& sizeOut, std::string& error) {

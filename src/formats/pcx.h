@@ -35,6 +35,17 @@ bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, st
                    const std::function<bool(int width, int height)>& begin,
                    const std::function<bool(int y, const Pixel16* pixels)>& row, std::string& error);
 
+// A 24-bit PCX read in pieces, for pictures too large to hold twice: the
+// 128-byte header, then the codes from more(buffer, room), which puts up to
+// room bytes at buffer and returns how many (0 at the end). The checks and
+// the pixels are decodePcx's for a file without a palette.
+using PcxBytes = std::function<std::size_t(uint8_t* buffer, std::size_t room)>;
+bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat format, Pixel16* pixels,
+                       std::size_t capacity, PcxSize& size, std::string& error);
+// Whether a file with this header and this byte before its last 768 is a
+// palette picture, as decodePcx decides.
+bool pcxHasPalette(const uint8_t* header, uint8_t markBeforeLast768);
+
 // Encodes width x height pixels of interleaved 8-bit (r, g, b) as 24-bit RLE
 // PCX. Runs never cross a plane line and are at most 63 long; any value of
 // 192 or more is written as a run, so every PCX reader takes the file alike.
