@@ -1,7 +1,10 @@
 #!/bin/bash
 # Big sheets at the speed of the disk: sprtool beside the tools people use
 # for the same work, whole processes, the median of ROUNDS interleaved
-# rounds (wall time and peak resident memory from /usr/bin/time).
+# rounds (wall time and peak resident memory from /usr/bin/time). Each
+# command runs through /usr/bin/time and a shell; the median time of that
+# harness alone (running ":"), measured in the same rounds, is taken off
+# every time, so that a 10 ms command is not judged with 5 ms of harness.
 #   bench/sheets.sh [ROUNDS] [--cores N]   (--cores runs everything under taskset)
 # Installs the yardsticks when missing: libvips-tools, ImageMagick, netpbm,
 # Pillow and OpenCV for Python (Debian's python3-pil, python3-opencv).
@@ -90,6 +93,7 @@ PY
 # work|tool|command. Each runs with the outputs of the one before removed,
 # outside the time measured.
 cases=(
+    "harness|shell|:"
     "cut4k|sprtool|$sprtool cut photo4k.png 1000 1000 200 150 out.spr"
     "cut4k|vips crop|vips crop photo4k.png out.ppm 1000 1000 200 150"
     "cut4k|ImageMagick|convert photo4k.png -crop 200x150+1000+1000 out.ppm"
@@ -119,13 +123,15 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "median of $rounds rounds${pin:+ under ${pin[*]}}; time in s, peak resident memory in MiB"
 printf '%-8s %-22s %9s %9s\n' work tool time memory
-for c in "${cases[@]}"; do
+harness="$(echo "${times[harness|shell]}" | median)"
+echo "(the harness alone, /usr/bin/time and a shell: $harness s, taken off each time)"
+for c in "${cases[@]:1}"; do
     IFS='|' read -r work name _ <<<"$c"
-    t="$(echo "${times[$work|$name]}" | median)"
+    t="$(awk -v t="$(echo "${times[$work|$name]}" | median)" -v h="$harness" 'BEGIN { print t - h }')"
     m="$(echo "${memory[$work|$name]}" | median)"
     printf '%-8s %-22s %9.4f %9.1f\n' "$work" "$name" "$t" "$(awk -v k="$m" 'BEGIN { print k / 1024 }')"
 done
-med() { echo "${times[$1]}" | median; }
+med() { awk -v t="$(echo "${times[$1]}" | median)" -v h="$harness" 'BEGIN { print t - h }'; }
 mem() { echo "${memory[$1]}" | median; }
 target() {  # label, ours, yardstick, at least this speed-up
     awk -v l="$1" -v o="$2" -v y="$3" -v t="$4" 'BEGIN {

@@ -19,7 +19,7 @@ add_library(sprcut_platform_win32 STATIC
   src/platform/win32/screen.cpp
   src/platform/win32/text.cpp)
 target_include_directories(sprcut_platform_win32 PUBLIC src)
-target_link_libraries(sprcut_platform_win32 PUBLIC sprcut_message_queue gdi32 user32 winmm)
+target_link_libraries(sprcut_platform_win32 PUBLIC sprcut_message_queue gdi32 user32 winmm dwmapi)
 
 add_library(sprcut_platform_headless STATIC src/platform/headless/headless.cpp)
 target_include_directories(sprcut_platform_headless PUBLIC src)

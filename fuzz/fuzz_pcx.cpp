@@ -1,6 +1,8 @@
 // The PCX decoder on any bytes, into a buffer of exactly the picture
 // capacity, under both pixel layouts; every picture it accepts is checked
-// against a plain byte-at-a-time decoder of the same rules.
+// against a plain byte-at-a-time decoder of the same rules. The same file
+// read in pieces (of a size its last byte chooses) and row by row must give
+// the same answer and the same pixels.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -52,6 +54,40 @@ bool referenceDecode(const uint8_t* data, std::size_t size, PixelFormat format, 
     return true;
 }
 
+// decodePcxInPieces and decodePcxRows against decodePcx's result.
+void checkOtherWays(const uint8_t* data, std::size_t size, PixelFormat format, bool ok, const PcxSize& picture,
+                    const std::vector<Pixel16>& pixels) {
+    const std::size_t count = ok ? std::size_t(picture.width) * std::size_t(picture.height) : 0;
+    static std::vector<Pixel16> other(kImageCapacity);
+    std::string error;
+    const bool palette = size >= 128 + 769 && pcxHasPalette(data, data[size - 769]);
+    if (size >= kPcxHeaderSize && !palette) {
+        const std::size_t piece = 1 + data[size - 1] % 31;
+        std::size_t at = kPcxHeaderSize;
+        const PcxBytes more = [&](uint8_t* buffer, std::size_t room) {
+            const std::size_t n = std::min({piece, room, size - at});
+            std::copy_n(data + at, n, buffer);
+            at += n;
+            return n;
+        };
+        PcxSize inPieces;
+        if (decodePcxInPieces(data, more, format, other.data(), other.size(), inPieces, error) != ok) __builtin_trap();
+        if (ok && !std::equal(pixels.begin(), pixels.begin() + long(count), other.begin())) __builtin_trap();
+    }
+    std::size_t rows = 0;
+    bool same = true;
+    const bool byRows = decodePcxRows(
+        data, size, format, kImageCapacity, [](int, int) { return true; },
+        [&](int y, const Pixel16* row) {
+            const std::size_t width = std::size_t(picture.width);
+            same = same && ok && std::equal(row, row + width, pixels.begin() + long(std::size_t(y) * width));
+            ++rows;
+            return true;
+        },
+        error);
+    if (byRows != ok || (ok && (!same || rows != std::size_t(picture.height)))) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -61,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
     for (PixelFormat format : {PixelFormat::Rgb555, PixelFormat::Rgb565}) {
         const bool ok = decodePcx(data, size, format, pixels.data(), pixels.size(), picture, error);
+        checkOtherWays(data, size, format, ok, picture, pixels);
         if (!ok) continue;
         const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
         if (picture.width < 1 || picture.height < 1 || count > kImageCapacity) __builtin_trap();

@@ -285,9 +285,59 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
     return writeBeside(target, data, size, Landing::Replace, existed, error, true);
 }
 
+namespace {
+
+enum class Landed { Yes, No, NotThisWay };
+
+// A file without a name in the target's folder, given its name once it is
+// whole: linking fails when the name is taken, and the folder sees one
+// entry made instead of a temporary's made and renamed, which is what a
+// batch of thousands of files in one folder waits on. NotThisWay where
+// the system or the file system cannot (no O_TMPFILE, no /proc).
+Landed linkWhenWhole(const std::string& target, const uint8_t* data, std::size_t size, bool& existed,
+                     std::string& error) {
+#ifdef O_TMPFILE
+    const std::string folder = splitPath(target).folder;
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, newFileMode());
+    if (fd < 0) return Landed::NotThisWay;
+    if (!writeAll(fd, data, size)) {
+        error = reason("cannot write");
+        close(fd);
+        return Landed::No;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        const int failure = errno;
+        close(fd);
+        if (failure == ENOENT || failure == EPERM || failure == ENOTSUP || failure == EOPNOTSUPP)
+            return Landed::NotThisWay;
+        existed = failure == EEXIST;
+        errno = failure;
+        error = existed ? std::string("exists") : reason("cannot create the file");
+        return Landed::No;
+    }
+    if (close(fd) != 0) {
+        error = reason("cannot write");
+        unlink(target.c_str());
+        return Landed::No;
+    }
+    return Landed::Yes;
+#else
+    (void)target, (void)data, (void)size, (void)existed, (void)error;
+    return Landed::NotThisWay;
+#endif
+}
+
+}  // namespace
+
 bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error,
                    FolderSweep sweep) {
     existed = false;
+    switch (linkWhenWhole(target, data, size, existed, error)) {
+        case Landed::Yes: return true;
+        case Landed::No: return false;
+        case Landed::NotThisWay: break;
+    }
     return writeBeside(target, data, size, Landing::NeverReplace, existed, error, sweep == FolderSweep::Once);
 }
 

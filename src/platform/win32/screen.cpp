@@ -10,6 +10,7 @@
 #include "platform/win32/win32_window.h"
 // clang-format off
 #include <windows.h>
+#include <dwmapi.h>
 #include <timeapi.h>
 // clang-format on
 
@@ -71,11 +72,20 @@ void show(const uint16_t* pixels) {
     ReleaseDC(window, dc);
 }
 
-// Sleeps to the next 60 Hz tick after the last present; Sleep is precise
-// to a millisecond once the timer resolution is raised.
+// Presents that come back sooner than this did not wait for a refresh.
+constexpr int64_t kMinHonestRefreshMicros = 8000;
+
+// Waits for the desktop compositor's next frame, which follows the
+// display's refresh; where that does not wait (no compositor, or one that
+// returns at once), sleeps to the next 60 Hz tick after the last present
+// instead. Sleep is precise to a millisecond once the timer resolution is
+// raised.
 void keepPace() {
-    const int64_t last = screen.lastPresent.QuadPart, now = nowMicros();
-    if (last != 0 && now - last < kFrameMicros) Sleep(static_cast<DWORD>((last + kFrameMicros - now) / 1000));
+    const int64_t last = screen.lastPresent.QuadPart;
+    DwmFlush();
+    const int64_t now = nowMicros();
+    if (last != 0 && now - last < kMinHonestRefreshMicros)
+        Sleep(static_cast<DWORD>((last + kFrameMicros - now) / 1000));
     screen.lastPresent.QuadPart = nowMicros();
 }
 
