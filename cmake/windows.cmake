@@ -27,7 +27,7 @@ target_link_libraries(sprcut_platform_headless PUBLIC sprcut_message_queue)
 
 # A window program: no console window opens beside it; stderr still goes
 # where the starting shell sends it.
-add_executable(sprcut WIN32 src/app/main.cpp)
+add_executable(sprcut WIN32 src/app/main.cpp src/platform/win32/console.cpp)
 target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
 
 # sprtool with every command; pictures through the Windows Imaging
