@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "formats/byte_order.h"
 #include "formats/picture_header.h"
@@ -149,15 +150,17 @@ struct CodesInMemory {
 // Codes read in pieces: what a piece leaves undecoded (the first byte of a
 // run whose value is in the next piece) goes before the next piece.
 struct CodesInPieces {
+    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
     const PcxBytes& more;
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(std::size_t{1} << 20);
+    // Left uninitialised: only what `more` put there is read.
+    std::unique_ptr<uint8_t[]> buffer = std::unique_ptr<uint8_t[]>(new uint8_t[kPieceBytes]);
     const uint8_t* next = nullptr;
     const uint8_t* end = nullptr;
     bool refill() {
         const auto kept = static_cast<std::size_t>(end - next);
-        if (kept > 0) std::memmove(buffer.data(), next, kept);
-        const std::size_t got = more(buffer.data() + kept, buffer.size() - kept);
-        next = buffer.data(), end = buffer.data() + kept + got;
+        if (kept > 0) std::memmove(buffer.get(), next, kept);
+        const std::size_t got = more(buffer.get() + kept, kPieceBytes - kept);
+        next = buffer.get(), end = buffer.get() + kept + got;
         return got > 0;
     }
 };
