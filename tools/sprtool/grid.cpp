@@ -108,16 +108,18 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         band.assign(std::size_t(width) * std::size_t(*cellHeight), 0);
         return true;
     };
-    // The cells of one band, whose rows start at picture row `top`.
+    // The cells of one band, whose rows start at picture row `top`. Their
+    // visible pixels are looked for only when an option needs them.
+    const bool trim = args.has("--trim"), skipEmpty = args.has("--skip-empty");
     const auto cutBand = [&](long top, int rows) {
         for (const long x : columnsX) {
             NumberedBox box{int(x), int(top), cellWidthAt(x), rows};
             PixelObject found;
-            const bool any =
-                nonZeroBounds(band.data(), width, rows, int(x), 0, int(x) + box.width - 1, rows - 1, found);
-            if (!any && args.has("--skip-empty")) continue;
+            const bool any = (trim || skipEmpty) && nonZeroBounds(band.data(), width, rows, int(x), 0,
+                                                                  int(x) + box.width - 1, rows - 1, found);
+            if (!any && skipEmpty) continue;
             int left = box.x, up = 0;
-            if (args.has("--trim")) {
+            if (trim) {
                 const NumberedBox cell = box;
                 box = any ? NumberedBox{found.left, int(top) + found.top, found.right - found.left + 1,
                                         found.bottom - found.top + 1}
