@@ -17,7 +17,9 @@ constexpr std::size_t kChunkLimit = std::size_t{4} << 20;
 
 bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, const std::function<void(bool)>& begin,
                    const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
-    const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(0));
+    // The zlib stream's own checksum is not computed: every IDAT chunk's CRC
+    // already covers the same bytes, and cut stops before the stream ends.
+    const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
     spng_ctx* png = context.get();
     const auto failed = [&](int code) {
         error = std::string("the PNG cannot be decoded: ") + spng_strerror(code);
