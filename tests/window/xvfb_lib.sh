@@ -19,10 +19,12 @@ start_xvfb() {
     fd_file="$(mktemp)"
     Xvfb -displayfd 1 -screen 0 "${1:-1280x1024}x24" -nolisten tcp >"$fd_file" 2>/dev/null &
     XVFB_PID=$!
-    for _ in $(seq 1 100); do
+    # A busy machine can take many seconds to start it.
+    for _ in $(seq 1 1200); do
         [ -s "$fd_file" ] && break
         sleep 0.05
     done
+    [ -s "$fd_file" ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
     trap 'kill ${EDITOR_PID:-} $XVFB_PID 2>/dev/null; [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"' EXIT

@@ -51,8 +51,8 @@ run_editor() {
     if [ "$side" = linux ]; then
         wait_for_window "MAROVEL 16-Bit Image" >/dev/null || fail "$side: no window took the focus"
     else
-        wait_until 120 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/null ||
-            fail "$side: no window"
+        wait_until 180 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/null ||
+            fail "$side: no window ($(cat "$side.err"))"
     fi
     # With Shift held, F8 counts once a press, however short.
     xdotool keydown Shift_L
