@@ -13,15 +13,18 @@
 
 namespace {
 
+ReadResult decodeWhole(const std::vector<uint8_t>& bytes, std::size_t capacity, PcxSize& size, std::string& error) {
+    return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), capacity, size, error)
+               ? ReadResult::Ok
+               : ReadResult::Failed;
+}
+
 // A picture of a screen's worth, read whole and decoded into the spare
 // buffer.
 ReadResult readScreenPicture(const std::string& name, PcxSize& size, std::string& error) {
     std::vector<uint8_t> bytes;
     const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
-    if (read != ReadResult::Ok) return read;
-    return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), kImageCapacity, size, error)
-               ? ReadResult::Ok
-               : ReadResult::Failed;
+    return read == ReadResult::Ok ? decodeWhole(bytes, kImageCapacity, size, error) : read;
 }
 
 // A large picture is decoded straight into the spare buffer, made as large
@@ -32,9 +35,10 @@ ReadResult readLargePicture(const std::string& name, PcxSize& size, std::string&
     FileReader file;
     const ReadResult opened = openFileReader(name, kMaxLargePictureFileBytes, file, error);
     if (opened != ReadResult::Ok) return opened;
+    // The header comes first; the pieces go on after it.
     uint8_t header[kPcxHeaderSize] = {};
     uint8_t mark = 0;
-    const bool hasHeader = file.size >= kPcxHeaderSize && readFileAt(file, 0, header, kPcxHeaderSize);
+    const bool hasHeader = readFilePiece(file, header, kPcxHeaderSize) == kPcxHeaderSize;
     const bool palette = hasHeader && file.size >= kPcxHeaderSize + 769 &&
                          readFileAt(file, file.size - 769, &mark, 1) && pcxHasPalette(header, mark);
     if (hasHeader) {
@@ -45,18 +49,12 @@ ReadResult readLargePicture(const std::string& name, PcxSize& size, std::string&
     }
     const std::size_t capacity = std::min(pictureCapacity(), editor.imageBuffers[1 - editor.currentImage].size());
     if (!hasHeader || palette) {
-        std::vector<uint8_t> bytes;
-        const ReadResult read = readWholeFile(name, kMaxLargePictureFileBytes, bytes, error);
-        if (read != ReadResult::Ok) return read;
-        return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), capacity, size, error)
-                   ? ReadResult::Ok
-                   : ReadResult::Failed;
-    }
-    // The pieces start after the header.
-    uint8_t skipped[kPcxHeaderSize];
-    if (readFilePiece(file, skipped, kPcxHeaderSize) != kPcxHeaderSize) {
-        error = "cannot read";
-        return ReadResult::Failed;
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(file.size));
+        if (!readFileAt(file, 0, bytes.data(), bytes.size())) {
+            error = "cannot read";
+            return ReadResult::Failed;
+        }
+        return decodeWhole(bytes, capacity, size, error);
     }
     const PcxBytes more = [&](uint8_t* buffer, std::size_t room) { return readFilePiece(file, buffer, room); };
     return decodePcxInPieces(header, more, editor.pixelFormat, spareImageBuffer(), capacity, size, error)

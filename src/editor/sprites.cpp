@@ -27,16 +27,13 @@ Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, s
 
 // A resource that cannot be used is worth one line: the tool works on
 // without it, but the user should know why the screen looks bare.
-bool readResource(const char* fileName, SpriteImage& sprite, const char* without) {
+Outcome readResource(const char* fileName, SpriteImage& sprite, const char* without) {
     std::string error;
-    switch (readSprite(fileName, SpriteForm::Raw, sprite, error)) {
-        case Outcome::Read: return true;
-        case Outcome::Missing: reportProblem(std::string(fileName) + " is missing; " + without); return false;
-        case Outcome::Refused:
-            reportProblem(std::string(fileName) + " cannot be used (" + error + "); " + without);
-            return false;
-    }
-    return false;
+    const Outcome outcome = readSprite(fileName, SpriteForm::Raw, sprite, error);
+    if (outcome == Outcome::Missing) reportProblem(std::string(fileName) + " is missing; " + without);
+    if (outcome == Outcome::Refused)
+        reportProblem(std::string(fileName) + " cannot be used (" + error + "); " + without);
+    return outcome;
 }
 
 }  // namespace
@@ -71,18 +68,22 @@ void loadSprite() {
     }
 }
 
-void loadTileSprite() {
+bool loadTileSprite() {
     SpriteImage sprite;
-    if (!readResource("init_spr.spr", sprite, "the background stays black")) return;
+    const Outcome outcome = readResource("init_spr.spr", sprite, "the background stays black");
+    if (outcome != Outcome::Read) return outcome != Outcome::Missing;
     if (sprite.width < kTileSize || sprite.height < kTileSize) {
         reportProblem("init_spr.spr is " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) +
                       ", smaller than the 32 x 32 tile; the background stays black");
-        return;
+        return true;
     }
     createTileSurface(sprite.pixels.data(), sprite.width, sprite.height);
+    return true;
 }
 
-void loadPanelSprite() {
+bool loadPanelSprite() {
     SpriteImage sprite;
-    if (readResource("menu.spr", sprite, "the panel has no background")) editor.panelSprite = std::move(sprite);
+    const Outcome outcome = readResource("menu.spr", sprite, "the panel has no background");
+    if (outcome == Outcome::Read) editor.panelSprite = std::move(sprite);
+    return outcome != Outcome::Missing;
 }

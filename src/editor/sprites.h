@@ -8,7 +8,8 @@ void saveSprite();
 // Reads spriteFileName in the form runMode selects into the loaded sprite.
 // A missing or refused file leaves the loaded sprite as it was.
 void loadSprite();
-// "init_spr.spr" (raw form) becomes the background tile.
-void loadTileSprite();
-// "menu.spr" (raw form) becomes the panel's background.
-void loadPanelSprite();
+// "init_spr.spr" (raw form) becomes the background tile. False when there
+// is no such file (one that cannot be used is there).
+bool loadTileSprite();
+// "menu.spr" (raw form) becomes the panel's background; false likewise.
+bool loadPanelSprite();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "display/display.h"
 #include "editor/editor_state.h"
@@ -16,18 +15,11 @@ namespace {
 // Without the background tile and the panel background a picture's black
 // edges vanish into the black screen: one line says how to get the demo's.
 void suggestDemoResources() {
-    const char* names[] = {"init_spr.spr", "menu.spr"};
-    std::vector<uint8_t> bytes;
-    std::string error;
-    for (const char* name : names)
-        if (readWholeFile(resolveNameIgnoringCase(name), kMaxFileBytes, bytes, error) == ReadResult::Missing) {
-            std::fprintf(stderr,
-                         "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: "
-                         "`make_demo --resources %s` (make_demo is built beside sprcut) writes them here, "
-                         "keeping any already there; script/run's demo folder has them too\n",
-                         workingFolder().c_str());
-            return;
-        }
+    std::fprintf(stderr,
+                 "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: "
+                 "`make_demo --resources %s` (make_demo is built beside sprcut) writes them here, "
+                 "keeping any already there; script/run's demo folder has them too\n",
+                 workingFolder().c_str());
 }
 
 }  // namespace
@@ -39,9 +31,8 @@ void startEditor() {
     if (editor.imageWidth <= 0 || editor.imageHeight <= 0)
         reportProblem("no picture shown: " + workingFolder() +
                       " has no readable 0.pcx (looked for 0.pcx in any case; F3 and F4 read 1.PCX to 100.PCX)");
-    loadTileSprite();
-    loadPanelSprite();
-    suggestDemoResources();
+    const bool tileThere = loadTileSprite();
+    if (!loadPanelSprite() || !tileThere) suggestDemoResources();
     // The picture file name was set by loadPicture.
     editor.boxColour = defaultBoxColour(editor.pixelFormat);
 }
