@@ -326,7 +326,9 @@ bool decodeInto(const uint8_t* data, std::size_t size, PixelFormat format, Rows&
         error += "; the header says it is a PCX of 1 plane of 8 bits (palette)";
         return false;
     }
-    CodesInMemory codes{data + kPcxHeaderSize, data + size};
+    // A file shorter than its header has no codes; its size check refuses it.
+    const uint8_t* codesBegin = size > kPcxHeaderSize ? data + kPcxHeaderSize : nullptr;
+    CodesInMemory codes{codesBegin, size > kPcxHeaderSize ? data + size : nullptr};
     if (decodeAs24Bit(data, size, codes, format, rows, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(data, size);
     return false;
