@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -81,6 +83,32 @@ TEST(App, TheCursorIsHiddenOverTheWindow) {
     ScratchFolder folder;
     runProgram(1);
     EXPECT_TRUE(headless::cursorHidden());
+}
+
+// The entry run again in one process starts as a new process does: the
+// key still held when the first run ended, its box and its frames are
+// gone, so the same keys show the same frames.
+TEST(App, ASecondRunInOneProcessStartsAfresh) {
+    ScratchFolder folder;
+    writePicture("0.pcx", makeObjectsPicture(200, 150, 3));
+    constexpr int kFrames = 6;
+    std::vector<std::vector<uint16_t>> frames[2];
+    // Right is pressed after the first frame and never let go.
+    const auto record = [&frames](int run, int frame) {
+        frames[run].push_back(headless::lastFrame());
+        if (frame == 0) headless::keyDown(VK_RIGHT);
+    };
+    runProgram(kFrames, [&](int frame) { record(0, frame); });
+    ASSERT_LT(getKeyState(VK_RIGHT), 0) << "the first run should end with Right held";
+    // Again, without the harness's reset: only the program's own.
+    const int first = headless::framesPresented();
+    headless::onFrame([&](int frame, const uint16_t*) {
+        record(1, frame - first);
+        if (frame - first + 1 == kFrames) headless::keyDown(VK_ESCAPE);
+    });
+    EXPECT_EQ(WinMain(1), 0);
+    ASSERT_EQ(frames[1].size(), frames[0].size());
+    for (int i = 0; i < kFrames; ++i) EXPECT_TRUE(frames[1][i] == frames[0][i]) << "frame " << i;
 }
 
 TEST(App, FailuresToStartExitWithOneAndRunNoFrame) {

@@ -70,23 +70,24 @@ TEST(BadInput, Pictures) {
     loadPicture("0.pcx");
     for (const PictureCase& c : pictureCases()) {
         SCOPED_TRACE(c.what);
-        const EditorState before = editor;
+        const EditorState before = currentEditor();
         const std::vector<Pixel16> pixelsBefore(imageBuffer(), imageBuffer() + 200);
         writeBytes("1.PCX", c.file);
-        editor.imageNumber = 1;
+        currentEditor().imageNumber = 1;
         testing::internal::CaptureStderr();
-        loadPicture(editor.imageFileName);
+        loadPicture(currentEditor().imageFileName);
         testing::internal::GetCapturedStderr();
-        EXPECT_STREQ(editor.imageFileName, "1.PCX");
+        EXPECT_STREQ(currentEditor().imageFileName, "1.PCX");
         if (c.width == 0) {
-            EXPECT_EQ(
-                std::memcmp(static_cast<const EditorState*>(&editor), &before, offsetof(EditorState, spriteNumber)), 0)
+            EXPECT_EQ(std::memcmp(static_cast<const EditorState*>(&currentEditor()), &before,
+                                  offsetof(EditorState, spriteNumber)),
+                      0)
                 << "picture and box kept";
             EXPECT_EQ(std::vector<Pixel16>(imageBuffer(), imageBuffer() + 200), pixelsBefore);
         } else {
-            EXPECT_EQ(editor.imageWidth, c.width);
-            EXPECT_EQ(editor.imageHeight, c.height);
-            editor.imageNumber = 0;
+            EXPECT_EQ(currentEditor().imageWidth, c.width);
+            EXPECT_EQ(currentEditor().imageHeight, c.height);
+            currentEditor().imageNumber = 0;
             loadPicture("0.pcx");  // back to the first picture for the next case
         }
     }
@@ -127,24 +128,24 @@ std::vector<SpriteCase> spriteCases() {
 TEST(BadInput, Sprites) {
     ScratchFolder folder;
     startEditorWithoutLoop();
-    std::strcpy(editor.spriteFileName, "4.SPR");
+    std::strcpy(currentEditor().spriteFileName, "4.SPR");
     const std::vector<Pixel16> shown = {1, 2, 3, 4};
     for (const SpriteCase& c : spriteCases()) {
         SCOPED_TRACE(c.what);
-        editor.loadedSprite = SpriteImage{2, 2, shown};
+        currentEditor().loadedSprite = SpriteImage{2, 2, shown};
         writeBytes("4.SPR", c.file);
-        editor.runMode = c.runMode;
+        currentEditor().runMode = c.runMode;
         testing::internal::CaptureStderr();
         loadSprite();
         testing::internal::GetCapturedStderr();
         if (c.width == -99) {
-            EXPECT_EQ(editor.loadedSprite.width, 2);
-            EXPECT_EQ(editor.loadedSprite.pixels, shown) << "a refused file keeps the sprite shown";
+            EXPECT_EQ(currentEditor().loadedSprite.width, 2);
+            EXPECT_EQ(currentEditor().loadedSprite.pixels, shown) << "a refused file keeps the sprite shown";
         } else {
-            EXPECT_EQ(editor.loadedSprite.width, c.width);
-            EXPECT_EQ(editor.loadedSprite.height, c.height);
+            EXPECT_EQ(currentEditor().loadedSprite.width, c.width);
+            EXPECT_EQ(currentEditor().loadedSprite.height, c.height);
             const std::size_t count = (c.width > 0 && c.height > 0) ? std::size_t(c.width * c.height) : 0;
-            EXPECT_EQ(editor.loadedSprite.pixels.size(), count);
+            EXPECT_EQ(currentEditor().loadedSprite.pixels.size(), count);
         }
     }
 }

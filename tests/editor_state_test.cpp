@@ -19,8 +19,8 @@ EditorState stateBeforeTheFirstFrame(headless::ScreenLayout layout, int16_t* cap
     headless::reset(options);
     EditorState seen;
     headless::onWait([&] {
-        seen = editor;
-        if (capture != nullptr) capture[0] = editor.captureWidth, capture[1] = editor.captureHeight;
+        seen = currentEditor();
+        if (capture != nullptr) capture[0] = currentEditor().captureWidth, capture[1] = currentEditor().captureHeight;
         headless::keyDown(platform::VK_ESCAPE);
     });
     EXPECT_EQ(WinMain(1), 0);

@@ -76,23 +76,23 @@ const Case kCases[] = {
      3, {295, 220, 50, 40}},
     {"Ctrl and two taps of Right step by the box's width", &kPicture,
      [](int f) {
-         if (f == 0) editor.boxWidth = 20, holdKey(VK_CONTROL), tap(VK_RIGHT), tap(VK_RIGHT);
+         if (f == 0) currentEditor().boxWidth = 20, holdKey(VK_CONTROL), tap(VK_RIGHT), tap(VK_RIGHT);
      },
      3, {335, 220, 20, 40}},
     {"Ctrl and Down at the bottom stop inside the picture", &kPicture,
      [](int f) { if (f == 0) holdKey(VK_CONTROL), tap(VK_DOWN), tap(VK_DOWN); }, 3, {295, 240, 50, 40}},
     {"T shrinks the box to the sprite inside it", &kObjects,
-     [](int f) { if (f == 0) editor.boxX = 275, editor.boxY = 205, editor.boxWidth = 30, editor.boxHeight = 25, tap(VK_T); },
+     [](int f) { if (f == 0) currentEditor().boxX = 275, currentEditor().boxY = 205, currentEditor().boxWidth = 30, currentEditor().boxHeight = 25, tap(VK_T); },
      2, pictureBox(10, 10, 22, 15)},
     {"T over black leaves the box", &kObjects,
-     [](int f) { if (f == 0) editor.boxX = 340, editor.boxY = 240, editor.boxWidth = 5, editor.boxHeight = 5, tap(VK_T); },
+     [](int f) { if (f == 0) currentEditor().boxX = 340, currentEditor().boxY = 240, currentEditor().boxWidth = 5, currentEditor().boxHeight = 5, tap(VK_T); },
      2, {340, 240, 5, 5}},
     {"G grows a box on the L to the L", &kObjects,
-     [](int f) { if (f == 0) editor.boxX = 281, editor.boxY = 220, editor.boxWidth = 1, editor.boxHeight = 1, tap(VK_G); },
+     [](int f) { if (f == 0) currentEditor().boxX = 281, currentEditor().boxY = 220, currentEditor().boxWidth = 1, currentEditor().boxHeight = 1, tap(VK_G); },
      2, pictureBox(10, 10, 20, 15)},
     {"G again takes in the block that now lies inside", &kObjects,
      [](int f) {
-         if (f == 0) editor.boxX = 281, editor.boxY = 220, editor.boxWidth = 1, editor.boxHeight = 1, tap(VK_G);
+         if (f == 0) currentEditor().boxX = 281, currentEditor().boxY = 220, currentEditor().boxWidth = 1, currentEditor().boxHeight = 1, tap(VK_G);
          if (f == 1) tap(VK_G);
      },
      3, pictureBox(10, 10, 22, 15)},
@@ -140,7 +140,7 @@ TEST_P(EditorTools, Case) {
     writePicture("0.pcx", *c.picture);
     std::vector<int> last;
     runProgram(1 + c.frames, [&](int frame) {
-        if (frame > 0) last = box(editor);
+        if (frame > 0) last = box(currentEditor());
         c.afterFrame(frame);
     });
     EXPECT_EQ(last, c.box);
@@ -163,7 +163,7 @@ TEST(EditorToolKeys, ShiftF9SwitchesTheFormOnce) {
     runProgram(12, [&](int frame) {
         if (frame == 0) sleptBefore = headless::millisecondsSlept(), holdKey(VK_SHIFT), holdKey(VK_F9);
     });
-    EXPECT_EQ(editor.runMode, 1);
+    EXPECT_EQ(currentEditor().runMode, 1);
     EXPECT_EQ(headless::millisecondsSlept(), sleptBefore);
 }
 

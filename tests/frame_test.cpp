@@ -28,15 +28,15 @@ protected:
     // reader would place it.
     template <typename F>
     void setPicture(int16_t width, int16_t height, F pixel) {
-        editor.imageWidth = width;
-        editor.imageHeight = height;
-        editor.imageLeft = int16_t((640 - width) / 2);
-        editor.imageTop = int16_t((480 - height) / 2);
+        currentEditor().imageWidth = width;
+        currentEditor().imageHeight = height;
+        currentEditor().imageLeft = int16_t((640 - width) / 2);
+        currentEditor().imageTop = int16_t((480 - height) / 2);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) imageBuffer()[y * width + x] = pixel(x, y);
     }
     void setBox(int16_t x, int16_t y, int16_t w, int16_t h) {
-        editor.boxX = x, editor.boxY = y, editor.boxWidth = w, editor.boxHeight = h;
+        currentEditor().boxX = x, currentEditor().boxY = y, currentEditor().boxWidth = w, currentEditor().boxHeight = h;
     }
     void draw() {
         composeFrame();
@@ -49,10 +49,10 @@ TEST_F(Frame, AScreenSizedPictureHidesEveryTileAndTheCopyIsTransparentWhereZero)
     // Zero pixels on every third column: there the picture shows through the copy.
     setPicture(640, 480, [](int x, int y) { return x % 3 == 0 ? Pixel16(0) : Pixel16(0x8000 | (y << 4) | (x & 15)); });
     setBox(100, 50, 64, 40);
-    editor.boxColour = 0x0001;
+    currentEditor().boxColour = 0x0001;
     draw();
-    EXPECT_EQ(editor.captureWidth, 64);
-    EXPECT_EQ(editor.captureHeight, 40);
+    EXPECT_EQ(currentEditor().captureWidth, 64);
+    EXPECT_EQ(currentEditor().captureHeight, 40);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const bool outline =
@@ -69,7 +69,7 @@ TEST_F(Frame, AScreenSizedPictureHidesEveryTileAndTheCopyIsTransparentWhereZero)
 TEST_F(Frame, OutlineOfAOneByOneBoxIsThreePixels) {
     setPicture(100, 100, [](int, int) { return Pixel16(0x0002); });
     setBox(300, 200, 1, 1);
-    editor.boxColour = 0xFFFF;
+    currentEditor().boxColour = 0xFFFF;
     draw();
     EXPECT_EQ(at(300, 200), 0xFFFF);
     EXPECT_EQ(at(300, 201), 0xFFFF);
@@ -80,7 +80,7 @@ TEST_F(Frame, OutlineOfAOneByOneBoxIsThreePixels) {
 TEST_F(Frame, OutlineEdgesOutsideTheScreenAreNotDrawn) {
     setPicture(640, 480, [](int, int) { return Pixel16(0x0002); });
     setBox(600, 440, 40, 40);  // touches the right and bottom edges
-    editor.boxColour = 0xFFFF;
+    currentEditor().boxColour = 0xFFFF;
     draw();
     EXPECT_EQ(at(600, 440), 0xFFFF);
     EXPECT_EQ(at(639, 440), 0xFFFF);
@@ -95,19 +95,19 @@ TEST_F(Frame, LoadedSpriteSitsOnePixelShortOfTheBottomRightCorner) {
     };
     for (const Case& c : {Case{1, 1, 0}, Case{639, 2, 0}, Case{640, 2, 1}}) {
         SCOPED_TRACE(c.w);
-        editor.loadedSprite.width = c.w;
-        editor.loadedSprite.height = c.h;
-        editor.loadedSprite.pixels.assign(std::size_t(c.w * c.h), 0);
-        for (std::size_t i = 0; i < editor.loadedSprite.pixels.size(); ++i)
-            editor.loadedSprite.pixels[i] = Pixel16(0x100 + i % std::size_t(c.w));
-        editor.spriteLoaded = 1;
+        currentEditor().loadedSprite.width = c.w;
+        currentEditor().loadedSprite.height = c.h;
+        currentEditor().loadedSprite.pixels.assign(std::size_t(c.w * c.h), 0);
+        for (std::size_t i = 0; i < currentEditor().loadedSprite.pixels.size(); ++i)
+            currentEditor().loadedSprite.pixels[i] = Pixel16(0x100 + i % std::size_t(c.w));
+        currentEditor().spriteLoaded = 1;
         draw();
-        EXPECT_EQ(at(638, 478), editor.loadedSprite.pixels.back());
+        EXPECT_EQ(at(638, 478), currentEditor().loadedSprite.pixels.back());
         EXPECT_EQ(at(639, 478), kTile);
         EXPECT_EQ(at(638, 479), kTile);
         EXPECT_EQ(at(639 - c.w + c.firstColumnShown, 479 - c.h), 0x100 + c.firstColumnShown);
     }
-    editor.loadedSprite.pixels[1] = 0;  // the first column shown of the 640-wide sprite
+    currentEditor().loadedSprite.pixels[1] = 0;  // the first column shown of the 640-wide sprite
     draw();
     EXPECT_EQ(at(0, 477), 0) << "zero pixels of the loaded sprite are drawn";
 }
@@ -115,10 +115,10 @@ TEST_F(Frame, LoadedSpriteSitsOnePixelShortOfTheBottomRightCorner) {
 TEST_F(Frame, AWidePictureIsClippedAtBothSides) {
     setPicture(700, 400, [](int x, int) { return Pixel16(x + 1); });
     setBox(-30, 40, 700, 10);
-    editor.boxColour = 0xFFFF;
-    editor.panelVisible = 1;
-    std::strcpy(editor.spriteFileName, "0.SPR");
-    std::strcpy(editor.imageFileName, "0.PCX");
+    currentEditor().boxColour = 0xFFFF;
+    currentEditor().panelVisible = 1;
+    std::strcpy(currentEditor().spriteFileName, "0.SPR");
+    std::strcpy(currentEditor().imageFileName, "0.PCX");
     draw();
     EXPECT_EQ(at(0, 100), 31) << "picture column 30 at screen column 0";
     EXPECT_EQ(at(639, 100), 670);
@@ -131,14 +131,14 @@ TEST_F(Frame, AWidePictureIsClippedAtBothSides) {
 }
 
 TEST_F(Frame, PanelTextOverThePanelSprite) {
-    editor.panelSprite.width = 150;
-    editor.panelSprite.height = 120;
-    editor.panelSprite.pixels.assign(150 * 120, 0x0003);
-    editor.panelVisible = 1;
-    std::strcpy(editor.spriteFileName, "12.SPR");
-    std::strcpy(editor.imageFileName, "3.PCX");
+    currentEditor().panelSprite.width = 150;
+    currentEditor().panelSprite.height = 120;
+    currentEditor().panelSprite.pixels.assign(150 * 120, 0x0003);
+    currentEditor().panelVisible = 1;
+    std::strcpy(currentEditor().spriteFileName, "12.SPR");
+    std::strcpy(currentEditor().imageFileName, "3.PCX");
     for (auto [runMode, ink] : {std::pair{0, Pixel16(0xF800)}, {1, Pixel16(0xF81F)}}) {
-        editor.runMode = int8_t(runMode);
+        currentEditor().runMode = int8_t(runMode);
         draw();
         EXPECT_EQ(at(490, 0), 0x0003) << "the panel sprite at the top right";
         EXPECT_EQ(at(489, 0), kTile);

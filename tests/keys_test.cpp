@@ -46,29 +46,29 @@ std::vector<Pixel16> pictureUnder(int x, int y, int w, int h) {
 const Scenario kScenarios[] = {
     {"Right for ten frames", {}, {VK_RIGHT}, 10,
      [](const Frames& f) { EXPECT_EQ(f.states.back().boxX, 305); }},
-    {"Right at the picture's right edge", [] { editor.boxX = 320; }, {VK_RIGHT}, 5,
+    {"Right at the picture's right edge", [] { currentEditor().boxX = 320; }, {VK_RIGHT}, 5,
      [](const Frames& f) { EXPECT_EQ(f.states.back().boxX, 320); }},
     {"Left with Right, Up with Down, Delete with Page Down, Home with End", {},
      {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_DELETE, VK_NEXT, VK_HOME, VK_END}, 3,
      [](const Frames& f) { EXPECT_EQ(box(f.states.back()), (std::vector<int>{295, 220, 50, 40})); }},
-    {"Page Down at the right edge grows the box to the left", [] { editor.boxX = 320; }, {VK_NEXT}, 3,
+    {"Page Down at the right edge grows the box to the left", [] { currentEditor().boxX = 320; }, {VK_NEXT}, 3,
      [](const Frames& f) { EXPECT_EQ(box(f.states.back()), (std::vector<int>{317, 220, 53, 40})); }},
     {"Page Down and End stop at the picture's size", {}, {VK_NEXT, VK_END}, 60,
      [](const Frames& f) { EXPECT_EQ(box(f.states.back()), (std::vector<int>{270, 200, 100, 80})); }},
-    {"Delete at width 1", [] { editor.boxWidth = 1; }, {VK_DELETE}, 3,
+    {"Delete at width 1", [] { currentEditor().boxWidth = 1; }, {VK_DELETE}, 3,
      [](const Frames& f) { EXPECT_EQ(f.states.back().boxWidth, 1); }},
-    {"F1 from 98 for four frames", [] { editor.spriteNumber = 98; }, {VK_F1}, 4,
+    {"F1 from 98 for four frames", [] { currentEditor().spriteNumber = 98; }, {VK_F1}, 4,
      [](const Frames& f) {
          std::vector<int> numbers;
          for (const auto& s : f.states) numbers.push_back(s.spriteNumber);
          EXPECT_EQ(numbers, (std::vector<int>{99, 100, 100, 100}));
          EXPECT_STREQ(f.states.back().spriteFileName, "100.SPR");
      }},
-    {"F2 from 1", [] { editor.spriteNumber = 1; }, {VK_F2}, 3,
+    {"F2 from 1", [] { currentEditor().spriteNumber = 1; }, {VK_F2}, 3,
      [](const Frames& f) { EXPECT_EQ(f.states.back().spriteNumber, 0); }},
-    {"F1 with F2 at 100", [] { editor.spriteNumber = 100; }, {VK_F1, VK_F2}, 1,
+    {"F1 with F2 at 100", [] { currentEditor().spriteNumber = 100; }, {VK_F1, VK_F2}, 1,
      [](const Frames& f) { EXPECT_EQ(f.states.back().spriteNumber, 99); }},
-    {"F3 to a missing picture", [] { editor.panelVisible = 1; }, {VK_F3}, 1,
+    {"F3 to a missing picture", [] { currentEditor().panelVisible = 1; }, {VK_F3}, 1,
      [](const Frames& f) {
          const EditorState& s = f.states.back();
          EXPECT_EQ(s.imageNumber, 1);
@@ -80,7 +80,7 @@ const Scenario kScenarios[] = {
     {"F3 held at 100 reads the picture again every frame",
      [] {
          writePicture("100.PCX", solidPicture(60, 40, 1, 2, 3));
-         editor.imageNumber = 100;
+         currentEditor().imageNumber = 100;
      },
      {VK_F3, VK_RIGHT}, 3,
      [](const Frames& f) {
@@ -90,7 +90,7 @@ const Scenario kScenarios[] = {
              EXPECT_EQ(box(s), (std::vector<int>{305, 230, 30, 20})) << "the box is reset after Right moved it";
          }
      }},
-    {"F4 back to picture 0 finds \"0.pcx\" as \"0.PCX\"", [] { editor.imageNumber = 1; editor.boxX = 300; }, {VK_F4}, 1,
+    {"F4 back to picture 0 finds \"0.pcx\" as \"0.PCX\"", [] { currentEditor().imageNumber = 1; currentEditor().boxX = 300; }, {VK_F4}, 1,
      [](const Frames& f) {
          EXPECT_STREQ(f.states.back().imageFileName, "0.PCX");
          EXPECT_EQ(f.states.back().boxX, 295) << "the picture was read again";
@@ -109,10 +109,10 @@ const Scenario kScenarios[] = {
     {"F6 with no file", {}, {VK_F6}, 2,
      [](const Frames& f) {
          EXPECT_EQ(f.states.back().spriteLoaded, 1);
-         EXPECT_EQ(editor.loadedSprite.width, 0);
-         EXPECT_TRUE(editor.loadedSprite.pixels.empty());
+         EXPECT_EQ(currentEditor().loadedSprite.width, 0);
+         EXPECT_TRUE(currentEditor().loadedSprite.pixels.empty());
      }},
-    {"F9 for one frame", [] { editor.panelVisible = 1; }, {VK_F9}, 1,
+    {"F9 for one frame", [] { currentEditor().panelVisible = 1; }, {VK_F9}, 1,
      [](const Frames& f) {
          const EditorState& s = f.states.back();
          EXPECT_EQ(s.runMode, 1);
@@ -125,7 +125,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(f.states.back().runMode, 1);
          EXPECT_EQ(f.states.back().boxColour, 0x3E80);
      }},
-    {"F10 wraps the colour in 16 bits", [] { editor.boxColour = 0; }, {VK_F10}, 1,
+    {"F10 wraps the colour in 16 bits", [] { currentEditor().boxColour = 0; }, {VK_F10}, 1,
      [](const Frames& f) { EXPECT_EQ(f.states.back().boxColour, 0xFFFF); }},
     {"F8 shows and hides the panel, pausing 200 ms each time", {}, {VK_F8}, 2,
      [](const Frames& f) {
@@ -157,7 +157,7 @@ TEST_P(Keys, Scenario) {
             sleptBefore = headless::millisecondsSlept();
             return;
         }
-        frames.states.push_back(editor);
+        frames.states.push_back(currentEditor());
         if (frame == scenario.frames) {
             frames.slept = headless::millisecondsSlept() - sleptBefore;
             scenario.check(frames);
@@ -188,7 +188,7 @@ TEST(SpriteRoad, CutSaveReadBackAndShow) {
     const auto expected = pictureUnder(295, 220, 50, 40);
     EXPECT_EQ(readBytes("0.SPR"), encodeSprite(SpriteForm::Raw, expected.data(), 50, 40, PixelFormat::Rgb565));
     EXPECT_EQ(readBytes("1.SPR"), encodeSprite(SpriteForm::Run, expected.data(), 50, 40, PixelFormat::Rgb565));
-    EXPECT_EQ(editor.loadedSprite.pixels, expected);
+    EXPECT_EQ(currentEditor().loadedSprite.pixels, expected);
     EXPECT_EQ(shownPixel(638, 478), expected.back());
     EXPECT_EQ(shownPixel(639 - 50, 479 - 40), expected.front());
 }

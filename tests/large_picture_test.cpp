@@ -33,8 +33,8 @@ protected:
         writePicture("0.pcx", picture);
     }
     void TearDown() override { editorSettings.largePictures = false; }
-    int boxInPictureX() const { return editor.boxX - editor.imageLeft; }
-    int boxInPictureY() const { return editor.boxY - editor.imageTop; }
+    int boxInPictureX() const { return currentEditor().boxX - currentEditor().imageLeft; }
+    int boxInPictureY() const { return currentEditor().boxY - currentEditor().imageTop; }
 };
 
 void tapKey(int vk) {
@@ -46,7 +46,8 @@ TEST_F(LargePicture, TheViewFollowsTheBoxToTheFarCornerAndF5SavesWhatCutGives) {
     int startX = 0, startY = 0, startW = 0, startH = 0;
     runProgram(40, [&](int frame) {
         if (frame == 0) {
-            startX = boxInPictureX(), startY = boxInPictureY(), startW = editor.boxWidth, startH = editor.boxHeight;
+            startX = boxInPictureX(), startY = boxInPictureY(), startW = currentEditor().boxWidth,
+            startH = currentEditor().boxHeight;
             holdKey(VK_CONTROL);
         }
         if (frame >= 1 && frame < 20) tapKey(VK_RIGHT), tapKey(VK_DOWN);  // by the box's size a press
@@ -60,8 +61,8 @@ TEST_F(LargePicture, TheViewFollowsTheBoxToTheFarCornerAndF5SavesWhatCutGives) {
     // The box at the picture's far corner, the view with it.
     EXPECT_EQ(boxInPictureX(), 1500 - 320);
     EXPECT_EQ(boxInPictureY(), 1100 - 240);
-    EXPECT_EQ(editor.imageLeft, 640 - 1500);
-    EXPECT_EQ(editor.imageTop, 480 - 1100);
+    EXPECT_EQ(currentEditor().imageLeft, 640 - 1500);
+    EXPECT_EQ(currentEditor().imageTop, 480 - 1100);
     EXPECT_EQ(readBytes("0.SPR"), spriteOf(picture, 1500 - 320, 1100 - 240, 320, 240));
     // On the screen, the picture's last pixel is the frame's last.
     EXPECT_EQ(shownPixel(639, 479), toPixels(picture, PixelFormat::Rgb565).back()) << "bottom right of the picture";
@@ -72,7 +73,7 @@ TEST_F(LargePicture, TheWheelScrollsTheViewAndTheBoxAlongAndCAndTheOverviewMoveT
     int centredX = 0, centredY = 0, centredPictureX = 0, centredPictureY = 0;
     runProgram(12, [&](int frame) {
         if (frame == 0) {
-            viewTopBefore = editor.imageTop;
+            viewTopBefore = currentEditor().imageTop;
             headless::queue(WM_MOUSEWHEEL, uintptr_t(intptr_t(-240)), 0);  // two notches down
         }
         if (frame == 1) {
@@ -82,7 +83,8 @@ TEST_F(LargePicture, TheWheelScrollsTheViewAndTheBoxAlongAndCAndTheOverviewMoveT
         }
         if (frame == 2) afterAcrossX = boxInPictureX(), releaseKey(VK_SHIFT), tapKey(VK_C);
         if (frame == 3) {
-            centredX = editor.boxX + editor.boxWidth / 2, centredY = editor.boxY + editor.boxHeight / 2;
+            centredX = currentEditor().boxX + currentEditor().boxWidth / 2,
+            centredY = currentEditor().boxY + currentEditor().boxHeight / 2;
             centredPictureX = boxInPictureX(), centredPictureY = boxInPictureY();
             tapKey(VK_O);
         }
@@ -105,9 +107,9 @@ TEST_F(LargePicture, TheWheelScrollsTheViewAndTheBoxAlongAndCAndTheOverviewMoveT
     EXPECT_EQ(centredPictureX, afterAcrossX);
     EXPECT_EQ(centredPictureY, afterWheelY);
     // The overview's top-left is the picture's: the view and the box there.
-    EXPECT_EQ(editor.view.overview, false);
-    EXPECT_EQ(editor.imageLeft, 0);
-    EXPECT_EQ(editor.imageTop, 0);
+    EXPECT_EQ(currentEditor().view.overview, false);
+    EXPECT_EQ(currentEditor().imageLeft, 0);
+    EXPECT_EQ(currentEditor().imageTop, 0);
     EXPECT_EQ(boxInPictureX(), 0);
     EXPECT_EQ(boxInPictureY(), 0);
     EXPECT_EQ(readBytes("0.SPR"), spriteOf(picture, 0, 0, 320, 240));

@@ -12,8 +12,9 @@
 namespace {
 
 std::vector<int> placement() {
-    return {editor.imageLeft, editor.imageTop, editor.imageWidth, editor.imageHeight,
-            editor.boxX,      editor.boxY,     editor.boxWidth,   editor.boxHeight};
+    return {currentEditor().imageLeft,   currentEditor().imageTop, currentEditor().imageWidth,
+            currentEditor().imageHeight, currentEditor().boxX,     currentEditor().boxY,
+            currentEditor().boxWidth,    currentEditor().boxHeight};
 }
 
 class Picture : public testing::Test {
@@ -43,11 +44,11 @@ TEST_F(Picture, PlacedCentredWithTheInitialBox) {
 
 TEST_F(Picture, NamesTheFileAfterTheNumberFirstAndFindsItIgnoringCase) {
     writePicture("0.pcx", solidPicture(4, 2, 200, 0, 0));
-    editor.imageNumber = 0;
-    std::strcpy(editor.imageFileName, "junk");
-    loadPicture(editor.imageFileName);  // the editor's F4 path: "0.PCX"
-    EXPECT_STREQ(editor.imageFileName, "0.PCX");
-    EXPECT_EQ(editor.imageWidth, 4);
+    currentEditor().imageNumber = 0;
+    std::strcpy(currentEditor().imageFileName, "junk");
+    loadPicture(currentEditor().imageFileName);  // the editor's F4 path: "0.PCX"
+    EXPECT_STREQ(currentEditor().imageFileName, "0.PCX");
+    EXPECT_EQ(currentEditor().imageWidth, 4);
     EXPECT_EQ(imageBuffer()[0], fromRgb888(PixelFormat::Rgb565, 200, 0, 0));
 }
 
@@ -79,16 +80,16 @@ TEST_F(Picture, MissingAndRefusedFilesChangeOnlyTheName) {
         {"width 0", sized(-1, 7)},
         {"height 0 by 16-bit wrap", sized(7, 0xFFFF)},
     };
-    editor.imageNumber = 7;
+    currentEditor().imageNumber = 7;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove("7.PCX");
         if (!c.file.empty()) writeBytes("7.PCX", c.file);
-        std::strcpy(editor.imageFileName, "x");
+        std::strcpy(currentEditor().imageFileName, "x");
         testing::internal::CaptureStderr();
-        loadPicture(editor.imageFileName);
+        loadPicture(currentEditor().imageFileName);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_STREQ(editor.imageFileName, "7.PCX");
+        EXPECT_STREQ(currentEditor().imageFileName, "7.PCX");
         EXPECT_EQ(placement(), before);
         EXPECT_EQ(std::vector<Pixel16>(imageBuffer(), imageBuffer() + 200), pixelsBefore);
         EXPECT_EQ(err.empty(), c.file.empty()) << "a refused file is reported, a missing one is not: " << err;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/frame.h"
+#include "display/display.h"
 #include "formats/sprite_file.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -27,7 +27,7 @@ uint64_t fingerprint(const std::vector<uint16_t>& frame) {
 }
 
 // Runs the editor on keys held and let go at random, and returns every
-// frame shown. With `wholeFrames`, the frame history is forgotten after each
+// frame shown. With `wholeFrames`, the display forgets what its buffers hold after each
 // frame, so every frame is drawn whole.
 std::vector<Shown> run(unsigned seed, bool wholeFrames) {
     const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_DELETE, VK_NEXT, VK_HOME, VK_END,
@@ -36,7 +36,7 @@ std::vector<Shown> run(unsigned seed, bool wholeFrames) {
     std::vector<Shown> shown;
     runProgram(300, [&](int) {
         shown.push_back({fingerprint(headless::lastFrame()), headless::lastFrameTexts()});
-        if (wholeFrames) forgetFrameHistory();
+        if (wholeFrames) forgetBufferKeys();
         // Mostly box keys, held for a while; now and then another key.
         const int key = keys[random() % 8 + (random() % 6 == 0 ? 8 : 0)];
         if (random() % 3 == 0)

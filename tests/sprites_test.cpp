@@ -20,9 +20,9 @@ protected:
     void SetUp() override { startEditorWithoutLoop(); }
 
     void capture(const std::vector<Pixel16>& pixels, int16_t w, int16_t h) {
-        std::copy(pixels.begin(), pixels.end(), editor.captureBuffer);
-        editor.captureWidth = w;
-        editor.captureHeight = h;
+        std::copy(pixels.begin(), pixels.end(), currentEditor().captureBuffer);
+        currentEditor().captureWidth = w;
+        currentEditor().captureHeight = h;
     }
 };
 
@@ -30,9 +30,9 @@ const std::vector<Pixel16> kPixels = {0, 0xF800, 0x07E0, 0, 0, 0, 0, 0x001F};
 
 TEST_F(Sprites, SaveWritesTheCaptureInTheChosenForm) {
     capture(kPixels, 4, 2);
-    std::strcpy(editor.spriteFileName, "3.SPR");
+    std::strcpy(currentEditor().spriteFileName, "3.SPR");
     for (int8_t runMode : {int8_t{0}, int8_t{1}}) {
-        editor.runMode = runMode;
+        currentEditor().runMode = runMode;
         saveSprite();
         EXPECT_EQ(readBytes("3.SPR"),
                   encodeSprite(runMode ? SpriteForm::Run : SpriteForm::Raw, kPixels.data(), 4, 2, PixelFormat::Rgb565));
@@ -42,32 +42,32 @@ TEST_F(Sprites, SaveWritesTheCaptureInTheChosenForm) {
 TEST_F(Sprites, SaveReplacesAFileWhoseNameDiffersOnlyInCase) {
     writeBytes("3.spr", {1, 2, 3});
     capture(kPixels, 4, 2);
-    std::strcpy(editor.spriteFileName, "3.SPR");
+    std::strcpy(currentEditor().spriteFileName, "3.SPR");
     saveSprite();
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"3.spr"}));
     EXPECT_EQ(readBytes("3.spr").size(), 20u);
 }
 
 TEST_F(Sprites, LoadReadsInTheChosenFormAndRefusedFilesKeepTheOldSprite) {
-    std::strcpy(editor.spriteFileName, "0.SPR");
+    std::strcpy(currentEditor().spriteFileName, "0.SPR");
     writeBytes("0.SPR", encodeSprite(SpriteForm::Run, kPixels.data(), 4, 2, PixelFormat::Rgb565));
-    editor.runMode = 1;
+    currentEditor().runMode = 1;
     loadSprite();
-    ASSERT_EQ(editor.loadedSprite.width, 4);
-    EXPECT_EQ(editor.loadedSprite.pixels, kPixels);
+    ASSERT_EQ(currentEditor().loadedSprite.width, 4);
+    EXPECT_EQ(currentEditor().loadedSprite.pixels, kPixels);
 
     // The same file read in raw form, a truncated file and a missing one.
     testing::internal::CaptureStderr();
-    editor.runMode = 0;
+    currentEditor().runMode = 0;
     loadSprite();
     writeBytes("0.SPR", {4, 0, 2, 0, 1});
     loadSprite();
     std::remove("0.SPR");
     loadSprite();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(editor.loadedSprite.width, 4);
-    EXPECT_EQ(editor.loadedSprite.height, 2);
-    EXPECT_EQ(editor.loadedSprite.pixels, kPixels);
+    EXPECT_EQ(currentEditor().loadedSprite.width, 4);
+    EXPECT_EQ(currentEditor().loadedSprite.height, 2);
+    EXPECT_EQ(currentEditor().loadedSprite.pixels, kPixels);
     EXPECT_NE(err.find("0.SPR: sprite not read as raw form"), std::string::npos) << err;
 }
 
@@ -78,8 +78,8 @@ TEST_F(Sprites, ResourcesAtStartUp) {
     loadTileSprite();
     loadPanelSprite();
     EXPECT_TRUE(tileSurfaceReady());
-    EXPECT_EQ(editor.panelSprite.width, 3);
-    EXPECT_EQ(editor.panelSprite.pixels, panel);
+    EXPECT_EQ(currentEditor().panelSprite.width, 3);
+    EXPECT_EQ(currentEditor().panelSprite.pixels, panel);
 }
 
 // A folder of the user's own pictures without the pair: one line says how
@@ -135,7 +135,7 @@ TEST_F(Sprites, MissingOrUnusableResourcesAreNamedOnce) {
         EXPECT_NE(err.find(c.panelMessage), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
         EXPECT_FALSE(tileSurfaceReady());
-        EXPECT_TRUE(editor.panelSprite.pixels.empty());
+        EXPECT_TRUE(currentEditor().panelSprite.pixels.empty());
     }
 }
 

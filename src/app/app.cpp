@@ -9,6 +9,7 @@
 #include "editor/key_steps.h"
 #include "editor/mouse.h"
 #include "editor/startup.h"
+#include "formats/file_io.h"
 #include "platform/platform.h"
 
 const char* const kWindowCaption = "MAROVEL 16-Bit Image";
@@ -16,8 +17,10 @@ int32_t appActive = 0;
 
 void resetProgramState() {
     appActive = 0;
+    platform::resetPlatform();
     resetEditor();
     resetDisplay();
+    forgetSweptFolders();
 }
 
 intptr_t windowProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -9,9 +9,11 @@ extern const char* const kWindowCaption;
 // Non-zero while the application is the active one.
 extern int32_t appActive;
 
-// Everything the program keeps back to its value at start: the editor, the
-// display and appActive. WinMain calls it first, so the entry can run more
-// than once in one process; tests call it to start afresh.
+// Everything the program keeps back to its value at start: the platform
+// (window, screen, text, message queue), the editor, the display, the
+// folders swept of temporaries and appActive. WinMain calls it first, so the
+// entry can run more than once in one process; tests call it to start
+// afresh.
 void resetProgramState();
 
 // Starts the program and runs it until the window is closed. Returns 0

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -29,6 +30,8 @@ struct DisplayDevice {
     // nothing, that is the very frame on the screen now.
     bool backBufferDrawn = true;
     bool lastPresentChangedScreen = true;
+    // The key of the frame each buffer holds; empty when unknown.
+    std::string keys[2];
 };
 
 DisplayDevice device;
@@ -74,6 +77,7 @@ Pixel16* lockBackBuffer() {
         return nullptr;
     device.state = BackBufferState::Locked;
     device.backBufferDrawn = true;
+    device.keys[device.backIndex].clear();
     return backBuffer();
 }
 
@@ -96,6 +100,7 @@ void blitTile(int32_t x, int32_t y) {
         return;
     if (!tileSurfaceReady()) return;
     device.backBufferDrawn = true;
+    device.keys[device.backIndex].clear();
     const int32_t left = std::max<int32_t>(x, 0), right = std::min<int32_t>(x + kTileSize, kFrameWidth);
     const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kFrameHeight);
     if (left >= right || top >= bottom) return;
@@ -118,6 +123,7 @@ void acquireTextDc() {
         return;
     device.state = BackBufferState::LentToText;
     device.backBufferDrawn = true;
+    device.keys[device.backIndex].clear();
 }
 
 void releaseTextDc() {
@@ -160,6 +166,12 @@ void present() {
     device.backBufferDrawn = false;
     device.backIndex = 1 - device.backIndex;
 }
+
+void noteBackBufferKey(const std::string& key) { device.keys[device.backIndex] = key; }
+
+bool bothBuffersHold(const std::string& key) { return !key.empty() && device.keys[0] == key && device.keys[1] == key; }
+
+void forgetBufferKeys() { device.keys[0].clear(), device.keys[1].clear(); }
 
 void resetDisplay() {
     // Built again in place, every field at its start value: a field added

@@ -48,5 +48,15 @@ void releaseTextDc();
 // was drawn to, so an untouched frame is neither compared nor sent.
 void present();
 
-// The state of a new process: closed, no tile surface.
+// A drawer may name what a frame was drawn from, as bytes: its key. The
+// device keeps the key of the frame each buffer holds, so that a frame both
+// buffers hold need not be drawn again. Drawing into the back buffer takes
+// its key away; noteBackBufferKey names the frame drawn, before present.
+void noteBackBufferKey(const std::string& key);
+bool bothBuffersHold(const std::string& key);
+// Neither buffer holds a named frame (a frame drawn unnamed, or a screen
+// drawn behind the drawer's back).
+void forgetBufferKeys();
+
+// The state of a new process: closed, no tile surface, no keys.
 void resetDisplay();

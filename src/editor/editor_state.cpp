@@ -2,15 +2,30 @@
 
 #include <memory>
 
-Editor editor;
+namespace {
 
-Pixel16* imageBuffer() { return editor.imageBuffers[editor.currentImage].data(); }
-Pixel16* spareImageBuffer() { return editor.imageBuffers[1 - editor.currentImage].data(); }
+// Value-initialised, so the buffers start zeroed.
+std::unique_ptr<Editor> context = std::make_unique<Editor>();
+
+}  // namespace
+
+Editor& currentEditor() { return *context; }
+
+Pixel16* imageBuffer() {
+    Editor& editor = currentEditor();
+    return editor.imageBuffers[editor.currentImage].data();
+}
+Pixel16* spareImageBuffer() {
+    Editor& editor = currentEditor();
+    return editor.imageBuffers[1 - editor.currentImage].data();
+}
 void growSpareImageBuffer(std::size_t pixels) {
+    Editor& editor = currentEditor();
     std::vector<Pixel16>& spare = editor.imageBuffers[1 - editor.currentImage];
     if (spare.size() < pixels) spare.resize(pixels);
 }
 void swapImageBuffers() {
+    Editor& editor = currentEditor();
     editor.currentImage = 1 - editor.currentImage;
     ++editor.pictureChanges;
     // The picture before a large one need not be kept at its size.
@@ -26,8 +41,8 @@ Pixel16 defaultBoxColour(PixelFormat format) {
 }
 
 void resetEditor() {
-    // Rebuilt in place: value-initialised, so the buffers are zeroed without
-    // a 2 MB temporary, and a field added later cannot be left out.
-    std::destroy_at(&editor);
-    std::construct_at(&editor);
+    // The old one goes first, so that two are never held at once; a field
+    // added later is reset with no further code.
+    context.reset();
+    context = std::make_unique<Editor>();
 }

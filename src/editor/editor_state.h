@@ -2,12 +2,12 @@
 // Everything the editor keeps from one frame to the next, in one record:
 // the state record, the picture, the capture of the pixels under the box,
 // the two sprites it shows, and what the frames, keys, mouse and reports
-// remember. One instance, `editor`; resetEditor() puts all of it back.
+// remember. The functions of this room reach it through one context
+// pointer, currentEditor(); resetEditor() makes a new one.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "editor/frame_inputs.h"
 #include "editor/key_steps.h"
 #include "editor/state_record.h"
 #include "editor/view_state.h"
@@ -39,13 +39,16 @@ struct Editor : EditorState {
     uint32_t pictureChanges = 0;
     uint32_t loadedSpriteChanges = 0;
 
-    FrameHistory frameHistory;
     KeyPressTable keyPresses;
     EditorView view;
     std::string lastReport;  // the last line reported on stderr, "" before any
 };
 
-extern Editor editor;
+// The editor the program runs on. Messages reach the editor through the
+// window procedure with nothing but their own words, so the room keeps one
+// context pointer instead of threading a reference through every handler;
+// each function names it once, as its first line.
+Editor& currentEditor();
 
 // The current picture: imageWidth pixels per row.
 Pixel16* imageBuffer();
@@ -54,5 +57,6 @@ Pixel16* spareImageBuffer();
 void growSpareImageBuffer(std::size_t pixels);
 void swapImageBuffers();
 
-// Every field back to its value at program start.
+// A new editor, every field at its value at program start; the old one
+// is gone, so nothing of it can be read after.
 void resetEditor();

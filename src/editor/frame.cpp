@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/display.h"
 #include "editor/blit.h"
@@ -47,6 +48,7 @@ void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
 // True when the tile at (x, y) lies wholly under the picture, which is
 // drawn opaque over it.
 bool hiddenByPicture(int x, int y) {
+    Editor& editor = currentEditor();
     if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return false;
     const long left = editor.imageLeft, top = editor.imageTop;
     return x >= left && y >= top && x + kTileSize <= left + editor.imageWidth &&
@@ -76,6 +78,7 @@ constexpr int kLastColumn = kFrameWidth - 1, kLastRow = kFrameHeight - 1;
 
 // Every pixel layer, bottom up.
 void drawLayers() {
+    Editor& editor = currentEditor();
     drawBackground();
     if (Pixel16* screen = lockBackBuffer()) {
         if (editor.imageWidth > 0 && editor.imageHeight > 0)
@@ -94,6 +97,7 @@ void drawLayers() {
 }
 
 void drawPanelText() {
+    Editor& editor = currentEditor();
     acquireTextDc();
     const uint32_t red = 255, green = 0, blue = editor.runMode == 1 ? 255 : 0;
     for (int row = 0; row < 6; ++row)
@@ -114,28 +118,28 @@ void drawPanelText() {
     releaseTextDc();
 }
 
-FrameInputs currentFrameInputs() { return FrameInputs{editor, editor.pictureChanges, editor.loadedSpriteChanges}; }
-
-void remember(const FrameInputs& inputs) {
-    FrameHistory& history = editor.frameHistory;
-    history.frames[1] = history.frames[0];
-    history.frames[0] = inputs;
-    history.known = std::min(history.known + 1, 2);
-}
-
-// True when the back buffer and the capture buffer already hold the frame
-// of `now`: the last two frames had the same inputs (with a flip chain of
-// two, the back buffer holds the frame before the last).
-bool alreadyDrawn(const FrameInputs& now) {
-    const FrameHistory& history = editor.frameHistory;
-    return history.known == 2 && history.frames[0] == now && history.frames[1] == now;
+// The frame's key: every input its pixels are made of, field by field
+// (the record has padding, whose bytes are not its own). The binding names
+// every field, so a field added to the record stops the build here.
+std::string currentFrameKey() {
+    Editor& editor = currentEditor();
+    const EditorState& state = editor;
+    const auto& [boxX, boxY, boxWidth, boxHeight, boxColour, imageLeft, imageTop, imageWidth, imageHeight, spriteNumber,
+                 imageNumber, spriteFileName, imageFileName, runMode, spriteLoaded, panelVisible] = state;
+    std::string key;
+    const auto add = [&key](const auto&... fields) {
+        (key.append(reinterpret_cast<const char*>(&fields), sizeof fields), ...);
+    };
+    add(boxX, boxY, boxWidth, boxHeight, boxColour, imageLeft, imageTop, imageWidth, imageHeight, spriteNumber,
+        imageNumber, spriteFileName, imageFileName, runMode, spriteLoaded, panelVisible);
+    add(editor.pictureChanges, editor.loadedSpriteChanges);
+    return key;
 }
 
 }  // namespace
 
-void forgetFrameHistory() { editor.frameHistory = FrameHistory{}; }
-
 void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
+    Editor& editor = currentEditor();
     editor.captureWidth = width;
     editor.captureHeight = height;
     if (width <= 0 || height <= 0) return;
@@ -165,11 +169,13 @@ void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_
 }
 
 void composeFrameLayers() {
+    Editor& editor = currentEditor();
     captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
     drawLayers();
 }
 
 void composeFrame() {
+    Editor& editor = currentEditor();
     composeFrameLayers();
     if (editor.panelVisible == 1) drawPanelText();
 }
@@ -179,6 +185,7 @@ namespace {
 // The magnified view or the help card: drawn whole, over a capture taken as
 // the plain view takes it, so that F5 saves the same pixels.
 void drawOverlaidFrame() {
+    Editor& editor = currentEditor();
     if (editor.view.overview) {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
         if (Pixel16* screen = lockBackBuffer()) {
@@ -204,13 +211,12 @@ void drawOverlaidFrame() {
         }
         drawHelpCardText();
     }
-    // The buffers now hold frames that are no plain frame of any inputs.
-    forgetFrameHistory();
 }
 
 }  // namespace
 
 void runFrame() {
+    Editor& editor = currentEditor();
     applyKeys();
     clampBox();
     followBox();
@@ -220,11 +226,12 @@ void runFrame() {
         present();
         return;
     }
-    // A frame whose inputs did not change is not drawn again; any other is
-    // drawn whole, capture included. The display device sees whether the
-    // back buffer was drawn to and tells the screen.
-    const FrameInputs now = currentFrameInputs();
-    if (!alreadyDrawn(now)) composeFrame();
-    remember(now);
+    // A frame whose inputs did not change is not drawn again: both buffers
+    // hold it, and the last frame took its capture. Any other is drawn
+    // whole, capture included. The display device sees whether the back
+    // buffer was drawn to and tells the screen.
+    const std::string now = currentFrameKey();
+    if (!bothBuffersHold(now)) composeFrame();
+    noteBackBufferKey(now);
     present();
 }

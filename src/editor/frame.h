@@ -8,9 +8,6 @@
 // last two frames is already in the back buffer and is not drawn again;
 // any other frame is drawn whole by composeFrame, capture included.
 void runFrame();
-// The next runFrame draws whatever it finds (a new process, or a screen
-// drawn behind the editor's back).
-void forgetFrameHistory();
 // Draws, bottom up: tiles, picture, the capture at the top left (zero
 // pixels transparent), the loaded sprite at the bottom right, the panel
 // sprite at the top right, the box outline, and the panel text.

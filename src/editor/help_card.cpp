@@ -36,6 +36,7 @@ std::string printable(const std::string& text) {
 }  // namespace
 
 void drawHelpCardBackground(Pixel16* screen) {
+    Editor& editor = currentEditor();
     const Pixel16 card = fromRgb888(editor.pixelFormat, 16, 24, 40),
                   edge = fromRgb888(editor.pixelFormat, 200, 200, 120);
     for (int y = kTop; y < kBottom; ++y) {
@@ -46,6 +47,7 @@ void drawHelpCardBackground(Pixel16* screen) {
 }
 
 void drawHelpCardText() {
+    Editor& editor = currentEditor();
     acquireTextDc();
     int y = kTop + 6;
     drawText(kTextLeft, y, kTitle, 255, 230, 120);

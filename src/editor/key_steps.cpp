@@ -6,6 +6,7 @@ namespace {
 
 // The key's entry, or nullptr for a code outside the table.
 KeyPresses* entry(int virtualKey) {
+    Editor& editor = currentEditor();
     KeyPressTable& keys = editor.keyPresses;
     if (virtualKey < 0 || virtualKey >= static_cast<int>(keys.size())) return nullptr;
     return &keys[static_cast<std::size_t>(virtualKey)];

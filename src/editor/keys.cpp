@@ -37,6 +37,7 @@ int16_t addSaturated16(int16_t value, long delta) {
 }  // namespace
 
 void applyKeys() {
+    Editor& editor = currentEditor();
     using namespace platform;
     const uint32_t now = tickMs();
     // With Shift the box keys and F1-F4 act once per press (repeating while
@@ -122,6 +123,7 @@ void applyKeys() {
 }
 
 void clampBox() {
+    Editor& editor = currentEditor();
     // Sums are formed in int, so no 16-bit overflow can flip a comparison.
     int x = editor.boxX, y = editor.boxY, width = editor.boxWidth, height = editor.boxHeight;
     const int left = editor.imageLeft, top = editor.imageTop;

@@ -15,6 +15,7 @@ namespace {
 // The screen pixel under frame pixel (x, y): the same in the plain view; in
 // the magnified view, through the view as the drag found it.
 void screenPoint(int frameX, int frameY, int& x, int& y) {
+    Editor& editor = currentEditor();
     if (!editor.view.zoom) {
         x = frameX, y = frameY;
         return;
@@ -26,6 +27,7 @@ int clampTo(int value, int low, int high) { return std::max(low, std::min(value,
 
 // The box from the drag's anchor to (x, y), both ends inside the picture.
 void drawBoxTo(int x, int y) {
+    Editor& editor = currentEditor();
     const int left = editor.imageLeft, top = editor.imageTop;
     const int right = left + editor.imageWidth - 1, bottom = top + editor.imageHeight - 1;
     x = clampTo(x, left, right), y = clampTo(y, top, bottom);
@@ -39,11 +41,13 @@ void drawBoxTo(int x, int y) {
 // The box moved by the pointer's travel since the press; the frame keeps it
 // inside the picture, as it does for the keys.
 void moveBoxBy(int dx, int dy) {
+    Editor& editor = currentEditor();
     editor.boxX = static_cast<int16_t>(clampTo(editor.view.boxAtPressX + dx, -32768, 32767));
     editor.boxY = static_cast<int16_t>(clampTo(editor.view.boxAtPressY + dy, -32768, 32767));
 }
 
 void beginDrag(MouseDrag drag, int frameX, int frameY) {
+    Editor& editor = currentEditor();
     editor.view.zoomAtPress = zoomGeometry();
     editor.view.drag = drag;
     editor.view.dragMoved = false;
@@ -52,6 +56,7 @@ void beginDrag(MouseDrag drag, int frameX, int frameY) {
 }
 
 void followPointer(int frameX, int frameY) {
+    Editor& editor = currentEditor();
     int x, y;
     screenPoint(frameX, frameY, x, y);
     // A click without travel leaves the box as it was.
@@ -63,6 +68,7 @@ void followPointer(int frameX, int frameY) {
 }
 
 void showPointer(uint32_t now) {
+    Editor& editor = currentEditor();
     if (!editor.view.pointerShown) platform::showCursor();
     editor.view.pointerShown = true;
     editor.view.lastMotionMs = now;
@@ -71,6 +77,7 @@ void showPointer(uint32_t now) {
 }  // namespace
 
 void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
+    Editor& editor = currentEditor();
     using namespace platform;
     const int x = pointerX(lParam), y = pointerY(lParam);
     switch (message) {
@@ -103,6 +110,7 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
 }
 
 void mouseWheel(int turn, bool across) {
+    Editor& editor = currentEditor();
     constexpr int kNotch = 120;
     editor.view.wheelTurn += turn;
     const int notches = editor.view.wheelTurn / kNotch;
@@ -111,6 +119,7 @@ void mouseWheel(int turn, bool across) {
 }
 
 void hideRestingPointer(uint32_t now) {
+    Editor& editor = currentEditor();
     if (!editor.view.pointerShown || editor.view.drag != MouseDrag::None ||
         now - editor.view.lastMotionMs < kPointerHideMs)
         return;
@@ -118,4 +127,7 @@ void hideRestingPointer(uint32_t now) {
     editor.view.pointerShown = false;
 }
 
-bool pointerShown() { return editor.view.pointerShown; }
+bool pointerShown() {
+    Editor& editor = currentEditor();
+    return editor.view.pointerShown;
+}

@@ -8,6 +8,7 @@
 #include "formats/limits.h"
 
 OverviewGeometry overviewGeometry() {
+    Editor& editor = currentEditor();
     OverviewGeometry g;
     const long w = editor.imageWidth, h = editor.imageHeight;
     if (w <= 0 || h <= 0) return g;
@@ -27,6 +28,7 @@ namespace {
 
 // A picture rectangle as an outline on the overview.
 void outline(Pixel16* screen, const OverviewGeometry& g, long x, long y, long w, long h, Pixel16 colour) {
+    Editor& editor = currentEditor();
     const auto sx = [&](long v) { return g.left + int(v * g.width / editor.imageWidth); };
     const auto sy = [&](long v) { return g.top + int(v * g.height / editor.imageHeight); };
     const int x0 = sx(x), y0 = sy(y), x1 = std::max(x0 + 1, sx(x + w)), y1 = std::max(y0 + 1, sy(y + h));
@@ -36,6 +38,7 @@ void outline(Pixel16* screen, const OverviewGeometry& g, long x, long y, long w,
 }  // namespace
 
 void drawOverview(Pixel16* screen) {
+    Editor& editor = currentEditor();
     std::fill(screen, screen + kFrameWidth * kFrameHeight, Pixel16{0});
     const OverviewGeometry g = overviewGeometry();
     if (g.width <= 0) return;
@@ -57,6 +60,7 @@ void drawOverview(Pixel16* screen) {
 }
 
 void overviewClick(int x, int y) {
+    Editor& editor = currentEditor();
     const OverviewGeometry g = overviewGeometry();
     if (g.width <= 0 || x < g.left || y < g.top || x >= g.left + g.width || y >= g.top + g.height) return;
     const int px = int(long(x - g.left) * editor.imageWidth / g.width);

@@ -14,6 +14,7 @@
 namespace {
 
 ReadResult decodeWhole(const std::vector<uint8_t>& bytes, std::size_t capacity, PcxSize& size, std::string& error) {
+    Editor& editor = currentEditor();
     return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), capacity, size, error)
                ? ReadResult::Ok
                : ReadResult::Failed;
@@ -32,6 +33,7 @@ ReadResult readScreenPicture(const std::string& name, PcxSize& size, std::string
 // held whole beside two pictures. A palette picture, whose colours come at
 // the end of the file, is read whole.
 ReadResult readLargePicture(const std::string& name, PcxSize& size, std::string& error) {
+    Editor& editor = currentEditor();
     FileReader file;
     const ReadResult opened = openFileReader(name, kMaxLargePictureFileBytes, file, error);
     if (opened != ReadResult::Ok) return opened;
@@ -65,6 +67,7 @@ ReadResult readLargePicture(const std::string& name, PcxSize& size, std::string&
 }  // namespace
 
 void loadPicture(const char* path) {
+    Editor& editor = currentEditor();
     std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
     // The path may be imageFileName itself, which now names the new number.
     const std::string name = resolveNameIgnoringCase(path);

@@ -13,7 +13,10 @@ namespace {
 constexpr std::size_t kLargestPicturePixels = std::size_t{8192} * 8192;
 constexpr int kScrollStep = 64;
 
-bool viewFollows() { return editorSettings.largePictures || editor.view.viewMoved; }
+bool viewFollows() {
+    Editor& editor = currentEditor();
+    return editorSettings.largePictures || editor.view.viewMoved;
+}
 
 // The view's bounds on one axis: a picture wider than the screen may lie
 // from `screen - size` to 0; one that fits stays where loadPicture put it.
@@ -25,6 +28,7 @@ int placeWithin(int place, int size, int screen, int centred) {
 // Puts the picture at (left, top), the box keeping its place in the
 // picture.
 void placePicture(int left, int top) {
+    Editor& editor = currentEditor();
     const int boxInPictureX = editor.boxX - editor.imageLeft, boxInPictureY = editor.boxY - editor.imageTop;
     editor.imageLeft =
         static_cast<int16_t>(placeWithin(left, editor.imageWidth, kFrameWidth, (kFrameWidth - editor.imageWidth) / 2));
@@ -39,6 +43,7 @@ void placePicture(int left, int top) {
 std::size_t pictureCapacity() { return editorSettings.largePictures ? kLargestPicturePixels : kImageCapacity; }
 
 void followBox() {
+    Editor& editor = currentEditor();
     if (!viewFollows()) return;
     // A sprite stays within the capture, one screen's worth.
     editor.boxWidth = static_cast<int16_t>(std::min<int>(editor.boxWidth, kFrameWidth));
@@ -53,6 +58,7 @@ void followBox() {
 }
 
 void centreViewOnBox() {
+    Editor& editor = currentEditor();
     editor.view.viewMoved = true;
     const int boxCentreX = editor.boxX - editor.imageLeft + editor.boxWidth / 2;
     const int boxCentreY = editor.boxY - editor.imageTop + editor.boxHeight / 2;
@@ -61,6 +67,7 @@ void centreViewOnBox() {
 }
 
 void scrollView(int steps, bool across) {
+    Editor& editor = currentEditor();
     editor.view.viewMoved = true;
     // The box moves through the picture with the view, keeping its place on
     // the screen, as far as the picture lets both.
@@ -74,6 +81,7 @@ void scrollView(int steps, bool across) {
 }
 
 void viewPicturePoint(int x, int y) {
+    Editor& editor = currentEditor();
     editor.view.viewMoved = true;
     const int boxScreenX = editor.boxX, boxScreenY = editor.boxY;
     placePicture(kFrameWidth / 2 - x, kFrameHeight / 2 - y);

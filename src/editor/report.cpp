@@ -5,9 +5,13 @@
 #include "editor/editor_state.h"
 
 void reportProblem(const std::string& line) {
+    Editor& editor = currentEditor();
     if (line == editor.lastReport) return;
     editor.lastReport = line;
     std::fprintf(stderr, "sprcut: %s\n", line.c_str());
 }
 
-const std::string& lastReport() { return editor.lastReport; }
+const std::string& lastReport() {
+    Editor& editor = currentEditor();
+    return editor.lastReport;
+}

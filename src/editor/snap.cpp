@@ -8,6 +8,7 @@ namespace {
 // Both work in picture pixels; the result lies inside the picture, as
 // the box always does.
 void setBoxToPictureRect(const PixelObject& bounds) {
+    Editor& editor = currentEditor();
     editor.boxX = static_cast<int16_t>(editor.imageLeft + bounds.left);
     editor.boxY = static_cast<int16_t>(editor.imageTop + bounds.top);
     editor.boxWidth = static_cast<int16_t>(bounds.right - bounds.left + 1);
@@ -20,6 +21,7 @@ using BoundsSearch = bool (*)(const Pixel16* pixels, int width, int height, int 
 // Sets the box to what `search` finds from the box, in the current picture;
 // leaves it when there is no picture or nothing is found.
 void setBoxToFound(BoundsSearch search) {
+    Editor& editor = currentEditor();
     if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return;
     const int left = editor.boxX - editor.imageLeft, top = editor.boxY - editor.imageTop;
     PixelObject bounds;

@@ -11,11 +11,15 @@
 
 namespace {
 
-SpriteForm currentForm() { return editor.runMode == 1 ? SpriteForm::Run : SpriteForm::Raw; }
+SpriteForm currentForm() {
+    Editor& editor = currentEditor();
+    return editor.runMode == 1 ? SpriteForm::Run : SpriteForm::Raw;
+}
 
 enum class Outcome { Read, Missing, Refused };
 
 Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, std::string& error) {
+    Editor& editor = currentEditor();
     const std::string name = resolveNameIgnoringCase(fileName);
     std::vector<uint8_t> bytes;
     const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
@@ -39,6 +43,7 @@ Outcome readResource(const char* fileName, SpriteImage& sprite, const char* with
 }  // namespace
 
 void saveSprite() {
+    Editor& editor = currentEditor();
     // Before the first frame, or without a picture, nothing was captured; a
     // header alone would only replace the sprite saved before.
     if (editor.captureWidth <= 0 || editor.captureHeight <= 0) {
@@ -53,6 +58,7 @@ void saveSprite() {
 }
 
 void loadSprite() {
+    Editor& editor = currentEditor();
     SpriteImage sprite;
     std::string error;
     const Outcome outcome = readSprite(editor.spriteFileName, currentForm(), sprite, error);
@@ -82,6 +88,7 @@ bool loadTileSprite() {
 }
 
 bool loadPanelSprite() {
+    Editor& editor = currentEditor();
     SpriteImage sprite;
     const Outcome outcome = readResource("menu.spr", sprite, "the panel has no background");
     if (outcome == Outcome::Read) editor.panelSprite = std::move(sprite);

@@ -25,6 +25,7 @@ void suggestDemoResources() {
 }  // namespace
 
 void startEditor() {
+    Editor& editor = currentEditor();
     editor.pixelFormat = probePixelFormat();
     loadPicture("0.pcx");
     // A black screen alone would not say why.

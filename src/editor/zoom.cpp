@@ -15,6 +15,7 @@ struct Rgb {
 };
 
 Rgb channelsOf(Pixel16 p) {
+    Editor& editor = currentEditor();
     if (editor.pixelFormat == PixelFormat::Rgb565) return {((p >> 11) & 31) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3};
     return {((p >> 10) & 31) << 3, ((p >> 5) & 31) << 3, (p & 31) << 3};
 }
@@ -25,6 +26,7 @@ bool isLight(Pixel16 p) {
 }
 
 Pixel16 gridShade(Pixel16 p) {
+    Editor& editor = currentEditor();
     const Rgb c = channelsOf(p);
     if (isLight(p))
         return fromRgb888(editor.pixelFormat, uint8_t(c.r * 3 / 4), uint8_t(c.g * 3 / 4), uint8_t(c.b * 3 / 4));
@@ -36,6 +38,7 @@ int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The outline's pixel over `under`: black on light, white on dark.
 void outlinePixel(Pixel16* screen, int x, int y) {
+    Editor& editor = currentEditor();
     if (x < 0 || y < 0 || x >= kFrameWidth || y >= kFrameHeight) return;
     Pixel16& p = screen[y * kFrameWidth + x];
     p = isLight(p) ? fromRgb888(editor.pixelFormat, 0, 0, 0) : fromRgb888(editor.pixelFormat, 255, 255, 255);
@@ -44,6 +47,7 @@ void outlinePixel(Pixel16* screen, int x, int y) {
 }  // namespace
 
 ZoomGeometry zoomGeometry() {
+    Editor& editor = currentEditor();
     ZoomGeometry geometry;
     const int width = std::max<int>(editor.boxWidth, 1), height = std::max<int>(editor.boxHeight, 1);
     for (int scale = 8; scale >= 2; --scale)
@@ -59,6 +63,7 @@ ZoomGeometry zoomGeometry() {
 }
 
 void drawZoomView(Pixel16* screen) {
+    Editor& editor = currentEditor();
     const ZoomGeometry geometry = zoomGeometry();
     const int s = geometry.scale;
     const Pixel16 outside = fromRgb888(editor.pixelFormat, 40, 40, 56);
@@ -83,6 +88,7 @@ void drawZoomView(Pixel16* screen) {
 }
 
 void screenPointInZoom(const ZoomGeometry& geometry, int frameX, int frameY, int& screenX, int& screenY) {
+    Editor& editor = currentEditor();
     screenX = editor.imageLeft + geometry.left + floorDiv(frameX, geometry.scale);
     screenY = editor.imageTop + geometry.top + floorDiv(frameY, geometry.scale);
 }

@@ -179,14 +179,28 @@ mode_t newFileMode() {
 
 // Once per folder and process: the first save there pays for one read of
 // the folder. Writers on several threads may call it at once.
+namespace {
+
+// The folders this process has swept, by file identity.
+struct SweptFolders {
+    std::mutex guard;
+    std::set<std::pair<dev_t, ino_t>> folders;
+};
+SweptFolders swept;
+
+}  // namespace
+
 void removeStaleTemporariesOnce(const std::string& folder) {
-    static std::mutex guard;
-    static std::set<std::pair<dev_t, ino_t>> cleaned;
-    const std::lock_guard<std::mutex> lock(guard);
+    const std::lock_guard<std::mutex> lock(swept.guard);
     struct stat st {};
     if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return;
-    if (!cleaned.insert({st.st_dev, st.st_ino}).second) return;
+    if (!swept.folders.insert({st.st_dev, st.st_ino}).second) return;
     removeStaleTemporaries(folder);
+}
+
+void forgetSweptFolders() {
+    const std::lock_guard<std::mutex> lock(swept.guard);
+    swept.folders = {};
 }
 
 int removeStaleTemporaries(const std::string& folder) {

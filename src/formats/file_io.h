@@ -92,8 +92,12 @@ bool isTemporaryName(const std::string& name);
 // Removes the temporaries in `folder` ("" or ending in '/') whose writer
 // no longer runs and that are a minute old; returns how many.
 int removeStaleTemporaries(const std::string& folder);
-// The same, once per folder and process (safe to call from any thread).
+// The same, once per folder until forgetSweptFolders (safe to call from
+// any thread).
 void removeStaleTemporariesOnce(const std::string& folder);
+// The folders swept are forgotten: the next save into each sweeps it
+// again, as in a new process.
+void forgetSweptFolders();
 
 // The last step of a replacement for writers that make the temporary
 // themselves: renames the finished temporary over `target`, or removes it

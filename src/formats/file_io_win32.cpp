@@ -247,16 +247,30 @@ int removeStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
+namespace {
+
+// The folders this process has swept, by full lower-case path.
+struct SweptFolders {
+    std::mutex guard;
+    std::set<std::wstring> folders;
+};
+SweptFolders swept;
+
+}  // namespace
+
 void removeStaleTemporariesOnce(const std::string& folder) {
-    static std::mutex guard;
-    static std::set<std::wstring> cleaned;
-    const std::lock_guard<std::mutex> lock(guard);
+    const std::lock_guard<std::mutex> lock(swept.guard);
     wchar_t full[MAX_PATH * 4] = {};
     if (GetFullPathNameW(wide(folder.empty() ? std::string(".") : folder).c_str(), MAX_PATH * 4, full, nullptr) == 0)
         return;
     CharLowerW(full);
-    if (!cleaned.insert(full).second) return;
+    if (!swept.folders.insert(full).second) return;
     removeStaleTemporaries(folder);
+}
+
+void forgetSweptFolders() {
+    const std::lock_guard<std::mutex> lock(swept.guard);
+    swept.folders = {};
 }
 
 bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size, std::string& error) {

@@ -81,6 +81,12 @@ struct Message {
 // destroyWindow (WM_DESTROY).
 using WindowProcedure = intptr_t (*)(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// --- The platform's state ----------------------------------------------------
+// Back to the state of a new process: the window, its screen and its text
+// released and their records rebuilt; no message queued, every key up, no
+// window procedure. Part of the program's one reset.
+void resetPlatform();
+
 // --- Window -----------------------------------------------------------------
 // Creates the one borderless window covering the screen, above all others,
 // still hidden. False with the reason when it cannot be made.

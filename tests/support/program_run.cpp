@@ -25,5 +25,5 @@ void startEditorWithoutLoop(PixelFormat format) {
     resetProgramState();
     std::string error;
     openDisplay(error);
-    editor.pixelFormat = format;
+    currentEditor().pixelFormat = format;
 }

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     headless::Options options;
     options.frameLimit = 1 << 30;
     headless::reset(options);
-    headless::keyDown(platform::VK_F5);
     headless::onFrame([](int frame, const uint16_t*) {
+        if (frame == 0) headless::keyDown(platform::VK_F5);
         const bool wider = frame % 2 == 0;
         headless::keyDown(wider ? platform::VK_NEXT : platform::VK_DELETE);
         headless::keyUp(wider ? platform::VK_DELETE : platform::VK_NEXT);

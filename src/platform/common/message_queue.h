@@ -7,7 +7,8 @@ namespace platform::detail {
 
 void enqueue(const Message& message);
 bool queueEmpty();
-void clearQueueAndKeys();
+// Nothing queued, every key up, no window procedure.
+void resetMessageQueue();
 void setWindowProcedure(WindowProcedure procedure);
 WindowProcedure windowProcedure();
 

@@ -50,9 +50,7 @@ intptr_t recordingProcedure(uint32_t message, uintptr_t wParam, intptr_t lParam)
 void reset(const Options& options) {
     state = State{};
     state.options = options;
-    programProcedure = nullptr;
-    platform::detail::clearQueueAndKeys();
-    platform::detail::setWindowProcedure(nullptr);
+    platform::resetPlatform();
 }
 
 void queue(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -90,6 +88,15 @@ void pumpEvents(bool block) {
 void backendDestroyWindow() { state.window = false; }
 
 }  // namespace detail
+
+// The harness's record (the options, the callbacks and what the screen
+// showed) is the test's, rebuilt by headless::reset.
+void resetPlatform() {
+    headless::programProcedure = nullptr;
+    state.window = false;
+    state.cursorHidden = false;
+    detail::resetMessageQueue();
+}
 
 bool createWindow(const char*, WindowProcedure procedure, std::string& error) {
     if (state.options.windowFails) {

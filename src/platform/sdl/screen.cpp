@@ -174,6 +174,13 @@ void showWithRenderer(const uint16_t* pixels) {
 }  // namespace
 
 namespace sdl {
+void releaseScreen() {
+    if (screen.texture != nullptr) SDL_DestroyTexture(screen.texture);
+    if (screen.renderer != nullptr) SDL_DestroyRenderer(screen.renderer);
+    // The window surface is the window's own, released with it.
+    screen = Screen{};
+}
+
 void screenNeedsRedraw(bool sizeChanged) {
     screen.redrawAll = true;
     if (sizeChanged && screen.renderer == nullptr) {

@@ -11,6 +11,9 @@ SDL_Window* window();
 bool windowIsForGpuRenderer();
 // The window was uncovered or resized: the next frame is sent whole.
 void screenNeedsRedraw(bool sizeChanged);
+// The screen's and the text's resources released, their records rebuilt.
+void releaseScreen();
+void releaseText();
 // A point of the window in frame pixels, as a mouse message's lParam.
 intptr_t pointerInFrame(int windowX, int windowY);
 }  // namespace platform::sdl

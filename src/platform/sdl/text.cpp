@@ -10,6 +10,7 @@
 
 #include "fonts/font_file.h"
 #include "platform/platform.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace platform {
 namespace {
@@ -17,12 +18,16 @@ namespace {
 constexpr int kFontPixelSize = 13;
 constexpr std::size_t kCacheLimit = 256;
 
-TTF_Font* font = nullptr;
-bool fontTried = false;
-std::map<std::string, TextMask> cache;
+// The font, once looked for, and the texts drawn with it.
+struct Text {
+    TTF_Font* font = nullptr;
+    bool fontTried = false;
+    std::map<std::string, TextMask> cache;
+};
+Text text;
 
 void openFont() {
-    fontTried = true;
+    text.fontTried = true;
     const std::string path = fonts::findKoreanFontFile();
     if (path.empty()) {
         std::fprintf(
@@ -34,8 +39,9 @@ void openFont() {
         std::fprintf(stderr, "sprcut: cannot start the font renderer: %s\n", TTF_GetError());
         return;
     }
-    font = TTF_OpenFont(path.c_str(), kFontPixelSize);
-    if (font == nullptr) std::fprintf(stderr, "sprcut: cannot open the font %s: %s\n", path.c_str(), TTF_GetError());
+    text.font = TTF_OpenFont(path.c_str(), kFontPixelSize);
+    if (text.font == nullptr)
+        std::fprintf(stderr, "sprcut: cannot open the font %s: %s\n", path.c_str(), TTF_GetError());
 }
 
 std::string cp949ToUtf8(const char* bytes, std::size_t length) {
@@ -63,7 +69,7 @@ std::string cp949ToUtf8(const char* bytes, std::size_t length) {
 TextMask render(const char* bytes, std::size_t length) {
     TextMask mask;
     const std::string utf8 = cp949ToUtf8(bytes, length);
-    SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surface = TTF_RenderUTF8_Solid(text.font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (surface == nullptr) return mask;
     // A solid rendering is 8-bit palettised: index 0 is the background.
     if (SDL_LockSurface(surface) == 0) {
@@ -83,15 +89,22 @@ TextMask render(const char* bytes, std::size_t length) {
 
 }  // namespace
 
+namespace sdl {
+void releaseText() {
+    if (text.font != nullptr) TTF_CloseFont(text.font);
+    text = Text{};
+}
+}  // namespace sdl
+
 const TextMask& rasterizeText(const char* bytes, std::size_t length) {
     static const TextMask empty;
     if (length == 0) return empty;
-    if (!fontTried) openFont();
-    if (font == nullptr) return empty;
+    if (!text.fontTried) openFont();
+    if (text.font == nullptr) return empty;
     std::string key(bytes, length);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
-    if (cache.size() >= kCacheLimit) cache.clear();
-    return cache.emplace(std::move(key), render(bytes, length)).first->second;
+    if (auto found = text.cache.find(key); found != text.cache.end()) return found->second;
+    if (text.cache.size() >= kCacheLimit) text.cache.clear();
+    return text.cache.emplace(std::move(key), render(bytes, length)).first->second;
 }
 
 }  // namespace platform

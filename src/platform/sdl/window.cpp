@@ -9,8 +9,11 @@
 namespace platform {
 namespace {
 
-SDL_Window* theWindow = nullptr;
-bool gpuRenderer = false;
+struct Window {
+    SDL_Window* handle = nullptr;
+    bool forGpuRenderer = false;
+};
+Window theWindow;
 
 // SDL keys to virtual-key codes; keys the program never asks about are
 // not passed on.
@@ -89,8 +92,8 @@ void translateEvent(const SDL_Event& event) {
 }  // namespace
 
 namespace sdl {
-SDL_Window* window() { return theWindow; }
-bool windowIsForGpuRenderer() { return gpuRenderer; }
+SDL_Window* window() { return theWindow.handle; }
+bool windowIsForGpuRenderer() { return theWindow.forGpuRenderer; }
 }  // namespace sdl
 
 namespace detail {
@@ -111,11 +114,18 @@ void pumpEvents(bool block) {
 }
 
 void backendDestroyWindow() {
-    if (theWindow != nullptr) SDL_DestroyWindow(theWindow);
-    theWindow = nullptr;
+    if (theWindow.handle != nullptr) SDL_DestroyWindow(theWindow.handle);
+    theWindow = Window{};
 }
 
 }  // namespace detail
+
+void resetPlatform() {
+    sdl::releaseScreen();
+    sdl::releaseText();
+    detail::backendDestroyWindow();
+    detail::resetMessageQueue();
+}
 
 bool createWindow(const char* caption, WindowProcedure procedure, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -125,7 +135,7 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
     if (!sdl::startVideo(error)) return false;
     // The way to the screen is chosen now: a window made without OpenGL
     // would be made anew by SDL for an OpenGL renderer.
-    gpuRenderer = sdl::useGpuRenderer();
+    theWindow.forGpuRenderer = sdl::useGpuRenderer();
     // As wide and as high as the desktop, from its top-left corner; without a
     // window manager the fullscreen flag alone would keep the asked-for size.
     SDL_DisplayMode desktop{};
@@ -134,9 +144,9 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
         return false;
     }
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP |
-                         SDL_WINDOW_ALWAYS_ON_TOP | (gpuRenderer ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0});
-    theWindow = SDL_CreateWindow(caption, 0, 0, desktop.w, desktop.h, flags);
-    if (theWindow == nullptr) {
+                         SDL_WINDOW_ALWAYS_ON_TOP | (theWindow.forGpuRenderer ? Uint32{SDL_WINDOW_OPENGL} : Uint32{0});
+    theWindow.handle = SDL_CreateWindow(caption, 0, 0, desktop.w, desktop.h, flags);
+    if (theWindow.handle == nullptr) {
         error = SDL_GetError();
         return false;
     }
@@ -145,12 +155,13 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
 }
 
 void showWindow() {
-    SDL_ShowWindow(theWindow);
-    SDL_RaiseWindow(theWindow);
+    SDL_ShowWindow(theWindow.handle);
+    SDL_RaiseWindow(theWindow.handle);
     // Without a window manager no focus event may ever come; a window that
     // already holds the keyboard counts as the active one.
     SDL_PumpEvents();
-    if ((SDL_GetWindowFlags(theWindow) & SDL_WINDOW_INPUT_FOCUS) != 0) detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
+    if ((SDL_GetWindowFlags(theWindow.handle) & SDL_WINDOW_INPUT_FOCUS) != 0)
+        detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
     detail::enqueue(Message{WM_SETCURSOR, 0, 0});
 }
 

@@ -93,6 +93,9 @@ void keepPace() {
 
 namespace win32 {
 
+// The screen holds no handles of its own: the DIB is drawn from memory.
+void releaseScreen() { screen = Screen{}; }
+
 intptr_t pointerInFrame(int x, int y) {
     const Placement& p = screen.placed;
     const auto toFrame = [](int v, int start, int size, int frameSize) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/win32/win32_window.h"
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -110,6 +111,14 @@ TextMask render(const char* bytes, std::size_t length) {
 }
 
 }  // namespace
+
+namespace win32 {
+void releaseText() {
+    if (fonts.font != nullptr) DeleteObject(fonts.font);
+    if (fonts.dc != nullptr) DeleteDC(fonts.dc);
+    fonts = Fonts{};
+}
+}  // namespace win32
 
 const TextMask& rasterizeText(const char* bytes, std::size_t length) {
     static const TextMask empty;

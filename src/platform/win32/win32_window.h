@@ -15,5 +15,8 @@ HWND__* window();
 intptr_t pointerInFrame(int x, int y);
 // The next present draws the whole window (borders included).
 void screenNeedsRedraw();
+// The screen's and the text's resources released, their records rebuilt.
+void releaseScreen();
+void releaseText();
 
 }  // namespace platform::win32

@@ -14,9 +14,12 @@
 namespace platform {
 namespace {
 
-HWND theWindow = nullptr;
-bool cursorShown = true;
-LARGE_INTEGER startCount{}, countsPerSecond{};
+struct Window {
+    HWND handle = nullptr;
+    bool cursorShown = true;
+    LARGE_INTEGER startCount{}, countsPerSecond{};
+};
+Window theWindow;
 
 // The keys the program asks about; the rest are not passed on. Windows'
 // own virtual-key numbers are the platform's.
@@ -84,7 +87,7 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         case WM_ACTIVATEAPP: detail::enqueue(Message{WM_ACTIVATEAPP, wParam != 0 ? 1u : 0u, 0}); break;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT) {
-                SetCursor(cursorShown ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
+                SetCursor(theWindow.cursorShown ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
                 return TRUE;
             }
             break;
@@ -118,7 +121,7 @@ void dispatchWaiting() {
 }  // namespace
 
 namespace win32 {
-HWND__* window() { return theWindow; }
+HWND__* window() { return theWindow.handle; }
 }  // namespace win32
 
 namespace detail {
@@ -136,15 +139,22 @@ void pumpEvents(bool block) {
 }
 
 void backendDestroyWindow() {
-    if (theWindow != nullptr) DestroyWindow(theWindow);
-    theWindow = nullptr;
+    if (theWindow.handle != nullptr) DestroyWindow(theWindow.handle);
+    theWindow = Window{};
 }
 
 }  // namespace detail
 
+void resetPlatform() {
+    win32::releaseScreen();
+    win32::releaseText();
+    detail::backendDestroyWindow();
+    detail::resetMessageQueue();
+}
+
 bool createWindow(const char* caption, WindowProcedure procedure, std::string& error) {
-    QueryPerformanceFrequency(&countsPerSecond);
-    QueryPerformanceCounter(&startCount);
+    QueryPerformanceFrequency(&theWindow.countsPerSecond);
+    QueryPerformanceCounter(&theWindow.startCount);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -160,9 +170,10 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
     // The caption is ASCII; code page 949 keeps ASCII as it is.
     wchar_t wideCaption[256] = {};
     MultiByteToWideChar(949, 0, caption, -1, wideCaption, 255);
-    theWindow = CreateWindowExW(WS_EX_TOPMOST, L"sprcut", wideCaption, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
-    if (theWindow == nullptr) {
+    theWindow.handle =
+        CreateWindowExW(WS_EX_TOPMOST, L"sprcut", wideCaption, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+    if (theWindow.handle == nullptr) {
         error = "cannot create the window (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
@@ -171,21 +182,21 @@ bool createWindow(const char* caption, WindowProcedure procedure, std::string& e
 }
 
 void showWindow() {
-    ShowWindow(theWindow, SW_SHOW);
-    SetForegroundWindow(theWindow);
-    SetFocus(theWindow);
-    UpdateWindow(theWindow);
+    ShowWindow(theWindow.handle, SW_SHOW);
+    SetForegroundWindow(theWindow.handle);
+    SetFocus(theWindow.handle);
+    UpdateWindow(theWindow.handle);
     dispatchWaiting();
-    if (GetForegroundWindow() == theWindow) detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
+    if (GetForegroundWindow() == theWindow.handle) detail::enqueue(Message{WM_ACTIVATEAPP, 1, 0});
     detail::enqueue(Message{WM_SETCURSOR, 0, 0});
 }
 
 void hideCursor() {
-    cursorShown = false;
+    theWindow.cursorShown = false;
     SetCursor(nullptr);
 }
 void showCursor() {
-    cursorShown = true;
+    theWindow.cursorShown = true;
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
 }
 
@@ -193,8 +204,9 @@ void sleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 uint32_t tickMs() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    if (countsPerSecond.QuadPart == 0) return 0;
-    return static_cast<uint32_t>((now.QuadPart - startCount.QuadPart) * 1000 / countsPerSecond.QuadPart);
+    if (theWindow.countsPerSecond.QuadPart == 0) return 0;
+    return static_cast<uint32_t>((now.QuadPart - theWindow.startCount.QuadPart) * 1000 /
+                                 theWindow.countsPerSecond.QuadPart);
 }
 
 }  // namespace platform

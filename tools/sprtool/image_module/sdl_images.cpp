@@ -139,12 +139,18 @@ bool decodeSdlRows(const std::vector<uint8_t>& bytes, const std::string& type, i
 }
 
 // The label font, opened once for each size asked for in a row.
+struct LabelFont {
+    bool looked = false;
+    std::string file;  // "" when no font with Korean was found
+    TTF_Font* font = nullptr;
+    int openSize = 0;
+};
+LabelFont label;
+
 TTF_Font* labelFont(int pixelSize, std::string& error) {
-    static const std::string fontFile = fonts::findKoreanFontFile();
-    static TTF_Font* font = nullptr;
-    static int openSize = 0;
-    if (font != nullptr && openSize == pixelSize) return font;
-    if (fontFile.empty()) {
+    if (!label.looked) label.file = fonts::findKoreanFontFile(), label.looked = true;
+    if (label.font != nullptr && label.openSize == pixelSize) return label.font;
+    if (label.file.empty()) {
         error = "no font that shows Korean text was found (install fonts-nanum)";
         return nullptr;
     }
@@ -152,11 +158,11 @@ TTF_Font* labelFont(int pixelSize, std::string& error) {
         error = TTF_GetError();
         return nullptr;
     }
-    if (font != nullptr) TTF_CloseFont(font);
-    font = TTF_OpenFont(fontFile.c_str(), pixelSize);
-    openSize = pixelSize;
-    if (font == nullptr) error = TTF_GetError();
-    return font;
+    if (label.font != nullptr) TTF_CloseFont(label.font);
+    label.font = TTF_OpenFont(label.file.c_str(), pixelSize);
+    label.openSize = pixelSize;
+    if (label.font == nullptr) error = TTF_GetError();
+    return label.font;
 }
 
 bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height, std::vector<uint8_t>& alpha,
