@@ -26,6 +26,7 @@
 #include "editor/blit.h"
 #include "editor/editor_state.h"
 #include "editor/frame.h"
+#include "editor/picture.h"
 #include "editor/picture_view.h"
 #include "formats/limits.h"
 #include "formats/pcx.h"
@@ -72,6 +73,42 @@ void loadOurs(benchmark::State& state, const std::string& kind) {
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(pixels.data());
     }
+}
+
+// F3 in the editor with large pictures on: two 4096 x 4096 pictures read
+// in turn from their files, as a user stepping between them does, each
+// decoded into the spare buffer and swapped in. Its yardstick is the
+// decode alone into a buffer that exists (load/KIND_4096/sprcut): what F3
+// costs beyond it is the file's read and the buffer's making.
+void loadWithF3(benchmark::State& state, const std::string& kind) {
+    char folder[] = "/tmp/sprcut-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("cannot make a scratch folder");
+        return;
+    }
+    const auto file = pictureFile(kind);
+    const std::string names[2] = {std::string(folder) + "/0.PCX", std::string(folder) + "/1.PCX"};
+    for (const std::string& name : names)
+        if (FILE* f = std::fopen(name.c_str(), "wb")) {
+            std::fwrite(file.data(), 1, file.size(), f);
+            std::fclose(f);
+        }
+    headless::reset();
+    resetProgramState();
+    std::string error;
+    openDisplay(error);
+    editorSettings.largePictures = true;
+    int turn = 0;
+    for (auto _ : state) {
+        loadPicture(names[turn].c_str());
+        turn = 1 - turn;
+        if (currentEditor().imageWidth != kLargeSide) state.SkipWithError("the picture was not read");
+        benchmark::DoNotOptimize(imageBuffer());
+    }
+    editorSettings.largePictures = false;
+    resetProgramState();
+    for (const std::string& name : names) std::remove(name.c_str());
+    rmdir(folder);
 }
 
 // The yardstick for the PCX decoder: a plain decoder that copies each span
@@ -189,6 +226,7 @@ void memcpyFrameCold(benchmark::State& state) {
 // The heaviest frame: a screen-sized picture, the box over all of it, a
 // screen-sized loaded sprite and the panel sprite.
 void setUpWorstFrame() {
+    Editor& editor = currentEditor();
     headless::reset();
     resetProgramState();
     std::string error;
@@ -223,6 +261,7 @@ void composeWarm(benchmark::State& state, void (*draw)()) {
 // The same frame on a 4096 x 4096 picture (sprcut --large), the view in
 // its middle: only what the screen shows is drawn.
 void composeLarge(benchmark::State& state) {
+    Editor& editor = currentEditor();
     setUpWorstFrame();
     editorSettings.largePictures = true;
     const auto file = pictureFile("flat_4096");
@@ -421,6 +460,7 @@ void registerBenchmarks() {
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sprcut").c_str(), loadOurs, std::string(kind));
         benchmark::RegisterBenchmark((std::string("load/") + kind + "/sdl_image").c_str(), loadSdlImage,
                                      std::string(kind));
+        benchmark::RegisterBenchmark((std::string("load/") + kind + "/f3").c_str(), loadWithF3, std::string(kind));
     }
     benchmark::RegisterBenchmark("compose/large", composeLarge);
     benchmark::RegisterBenchmark("memcpy/frame", memcpyFrame);
@@ -464,6 +504,8 @@ int main(int argc, char** argv) {
         {"loadPicture flat vs span copying", "load/flat/sprcut", "load/flat/span_copying", true, 1},
         {"loadPicture flat 4096 x 4096 vs SDL2_image", "load/flat_4096/sprcut", "load/flat_4096/sdl_image", true, 3},
         {"loadPicture photo 4096 x 4096 vs SDL2_image", "load/photo_4096/sprcut", "load/photo_4096/sdl_image", true, 2},
+        {"F3 flat 4096 x 4096 vs its decode", "load/flat_4096/f3", "load/flat_4096/sprcut", false, 1.25},
+        {"F3 photo 4096 x 4096 vs its decode", "load/photo_4096/f3", "load/photo_4096/sprcut", false, 1.25},
         {"composeFrame 4096 x 4096 vs 640 x 480", "compose/large", "compose/panel", false, 1.1},
         {"composeFrame layers vs memcpy", "compose/worst", "memcpy/frame", false, 8},
         {"composeFrame with panel vs memcpy", "compose/panel", "memcpy/frame", false, 9},

@@ -108,7 +108,7 @@ TEST(App, ASecondRunInOneProcessStartsAfresh) {
     });
     EXPECT_EQ(WinMain(1), 0);
     ASSERT_EQ(frames[1].size(), frames[0].size());
-    for (int i = 0; i < kFrames; ++i) EXPECT_TRUE(frames[1][i] == frames[0][i]) << "frame " << i;
+    for (std::size_t i = 0; i < frames[0].size(); ++i) EXPECT_TRUE(frames[1][i] == frames[0][i]) << "frame " << i;
 }
 
 TEST(App, FailuresToStartExitWithOneAndRunNoFrame) {

@@ -194,8 +194,11 @@ TEST_F(SprtoolHostile, NamesJsonCannotHoldStopTheRunBeforeItWrites) {
 // stranger's module beside it: each refused with a line naming it, and no
 // code of the stranger runs.
 TEST_F(SprtoolHostile, OnlyItsOwnModuleIsLoaded) {
-    writeBytes("x.SPR", {1, 0, 1, 0, 0x00, 0xF8});
-    const std::string run = "./sprtool topng x.SPR o.png 2>err.txt; echo $? >code.txt";
+    // A 1 x 1 BMP of 24 bits: a kind only the module decodes.
+    writeBytes("x.bmp",
+               {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0,    24, 0,
+                0,   0,   0,  0, 4, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0,  0});
+    const std::string run = "./sprtool cut x.bmp 0 0 1 1 o.spr 2>err.txt; echo $? >code.txt";
     const auto attempt = [&](const char* setUp) {
         std::remove("err.txt");
         std::remove("sprtool-images.so");
@@ -219,12 +222,12 @@ TEST_F(SprtoolHostile, OnlyItsOwnModuleIsLoaded) {
         const auto [code, err] = attempt(c.setUp);
         EXPECT_EQ(code, "1\n") << c.setUp << ": " << err;
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-        EXPECT_FALSE(fileExists("o.png"));
+        EXPECT_FALSE(fileExists("o.spr"));
     }
     EXPECT_FALSE(fileExists("planted-ran")) << "the planted module's code ran";
     const auto [code, err] = attempt("cp " SPRTOOL_MODULE " sprtool-images.so");
     EXPECT_EQ(code, "0\n") << err;
-    EXPECT_TRUE(fileExists("o.png"));
+    EXPECT_TRUE(fileExists("o.spr"));
 }
 
 }  // namespace

@@ -276,6 +276,37 @@ TEST_F(Sprtool, CuttingTakesAnyPictureAsTopcxWouldMakeIt) {
     EXPECT_FALSE(fileExists("objects/60.SPR"));
 }
 
+// A PNG larger than its first piece is decoded as its file is read: a cut
+// gives what the cut of its PCX gives, and a file cut short fails only a
+// box below where it ends.
+TEST_F(Sprtool, APngIsReadAsFarAsTheCutNeeds) {
+    image_files::RgbaImage noise{512, 512, {}};
+    std::mt19937 random(4);
+    for (int i = 0; i < 512 * 512; ++i)
+        noise.rgba.insert(noise.rgba.end(), {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255});
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("noise.png", noise, error)) << error;
+    ASSERT_EQ(sprtool({"topcx", "noise.png", "noise.pcx", "--large"}).code, 0);
+    const Bytes png = readBytes("noise.png");
+    writeBytes("short.png", Bytes(png.begin(), png.begin() + long(png.size() * 2 / 5)));
+    struct Case {
+        const char* picture;
+        const char* y;
+        int code;
+    } cases[] = {{"noise.png", "20", 0}, {"noise.png", "460", 0}, {"short.png", "20", 0}, {"short.png", "460", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " at y " + c.y);
+        ASSERT_EQ(sprtool({"cut", "noise.pcx", "100", c.y, "50", "40", "want.spr"}).code, 0);
+        const ToolRun cut = sprtool({"cut", c.picture, "100", c.y, "50", "40", "got.spr"});
+        ASSERT_EQ(cut.code, c.code) << cut.err;
+        if (c.code == 0)
+            EXPECT_EQ(readBytes("got.spr"), readBytes("want.spr"));
+        else
+            EXPECT_NE(cut.err.find("the PNG cannot be decoded"), std::string::npos) << cut.err;
+        std::remove("got.spr");
+    }
+}
+
 // Numbers and files an attacker chooses: each is refused or handled with a
 // clear line, never a crash, a hang or a huge allocation.
 TEST_F(Sprtool, HostileNumbersAndFilesAreHandled) {

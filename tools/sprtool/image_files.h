@@ -35,6 +35,13 @@ bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image,
 bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
                      const std::function<void(int, int, bool)>& begin,
                      const std::function<bool(int, const uint8_t*)>& row, std::string& error);
+// The same from the start of a file and a way to read the rest, for a file
+// whose start says it is a kind streamsFrom takes: the rest is read only as
+// far as the rows asked for.
+bool streamsFrom(const std::vector<uint8_t>& start, const std::string& name);
+bool decodeImageRows(const std::vector<uint8_t>& start, const std::function<std::size_t(uint8_t*, std::size_t)>& more,
+                     const std::string& name, std::size_t maxPixels, const std::function<void(int, int, bool)>& begin,
+                     const std::function<bool(int, const uint8_t*)>& row, std::string& error);
 
 // Encodes a PNG in memory. False with the reason.
 bool encodePng(const RgbaImage& image, std::vector<uint8_t>& png, std::string& error);

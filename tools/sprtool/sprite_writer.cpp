@@ -4,7 +4,26 @@
 
 #include "formats/file_io.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
+
+// The cores this process may run on: under taskset or a container's CPU
+// set, fewer than the machine has.
+unsigned usableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Jobs a writer takes at once, so that the queue's lock is taken once for
+// several files rather than for each.
+constexpr std::size_t kJobsTaken = 16;
 
 // Enough files queued to keep the writers busy while decoding goes on,
 // few enough that the queue holds little of the picture.
@@ -12,13 +31,13 @@ constexpr std::size_t kMostQueued = 256;
 
 }  // namespace
 
-SpriteWriterPool::SpriteWriterPool(SpriteWriterSettings settings) : settings_(settings) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+SpriteWriterPool::SpriteWriterPool(SpriteWriterSettings settings)
+    : settings_(settings), writers_(std::min(usableCores(), 4u)) {
     // Files made in one folder wait on its lock: past four writers more of
     // them only add system time (8192 x 8192 into 64 x 64 here: 1.55 s on one
     // core, 0.83 s on two, 0.78 s on four, 0.72 s on eight with twice the
     // system time).
-    for (unsigned i = 0; i < std::min(cores, 4u); ++i) threads_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < writers_; ++i) threads_.emplace_back([this] { work(); });
 }
 
 SpriteWriterPool::~SpriteWriterPool() { finish(); }
@@ -44,29 +63,40 @@ std::optional<SpriteWriteFailure> SpriteWriterPool::finish() {
 }
 
 void SpriteWriterPool::work() {
+    std::vector<SpriteJob> taken;
     for (;;) {
-        SpriteJob job;
+        taken.clear();
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return !queue_.empty() || closing_; });
             if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            // A fair share of what is queued, so that the other writers
+            // are not left idle behind one that took it all.
+            const std::size_t share = std::clamp<std::size_t>(queue_.size() / writers_, 1, kJobsTaken);
+            for (std::size_t i = 0; i < share; ++i) {
+                taken.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
             room_.notify_one();
-            if (failure_ && job.index > failure_->index) continue;  // the run stops at the first failure
         }
-        const std::vector<uint8_t> bytes =
-            encodeSprite(settings_.form, job.pixels.data(), static_cast<int16_t>(job.width),
-                         static_cast<int16_t>(job.height), settings_.format);
-        std::string reason;
-        bool existed = false;
-        const bool written = settings_.replace ? replaceResolvedFile(job.target, bytes.data(), bytes.size(), reason)
-                                               : createNewFile(job.target, bytes.data(), bytes.size(), existed, reason,
-                                                               FolderSweep::AlreadyDone);
-        if (written) continue;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (!failure_ || job.index < failure_->index)
-            failure_ = SpriteWriteFailure{job.index, job.target, reason, existed};
-        room_.notify_all();
+        for (SpriteJob& job : taken) write(job);
     }
+}
+
+void SpriteWriterPool::write(const SpriteJob& job) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (failure_ && job.index > failure_->index) return;  // the run stops at the first failure
+    }
+    const std::vector<uint8_t> bytes = encodeSprite(settings_.form, job.pixels.data(), static_cast<int16_t>(job.width),
+                                                    static_cast<int16_t>(job.height), settings_.format);
+    std::string reason;
+    bool existed = false;
+    const bool written = settings_.replace ? replaceResolvedFile(job.target, bytes.data(), bytes.size(), reason)
+                                           : createNewFile(job.target, bytes.data(), bytes.size(), existed, reason,
+                                                           FolderSweep::AlreadyDone);
+    if (written) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_ || job.index < failure_->index) failure_ = SpriteWriteFailure{job.index, job.target, reason, existed};
+    room_.notify_all();
 }

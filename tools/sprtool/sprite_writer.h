@@ -53,8 +53,10 @@ public:
 
 private:
     void work();
+    void write(const SpriteJob& job);
 
     SpriteWriterSettings settings_;
+    unsigned writers_;
     std::mutex mutex_;
     std::condition_variable wake_, room_;
     std::deque<SpriteJob> queue_;

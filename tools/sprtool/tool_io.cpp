@@ -166,11 +166,39 @@ bool pcxCannotHold(const std::vector<uint8_t>& bytes, std::string& error) {
     return true;
 }
 
+// Up to `count` more bytes of `file` onto the end of `bytes`; fewer only at
+// its end.
+void readOnto(FileReader& file, std::vector<uint8_t>& bytes, std::size_t count) {
+    const std::size_t had = bytes.size();
+    bytes.resize(had + count);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t n = readFilePiece(file, bytes.data() + had + done, count - done);
+        if (n == 0) break;
+        done += n;
+    }
+    bytes.resize(had + done);
+}
+
 }  // namespace
 
 bool readPictureRows(const std::string& path, const ParsedArgs& args, const PictureRows& reader, std::ostream& err) {
+    // The file's first piece says what it is. A PNG is then decoded as the
+    // rest is read, so that a cut near the top of a big sheet reads little
+    // of it and no sheet's file is held whole; any other file is read whole.
+    constexpr std::size_t kFirstPieceBytes = 4096;
+    FileReader file;
+    std::string openError;
+    switch (openFileReader(path, image_files::kMaxPictureFileBytes, file, openError)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: fileError(err, path, "no such file"); return false;
+        case ReadResult::Failed: fileError(err, path, openError); return false;
+    }
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, err, image_files::kMaxPictureFileBytes)) return false;
+    readOnto(file, bytes, static_cast<std::size_t>(std::min<uint64_t>(file.size, kFirstPieceBytes)));
+    const bool streamed = bytes.size() < file.size && image_files::streamsFrom(bytes, path);
+    if (!streamed) readOnto(file, bytes, static_cast<std::size_t>(file.size) - bytes.size());
+    const auto more = [&file](uint8_t* buffer, std::size_t room) { return readFilePiece(file, buffer, room); };
     const PixelFormat format = formatOf(args);
     TransparencyRule rule;
     rule.blackTransparent = args.has("--black-transparent");
@@ -190,7 +218,7 @@ bool readPictureRows(const std::string& path, const ParsedArgs& args, const Pict
         rule.alphaThreshold = *threshold;
     }
     std::string pcxError;
-    if (pcxCannotHold(bytes, pcxError)) {
+    if (!streamed && pcxCannotHold(bytes, pcxError)) {
         fileError(err, path, pcxError);
         return false;
     }
@@ -247,7 +275,8 @@ bool readPictureRows(const std::string& path, const ParsedArgs& args, const Pict
         return reader.row(y, pixels.data());
     };
     std::string imageError;
-    if (image_files::decodeImageRows(bytes, path, kMaxToolPicturePixels, begin, row, imageError)) {
+    if (streamed ? image_files::decodeImageRows(bytes, more, path, kMaxToolPicturePixels, begin, row, imageError)
+                 : image_files::decodeImageRows(bytes, path, kMaxToolPicturePixels, begin, row, imageError)) {
         if (refused) return false;
         reportTransparency(err, path, rule, counts);
         return true;

@@ -12,7 +12,7 @@ namespace image_module {
 
 // Raised whenever a signature below changes, so that a stale module is
 // refused rather than called wrongly.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // The name of the module's one exported function, which returns its table.
 constexpr const char* kEntryName = "sprtoolImageModule";
@@ -27,8 +27,6 @@ struct Functions {
     bool (*decodeRows)(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
                        const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                        std::string& error);
-    // Encodes width x height straight RGBA pixels as a PNG in memory.
-    bool (*encodePng)(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
     // Renders a line of UTF-8 text, pixelSize high, as coverage (0 to 255 a
     // pixel) in a font that also shows Korean.
     bool (*renderLabel)(const std::string& utf8, int pixelSize, int& width, int& height, std::vector<uint8_t>& alpha,

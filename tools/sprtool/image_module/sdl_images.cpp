@@ -9,9 +9,6 @@
 
 #include "fonts/font_file.h"
 #include "sprtool/image_module/image_module.h"
-#include "sprtool/image_module/jpeg_rows.h"
-#include "sprtool/image_module/png_rows.h"
-#include "sprtool/image_module/png_writer.h"
 
 namespace {
 
@@ -193,14 +190,11 @@ bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height
 bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
                 const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                 std::string& error) {
-    if (type == "JPG") return decodeJpegRows(bytes, width, height, kMarginBytes, begin, row, error);
-    if (type == "PNG") return decodePngRows(bytes, width, height, begin, row, error);
     const BudgetScope scope(width, height);
     return decodeSdlRows(bytes, type, width, height, begin, row, error);
 }
 
-constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, image_module::writeRgbaPng,
-                                                renderLabel};
+constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, renderLabel};
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "sprtool/image_module/module_loader.h"
-#include "sprtool/image_module/png_writer.h"
 // clang-format off
 #include <windows.h>
 #include <wincodec.h>
@@ -175,7 +174,7 @@ bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height
     return true;
 }
 
-constexpr Functions kFunctions = {kVersion, decodeRows, writeRgbaPng, renderLabel};
+constexpr Functions kFunctions = {kVersion, decodeRows, renderLabel};
 
 }  // namespace
 

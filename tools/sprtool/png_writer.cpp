@@ -1,4 +1,4 @@
-#include "sprtool/image_module/png_writer.h"
+#include "sprtool/png_writer.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace image_module {
+namespace image_files {
 namespace {
 
 constexpr std::size_t kChannels = 4;
@@ -93,4 +93,4 @@ bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_
     return true;
 }
 
-}  // namespace image_module
+}  // namespace image_files

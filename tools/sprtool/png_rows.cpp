@@ -1,7 +1,8 @@
-#include "sprtool/image_module/png_rows.h"
+#include "sprtool/png_rows.h"
 
 #include <spng.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -13,10 +14,32 @@ struct ContextFree {
 // Text and other ancillary chunks are not kept beyond this much.
 constexpr std::size_t kChunkLimit = std::size_t{4} << 20;
 
+// The file as libspng reads a stream: exactly the bytes it asks for, the
+// start that was read already first.
+struct Stream {
+    const std::vector<uint8_t>& start;
+    const MoreBytes& more;
+    std::size_t used = 0;
+};
+
+int readStream(spng_ctx*, void* user, void* destination, std::size_t length) {
+    Stream& stream = *static_cast<Stream*>(user);
+    auto* out = static_cast<uint8_t*>(destination);
+    const std::size_t fromStart = std::min(length, stream.start.size() - stream.used);
+    std::copy_n(stream.start.data() + stream.used, fromStart, out);
+    stream.used += fromStart;
+    for (std::size_t done = fromStart; done < length;) {
+        const std::size_t n = stream.more(out + done, length - done);
+        if (n == 0) return SPNG_IO_EOF;
+        done += n;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, const std::function<void(bool)>& begin,
-                   const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
+                   const std::function<bool(int, const uint8_t*)>& row, std::string& error, const MoreBytes& more) {
     // The zlib stream's own checksum is not computed: every IDAT chunk's CRC
     // already covers the same bytes, and cut stops before the stream ends.
     const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));
@@ -31,7 +54,10 @@ bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, con
     // A critical chunk with a wrong checksum is an error; an ancillary one
     // is dropped, as libpng does.
     spng_set_crc_action(png, SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
-    if (const int code = spng_set_png_buffer(png, bytes.data(), bytes.size())) return failed(code);
+    Stream stream{bytes, more};
+    if (const int code =
+            more ? spng_set_png_stream(png, readStream, &stream) : spng_set_png_buffer(png, bytes.data(), bytes.size()))
+        return failed(code);
     spng_ihdr header{};
     if (const int code = spng_get_ihdr(png, &header)) return failed(code);
     if (header.width != static_cast<uint32_t>(width) || header.height != static_cast<uint32_t>(height)) {

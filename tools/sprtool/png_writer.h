@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace image_module {
+namespace image_files {
 
 bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
 
-}  // namespace image_module
+}  // namespace image_files

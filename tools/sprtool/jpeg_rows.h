@@ -11,6 +11,8 @@
 
 // As ImageMagick: real progressive files have about ten scans.
 constexpr int kMaxJpegScans = 1024;
+// What the library may take beyond the picture's own pixels.
+constexpr std::size_t kJpegMarginBytes = std::size_t{64} << 20;
 
 // Decodes a JPEG whose frame header (checked by the caller) says width x
 // height: begin(hasAlpha) once, then row(y, rgba) for each row from the top
