@@ -242,9 +242,9 @@ void memcpyFrameCold(benchmark::State& state) {
 // The heaviest frame: a screen-sized picture, the box over all of it, a
 // screen-sized loaded sprite and the panel sprite.
 void setUpWorstFrame() {
-    Editor& editor = currentEditor();
     headless::reset();
     resetProgramState();
+    Editor& editor = currentEditor();
     std::string error;
     openDisplay(error);
     std::vector<Pixel16> tile(32 * 32, 0x1234);

@@ -41,8 +41,9 @@ Pixel16 defaultBoxColour(PixelFormat format) {
 }
 
 void resetEditor() {
-    // The old one goes first, so that two are never held at once; a field
-    // added later is reset with no further code.
-    context.reset();
-    context = std::make_unique<Editor>();
+    // Rebuilt in place, value-initialised: the buffers are zeroed without a
+    // 2 MB temporary, a field added later is reset with no further code,
+    // and a reference to the editor taken before stays good.
+    std::destroy_at(context.get());
+    std::construct_at(context.get());
 }

@@ -3,7 +3,7 @@
 // the state record, the picture, the capture of the pixels under the box,
 // the two sprites it shows, and what the frames, keys, mouse and reports
 // remember. The functions of this room reach it through one context
-// pointer, currentEditor(); resetEditor() makes a new one.
+// pointer, currentEditor(); resetEditor() rebuilds it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +57,5 @@ Pixel16* spareImageBuffer();
 void growSpareImageBuffer(std::size_t pixels);
 void swapImageBuffers();
 
-// A new editor, every field at its value at program start; the old one
-// is gone, so nothing of it can be read after.
+// Every field back to its value at program start, in place.
 void resetEditor();
