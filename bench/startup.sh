@@ -14,7 +14,7 @@ command -v pcxtoppm >/dev/null && command -v pamcut >/dev/null || {
 jobs="$(nproc 2>/dev/null || echo 2)"
 [ "$jobs" -gt 4 ] && jobs=4
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target sprtool sprtool_images make_demo >/dev/null
+cmake --build build-bench -j "$jobs" --target sprtool sprtool_images sprtool_codecs make_demo >/dev/null
 tool="$PWD/build-bench/sprtool"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -194,40 +194,53 @@ TEST_F(SprtoolHostile, NamesJsonCannotHoldStopTheRunBeforeItWrites) {
 // stranger's module beside it: each refused with a line naming it, and no
 // code of the stranger runs.
 TEST_F(SprtoolHostile, OnlyItsOwnModuleIsLoaded) {
-    // A 1 x 1 BMP of 24 bits: a kind only the module decodes.
+    // A 1 x 1 BMP of 24 bits: a kind only the image module decodes.
     writeBytes("x.bmp",
                {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0,    24, 0,
                 0,   0,   0,  0, 4, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0,  0});
-    const std::string run = "./sprtool cut x.bmp 0 0 1 1 o.spr 2>err.txt; echo $? >code.txt";
-    const auto attempt = [&](const char* setUp) {
-        std::remove("err.txt");
-        std::remove("sprtool-images.so");
-        if (*setUp != '\0') {
-            EXPECT_EQ(std::system(setUp), 0) << setUp;
-        }
-        EXPECT_EQ(std::system(run.c_str()), 0);
-        const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
-        return std::make_pair(std::string(code.begin(), code.end()), std::string(err.begin(), err.end()));
-    };
+    // A sprite written as PNG: the codec module's work.
+    writeBytes("x.SPR", {1, 0, 1, 0, 0x00, 0xF8});
     ASSERT_EQ(std::system("cp " SPRTOOL_PROGRAM " sprtool"), 0);
     const struct {
-        const char* setUp;
-        const char* reason;
-    } cases[] = {
-        {"", "sprtool-images.so: No such file"},
-        {"head -c 3000 " SPRTOOL_MODULE " >sprtool-images.so", "not the image module this sprtool was built with"},
-        {"cp " PLANTED_MODULE " sprtool-images.so", "not the image module this sprtool was built with"},
+        const char* module;  // its file beside sprtool
+        const char* built;   // the one the build made
+        const char* what;
+        const char* command;
+    } modules[] = {
+        {"sprtool-images.so", SPRTOOL_MODULE, "image module", "./sprtool cut x.bmp 0 0 1 1 o.out"},
+        {"sprtool-codecs.so", CODEC_MODULE, "codec module", "./sprtool topng x.SPR o.out"},
     };
-    for (const auto& c : cases) {
-        const auto [code, err] = attempt(c.setUp);
-        EXPECT_EQ(code, "1\n") << c.setUp << ": " << err;
-        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
-        EXPECT_FALSE(fileExists("o.spr"));
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.module);
+        const std::string run = std::string(m.command) + " 2>err.txt; echo $? >code.txt";
+        const auto attempt = [&](const std::string& setUp) {
+            std::remove("err.txt");
+            std::remove(m.module);
+            if (!setUp.empty()) {
+                EXPECT_EQ(std::system(setUp.c_str()), 0) << setUp;
+            }
+            EXPECT_EQ(std::system(run.c_str()), 0);
+            const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
+            return std::make_pair(std::string(code.begin(), code.end()), std::string(err.begin(), err.end()));
+        };
+        const std::string notOurs = std::string("not the ") + m.what + " this sprtool was built with";
+        const std::pair<std::string, std::string> cases[] = {
+            {"", std::string(m.module) + ": No such file"},
+            {std::string("head -c 3000 ") + m.built + " >" + m.module, notOurs},
+            {std::string("cp " PLANTED_MODULE " ") + m.module, notOurs},
+        };
+        for (const auto& [setUp, reason] : cases) {
+            const auto [code, err] = attempt(setUp);
+            EXPECT_EQ(code, "1\n") << setUp << ": " << err;
+            EXPECT_NE(err.find(reason), std::string::npos) << err;
+            EXPECT_FALSE(fileExists("o.out"));
+        }
+        EXPECT_FALSE(fileExists("planted-ran")) << "the planted module's code ran";
+        const auto [code, err] = attempt(std::string("cp ") + m.built + " " + m.module);
+        EXPECT_EQ(code, "0\n") << err;
+        EXPECT_TRUE(fileExists("o.out"));
+        std::remove("o.out");
     }
-    EXPECT_FALSE(fileExists("planted-ran")) << "the planted module's code ran";
-    const auto [code, err] = attempt("cp " SPRTOOL_MODULE " sprtool-images.so");
-    EXPECT_EQ(code, "0\n") << err;
-    EXPECT_TRUE(fileExists("o.spr"));
 }
 
 }  // namespace

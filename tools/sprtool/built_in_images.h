@@ -1,8 +1,8 @@
 #pragma once
-// The picture kinds sprtool decodes itself, row by row, without loading
-// the image module: PNG (libspng) and JPEG (libjpeg) on Linux, where the
-// module would bring some seventy libraries into a cut of a PNG. Windows
-// decodes every kind through the Windows Imaging Component.
+// The picture kinds sprtool decodes without the image module, row by row:
+// PNG (libspng) and JPEG (libjpeg) on Linux, through the small codec module,
+// where the image module would bring some seventy libraries into a cut of a
+// PNG. Windows decodes every kind through the Windows Imaging Component.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,5 +20,8 @@ bool streamsBuiltIn(const std::string& type);
 bool decodeBuiltInRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
                        const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                        std::string& error, const std::function<std::size_t(uint8_t*, std::size_t)>& more = {});
+
+// Encodes a PNG in memory, as the same zlib-based writer on every system.
+bool encodePngBuiltIn(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
 
 }  // namespace image_files

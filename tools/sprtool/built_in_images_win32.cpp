@@ -1,4 +1,5 @@
 #include "sprtool/built_in_images.h"
+#include "sprtool/codec_module/png_writer.h"
 
 namespace image_files {
 
@@ -11,6 +12,11 @@ bool decodeBuiltInRows(const std::vector<uint8_t>&, const std::string& type, int
                        const std::function<std::size_t(uint8_t*, std::size_t)>&) {
     error = "sprtool does not decode a " + type + " itself";
     return false;
+}
+
+// The PNG writer is linked in.
+bool encodePngBuiltIn(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error) {
+    return writeRgbaPng(rgba, width, height, png, error);
 }
 
 }  // namespace image_files

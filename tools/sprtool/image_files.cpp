@@ -8,7 +8,6 @@
 #include "sprtool/built_in_images.h"
 #include "sprtool/image_module/image_module.h"
 #include "sprtool/image_module/module_loader.h"
-#include "sprtool/png_writer.h"
 
 namespace image_files {
 
@@ -112,7 +111,7 @@ bool encodePng(const RgbaImage& image, std::vector<uint8_t>& png, std::string& e
         error = "the picture's pixels do not fill its size";
         return false;
     }
-    return writeRgbaPng(image.rgba.data(), image.width, image.height, png, error);
+    return encodePngBuiltIn(image.rgba.data(), image.width, image.height, png, error);
 }
 
 bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {

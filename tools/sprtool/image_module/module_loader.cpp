@@ -33,8 +33,9 @@ std::string programFolder() {
 // Opens the module and reads it whole; true when it is exactly the file
 // this sprtool was built with (its size and SHA-256 recorded by the build),
 // with `fd` left open on it.
-bool readOwnModule(const std::string& place, int& fd, std::vector<uint8_t>& bytes, std::string& failure) {
-    const std::string mismatch = place + " is not the image module this sprtool was built with";
+bool readOwnModule(const OwnModule& module, const std::string& place, int& fd, std::vector<uint8_t>& bytes,
+                   std::string& failure) {
+    const std::string mismatch = place + " is not the " + module.what + " this sprtool was built with";
     fd = open(place.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0) {
@@ -42,13 +43,13 @@ bool readOwnModule(const std::string& place, int& fd, std::vector<uint8_t>& byte
         if (fd >= 0) close(fd);
         return false;
     }
-    if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) != image_module::kModuleBytes) {
-        failure = mismatch + " (" + std::to_string(st.st_size) + " bytes, " +
-                  std::to_string(image_module::kModuleBytes) + " expected)";
+    if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) != module.bytes) {
+        failure =
+            mismatch + " (" + std::to_string(st.st_size) + " bytes, " + std::to_string(module.bytes) + " expected)";
         close(fd);
         return false;
     }
-    bytes.resize(image_module::kModuleBytes);
+    bytes.resize(module.bytes);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -63,7 +64,7 @@ bool readOwnModule(const std::string& place, int& fd, std::vector<uint8_t>& byte
     sha256_digest(&context, sizeof digest, digest);
     char hex[2 * SHA256_DIGEST_SIZE + 1];
     for (std::size_t i = 0; i < sizeof digest; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    if (done != bytes.size() || std::strcmp(hex, image_module::kModuleSha256) != 0) {
+    if (done != bytes.size() || std::strcmp(hex, module.sha256) != 0) {
         failure = mismatch + " (its SHA-256 differs)";
         close(fd);
         return false;
@@ -73,9 +74,12 @@ bool readOwnModule(const std::string& place, int& fd, std::vector<uint8_t>& byte
 
 // Loads the checked bytes from an anonymous file of this process's own, so
 // that nobody can swap the file between the check and the load; where no
-// such file can be made, from the descriptor that was checked.
-void* loadChecked(int checkedFd, const std::vector<uint8_t>& bytes, std::string& failure) {
-    int fd = memfd_create("sprtool-images", MFD_CLOEXEC);
+// such file can be made, from the descriptor that was checked. The
+// descriptor loaded from stays open: the loader knows a module by its path,
+// and /proc/self/fd/N of a closed descriptor would be the next module's, which
+// it would take for the one already loaded.
+void* loadChecked(const char* name, int checkedFd, const std::vector<uint8_t>& bytes, std::string& failure) {
+    int fd = memfd_create(name, MFD_CLOEXEC);
     std::size_t done = 0;
     while (fd >= 0 && done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -90,34 +94,44 @@ void* loadChecked(int checkedFd, const std::vector<uint8_t>& bytes, std::string&
     const std::string path = "/proc/self/fd/" + std::to_string(fd >= 0 ? fd : checkedFd);
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) failure = dlerror();
-    if (fd >= 0) close(fd);
+    if (fd >= 0) {
+        if (module == nullptr) close(fd);
+        close(checkedFd);
+    } else if (module == nullptr) {
+        close(checkedFd);
+    }
     return module;
 }
 
-// The module, loaded once, from beside the running program only, and only
-// when it is the very file this build made: nothing in the environment,
-// the working folder or an old build tree chooses the code loaded, and no
-// code of a file that fails the check runs (loading runs constructors).
 }  // namespace
+
+// From beside the running program only, and only when it is the very file
+// this build made: nothing in the environment, the working folder or an
+// old build tree chooses the code loaded, and no code of a file that fails
+// the check runs (loading runs constructors).
+void* openOwnModule(const OwnModule& module, std::string& place, std::string& failure) {
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        failure = "the folder of the running program cannot be told";
+        return nullptr;
+    }
+    place = folder + "/" + module.fileName;
+    std::vector<uint8_t> bytes;
+    int fd = -1;
+    if (!readOwnModule(module, place, fd, bytes, failure)) return nullptr;
+    return loadChecked(module.fileName, fd, bytes, failure);
+}
 
 const Functions* loadedModule(std::string& error) {
     static std::string failure;
-    static const image_module::Functions* const functions = []() -> const image_module::Functions* {
-        const std::string folder = programFolder();
-        if (folder.empty()) {
-            failure = "the folder of the running program cannot be told";
-            return nullptr;
-        }
-        const std::string place = folder + "/sprtool-images.so";
-        std::vector<uint8_t> bytes;
-        int fd = -1;
-        if (!readOwnModule(place, fd, bytes, failure)) return nullptr;
-        void* module = loadChecked(fd, bytes, failure);
-        close(fd);
+    static const Functions* const functions = []() -> const Functions* {
+        std::string place;
+        void* module =
+            openOwnModule({"sprtool-images.so", "image module", kModuleBytes, kModuleSha256}, place, failure);
         if (module == nullptr) return nullptr;
-        const auto entry = reinterpret_cast<image_module::Entry>(dlsym(module, image_module::kEntryName));
-        const image_module::Functions* table = entry != nullptr ? entry() : nullptr;
-        if (table != nullptr && table->version == image_module::kVersion) return table;
+        const auto entry = reinterpret_cast<Entry>(dlsym(module, kEntryName));
+        const Functions* table = entry != nullptr ? entry() : nullptr;
+        if (table != nullptr && table->version == kVersion) return table;
         failure = place + " is not this sprtool's image module";
         dlclose(module);
         return nullptr;

@@ -1,4 +1,4 @@
-#include "sprtool/png_rows.h"
+#include "sprtool/codec_module/png_rows.h"
 
 #include <spng.h>
 

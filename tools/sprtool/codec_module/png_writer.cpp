@@ -1,4 +1,4 @@
-#include "sprtool/png_writer.h"
+#include "sprtool/codec_module/png_writer.h"
 
 #include <zlib.h>
 

@@ -1,0 +1,16 @@
+// The codec module's one exported function.
+#include "sprtool/codec_module/codec_module.h"
+#include "sprtool/codec_module/jpeg_rows.h"
+#include "sprtool/codec_module/png_rows.h"
+#include "sprtool/codec_module/png_writer.h"
+
+namespace {
+
+constexpr codec_module::Functions kFunctions = {codec_module::kVersion, decodePngRows, decodeJpegRows,
+                                                image_files::writeRgbaPng};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const codec_module::Functions* sprtoolCodecModule() {
+    return &kFunctions;
+}
