@@ -122,20 +122,13 @@ void* openOwnModule(const OwnModule& module, std::string& place, std::string& fa
     return loadChecked(module.fileName, fd, bytes, failure);
 }
 
+void* ownModuleSymbol(void* handle, const char* name) { return dlsym(handle, name); }
+void closeOwnModule(void* handle) { dlclose(handle); }
+
 const Functions* loadedModule(std::string& error) {
     static std::string failure;
-    static const Functions* const functions = []() -> const Functions* {
-        std::string place;
-        void* module =
-            openOwnModule({"sprtool-images.so", "image module", kModuleBytes, kModuleSha256}, place, failure);
-        if (module == nullptr) return nullptr;
-        const auto entry = reinterpret_cast<Entry>(dlsym(module, kEntryName));
-        const Functions* table = entry != nullptr ? entry() : nullptr;
-        if (table != nullptr && table->version == kVersion) return table;
-        failure = place + " is not this sprtool's image module";
-        dlclose(module);
-        return nullptr;
-    }();
+    static const Functions* const functions = loadOwnTable<Functions>(
+        {"sprtool-images.so", "image module", kModuleBytes, kModuleSha256, kEntryName, kVersion}, failure);
     if (functions == nullptr) error = "the image module cannot be loaded: " + failure;
     return functions;
 }
