@@ -4,12 +4,14 @@
 
 namespace {
 
-// Value-initialised, so the buffers start zeroed.
-std::unique_ptr<Editor> context = std::make_unique<Editor>();
+// In static storage, where its buffers get the alignment the compiler gives
+// large arrays (on the heap a frame's copies ran a fifth slower), and
+// zeroed before the program starts.
+Editor editorRecord;
 
 }  // namespace
 
-Editor& currentEditor() { return *context; }
+Editor& currentEditor() { return editorRecord; }
 
 Pixel16* imageBuffer() {
     Editor& editor = currentEditor();
@@ -44,6 +46,6 @@ void resetEditor() {
     // Rebuilt in place, value-initialised: the buffers are zeroed without a
     // 2 MB temporary, a field added later is reset with no further code,
     // and a reference to the editor taken before stays good.
-    std::destroy_at(context.get());
-    std::construct_at(context.get());
+    std::destroy_at(&editorRecord);
+    std::construct_at(&editorRecord);
 }

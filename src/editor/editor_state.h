@@ -2,8 +2,8 @@
 // Everything the editor keeps from one frame to the next, in one record:
 // the state record, the picture, the capture of the pixels under the box,
 // the two sprites it shows, and what the frames, keys, mouse and reports
-// remember. The functions of this room reach it through one context
-// pointer, currentEditor(); resetEditor() rebuilds it.
+// remember. The functions of this room reach it through one context,
+// currentEditor(); resetEditor() rebuilds it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,8 +46,8 @@ struct Editor : EditorState {
 
 // The editor the program runs on. Messages reach the editor through the
 // window procedure with nothing but their own words, so the room keeps one
-// context pointer instead of threading a reference through every handler;
-// each function names it once, as its first line.
+// context instead of threading a reference through every handler; each
+// function names it once, as its first line.
 Editor& currentEditor();
 
 // The current picture: imageWidth pixels per row.
