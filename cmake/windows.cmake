@@ -35,7 +35,7 @@ target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 add_library(sprcut_tool STATIC ${sprcut_tool_sources} tools/sprtool/image_module/wic_images.cpp
-  tools/sprtool/built_in_images_win32.cpp tools/sprtool/codec_module/png_writer.cpp ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp)
+  tools/sprtool/codec_images_win32.cpp tools/sprtool/codec_module/png_writer.cpp ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp)
 # nlohmann-json is headers only: Debian's, copied beside the build so that
 # no other Linux header is in the cross compiler's way.
 file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/third_party)

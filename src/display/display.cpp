@@ -51,6 +51,13 @@ bool allowed(bool condition, const char* what) {
     return condition;
 }
 
+// The back buffer is being drawn to: the platform is to be told, and the
+// frame it held has no key any more.
+void markBackBufferDrawn() {
+    device.backBufferDrawn = true;
+    device.keys[device.backIndex].clear();
+}
+
 }  // namespace
 
 bool openDisplay(std::string& error) {
@@ -76,8 +83,7 @@ Pixel16* lockBackBuffer() {
         !allowed(device.state == BackBufferState::Free, "lockBackBuffer while the back buffer is in use"))
         return nullptr;
     device.state = BackBufferState::Locked;
-    device.backBufferDrawn = true;
-    device.keys[device.backIndex].clear();
+    markBackBufferDrawn();
     return backBuffer();
 }
 
@@ -99,8 +105,7 @@ void blitTile(int32_t x, int32_t y) {
     if (!allowed(device.open && device.state == BackBufferState::Free, "blitTile while the back buffer is in use"))
         return;
     if (!tileSurfaceReady()) return;
-    device.backBufferDrawn = true;
-    device.keys[device.backIndex].clear();
+    markBackBufferDrawn();
     const int32_t left = std::max<int32_t>(x, 0), right = std::min<int32_t>(x + kTileSize, kFrameWidth);
     const int32_t top = std::max<int32_t>(y, 0), bottom = std::min<int32_t>(y + kTileSize, kFrameHeight);
     if (left >= right || top >= bottom) return;
@@ -122,8 +127,7 @@ void acquireTextDc() {
     if (!allowed(device.open && device.state == BackBufferState::Free, "acquireTextDc while the back buffer is in use"))
         return;
     device.state = BackBufferState::LentToText;
-    device.backBufferDrawn = true;
-    device.keys[device.backIndex].clear();
+    markBackBufferDrawn();
 }
 
 void releaseTextDc() {

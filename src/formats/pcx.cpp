@@ -136,10 +136,6 @@ bool readSize(const uint8_t* data, std::size_t size, std::size_t capacity, PcxSi
     return true;
 }
 
-// Decodes the code stream [next, end) as `height` rows of `planes` plane
-// lines of lineBytes each, a band of rows at a time, handing every row to
-// convert(row, firstByteOfRow), until it returns false (the caller has
-// what it needs: a success).
 // Codes held whole in memory.
 struct CodesInMemory {
     const uint8_t* next;
@@ -165,6 +161,10 @@ struct CodesInPieces {
     }
 };
 
+// Decodes the codes as `height` rows of `planes` plane lines of lineBytes
+// each, a band of rows at a time, handing every row to
+// convert(row, firstByteOfRow), until it returns false (the caller has
+// what it needs: a success).
 template <typename Codes, typename Convert>
 bool decodeRows(Codes& codes, int height, int planes, std::size_t lineBytes, Convert convert, std::string& error) {
     const std::size_t rowBytes = static_cast<std::size_t>(planes) * lineBytes;
@@ -327,8 +327,8 @@ bool decodeInto(const uint8_t* data, std::size_t size, PixelFormat format, Rows&
         return false;
     }
     // A file shorter than its header has no codes; its size check refuses it.
-    const uint8_t* codesBegin = size > kPcxHeaderSize ? data + kPcxHeaderSize : nullptr;
-    CodesInMemory codes{codesBegin, size > kPcxHeaderSize ? data + size : nullptr};
+    CodesInMemory codes{nullptr, nullptr};
+    if (size > kPcxHeaderSize) codes = {data + kPcxHeaderSize, data + size};
     if (decodeAs24Bit(data, size, codes, format, rows, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(data, size);
     return false;

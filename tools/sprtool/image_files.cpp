@@ -5,7 +5,7 @@
 
 #include "formats/file_io.h"
 #include "formats/picture_header.h"
-#include "sprtool/built_in_images.h"
+#include "sprtool/codec_images.h"
 #include "sprtool/image_module/image_module.h"
 #include "sprtool/image_module/module_loader.h"
 
@@ -46,12 +46,12 @@ bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, s
 
 }  // namespace
 
-bool decodeImageRows(const std::vector<uint8_t>& start, const std::function<std::size_t(uint8_t*, std::size_t)>& more,
-                     const std::string& name, std::size_t maxPixels, const std::function<void(int, int, bool)>& begin,
+bool decodeImageRows(const std::vector<uint8_t>& start, const codec_module::MoreBytes& more, const std::string& name,
+                     std::size_t maxPixels, const std::function<void(int, int, bool)>& begin,
                      const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
     PictureHeader header;
     if (!checkedHeader(start, name, maxPixels, header, error)) return false;
-    if (more && !streamsBuiltIn(header.type)) {
+    if (more && !codecsStream(header.type)) {
         error = "a " + header.type + " is not read as a stream";
         return false;
     }
@@ -62,8 +62,8 @@ bool decodeImageRows(const std::vector<uint8_t>& start, const std::function<std:
     // checkedHeader keeps both sides within 32767.
     const int width = static_cast<int>(header.width), height = static_cast<int>(header.height);
     const auto started = [&](bool hasAlpha) { begin(width, height, hasAlpha); };
-    if (decodesBuiltIn(header.type))
-        return decodeBuiltInRows(start, header.type, width, height, started, row, error, more);
+    if (codecsDecode(header.type))
+        return decodeWithCodecs(start, header.type, width, height, started, row, error, more);
     const image_module::Functions* module = image_module::loadedModule(error);
     if (module == nullptr) return false;
     return module->decodeRows(start, header.type, width, height, started, row, error);
@@ -78,7 +78,7 @@ bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name,
 bool streamsFrom(const std::vector<uint8_t>& start, const std::string& name) {
     PictureHeader header;
     std::string ignored;
-    return readPictureHeader(start.data(), start.size(), name, header, ignored) && streamsBuiltIn(header.type);
+    return readPictureHeader(start.data(), start.size(), name, header, ignored) && codecsStream(header.type);
 }
 
 bool readImage(const std::string& path, std::size_t maxPixels, RgbaImage& image, std::string& error) {
@@ -111,7 +111,7 @@ bool encodePng(const RgbaImage& image, std::vector<uint8_t>& png, std::string& e
         error = "the picture's pixels do not fill its size";
         return false;
     }
-    return encodePngBuiltIn(image.rgba.data(), image.width, image.height, png, error);
+    return encodePngWithCodecs(image.rgba.data(), image.width, image.height, png, error);
 }
 
 bool writePng(const std::string& path, const RgbaImage& image, std::string& error) {

@@ -1,14 +1,17 @@
 #pragma once
 // Pictures in common formats (PNG, BMP, JPEG, TGA, GIF ...) and text
-// labels, for sprtool. Sizes are checked here, before any decoder runs; the
-// decoding and the fonts live in the image module (image_module/), which is
-// loaded the first time one of these is called, so that commands that never
-// call them start without the image and font libraries.
+// labels, for sprtool. Sizes are checked here, before any decoder runs; PNG
+// and JPEG are the codec module's (codec_images.h), the other kinds and the
+// fonts the image module's (image_module/). Each is loaded the first time it
+// is needed, so that commands that never call these start without the image
+// and font libraries.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "sprtool/codec_module/codec_module.h"
 
 namespace image_files {
 
@@ -39,8 +42,8 @@ bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name,
 // whose start says it is a kind streamsFrom takes: the rest is read only as
 // far as the rows asked for.
 bool streamsFrom(const std::vector<uint8_t>& start, const std::string& name);
-bool decodeImageRows(const std::vector<uint8_t>& start, const std::function<std::size_t(uint8_t*, std::size_t)>& more,
-                     const std::string& name, std::size_t maxPixels, const std::function<void(int, int, bool)>& begin,
+bool decodeImageRows(const std::vector<uint8_t>& start, const codec_module::MoreBytes& more, const std::string& name,
+                     std::size_t maxPixels, const std::function<void(int, int, bool)>& begin,
                      const std::function<bool(int, const uint8_t*)>& row, std::string& error);
 
 // Encodes a PNG in memory. False with the reason.

@@ -18,7 +18,7 @@ constexpr std::size_t kChunkLimit = std::size_t{4} << 20;
 // start that was read already first.
 struct Stream {
     const std::vector<uint8_t>& start;
-    const MoreBytes& more;
+    const codec_module::MoreBytes& more;
     std::size_t used = 0;
 };
 
@@ -38,8 +38,8 @@ int readStream(spng_ctx*, void* user, void* destination, std::size_t length) {
 
 }  // namespace
 
-bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, const std::function<void(bool)>& begin,
-                   const std::function<bool(int, const uint8_t*)>& row, std::string& error, const MoreBytes& more) {
+bool decodePngRows(const std::vector<uint8_t>& bytes, int width, int height, const codec_module::Begin& begin,
+                   const codec_module::Row& row, std::string& error, const codec_module::MoreBytes& more) {
     // The zlib stream's own checksum is not computed: every IDAT chunk's CRC
     // already covers the same bytes, and cut stops before the stream ends.
     const std::unique_ptr<spng_ctx, ContextFree> context(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32));

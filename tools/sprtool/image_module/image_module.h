@@ -1,8 +1,9 @@
 #pragma once
 // The interface of sprtool's image module: the code that needs SDL2_image,
 // SDL2_ttf and fontconfig, built as a shared object of its own and loaded
-// only by the commands that read a picture other than PCX, write a PNG or
-// draw labels. Everything else starts without those libraries.
+// only by the commands that read a BMP, GIF or TGA or draw labels (on
+// Windows the same table is linked in, over WIC). Everything else starts
+// without those libraries.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,7 +21,7 @@ constexpr const char* kEntryName = "sprtoolImageModule";
 struct Functions {
     int version;
     // Decodes a picture whose header (checked by the caller) says it is
-    // `type` ("PNG", "BMP" ...) of width x height; refuses it if it decodes
+    // `type` ("BMP", "GIF" ...) of width x height; refuses it if it decodes
     // to another size. begin(hasAlpha) once, then row(y, rgba) for each row
     // from the top, width pixels of straight RGBA, until row returns false
     // (the caller has what it needs: decoding stops there, successfully).

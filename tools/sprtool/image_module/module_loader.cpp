@@ -91,15 +91,12 @@ void* loadChecked(const char* name, int checkedFd, const std::vector<uint8_t>& b
         }
         done += static_cast<std::size_t>(n);
     }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd >= 0 ? fd : checkedFd);
+    const int loadedFrom = fd >= 0 ? fd : checkedFd;
+    const std::string path = "/proc/self/fd/" + std::to_string(loadedFrom);
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) failure = dlerror();
-    if (fd >= 0) {
-        if (module == nullptr) close(fd);
-        close(checkedFd);
-    } else if (module == nullptr) {
-        close(checkedFd);
-    }
+    if (loadedFrom != checkedFd) close(checkedFd);
+    if (module == nullptr) close(loadedFrom);
     return module;
 }
 
