@@ -6,7 +6,8 @@ set(sprcut_formats_sources
   src/formats/sprite_file.cpp
   src/formats/picture_header.cpp
   src/formats/pixel_objects.cpp
-  src/formats/file_io_parts.cpp)
+  src/formats/file_io_parts.cpp
+  src/formats/staged_files.cpp)
 set(sprcut_core_sources
   src/display/display.cpp
   src/editor/editor_state.cpp
@@ -49,6 +50,8 @@ list(TRANSFORM sprcut_program_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 set(sprcut_tool_sources
   tools/sprtool/sprtool_commands.cpp
   tools/sprtool/args.cpp
+  tools/sprtool/options.cpp
+  tools/sprtool/output_plan.cpp
   tools/sprtool/tool_io.cpp
   tools/sprtool/image_files.cpp
   tools/sprtool/transparency.cpp

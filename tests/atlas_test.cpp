@@ -176,7 +176,7 @@ TEST_F(Atlas, PartialAlphaIsThresholdedWhereAlphaSaysAndCounted) {
         for (std::size_t i = 4; i + 1 < bytes.size(); i += 2) visible += (bytes[i] | bytes[i + 1]) != 0;
         EXPECT_EQ(visible, opaque) << alpha;
     }
-    EXPECT_EQ(sprtool({"cut", "soft.png", "0", "0", "1", "1", "o.spr", "--alpha", "0"}).code, 1);
+    EXPECT_EQ(sprtool({"cut", "soft.png", "0", "0", "1", "1", "o.spr", "--alpha", "0"}).code, 2) << "a usage error";
 }
 
 }  // namespace

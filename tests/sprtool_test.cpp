@@ -180,14 +180,14 @@ TEST_F(Sprtool, PngToPcxToSpriteToPngKeepsThePixels) {
     }
 }
 
-TEST_F(Sprtool, TopcxRefusesPicturesTheEditorCannotHold) {
+TEST_F(Sprtool, TopcxTakesPicturesLargerThanTheScreenAndSaysSo) {
     image_files::RgbaImage big{641, 480, std::vector<uint8_t>(641 * 480 * 4, 255)};
     std::string error;
     ASSERT_TRUE(image_files::writePng("big.png", big, error)) << error;
     const ToolRun r = sprtool({"topcx", "big.png", "big.pcx"});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("641 x 480, 307680 pixels; at most 307200 are allowed"), std::string::npos) << r.err;
-    EXPECT_FALSE(fileExists("big.pcx"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("641 x 480 is larger than 640 x 480"), std::string::npos) << r.err;
+    EXPECT_TRUE(fileExists("big.pcx"));
 }
 
 // Which pixels topcx makes transparent: see-through alpha always, opaque

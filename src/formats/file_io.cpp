@@ -81,6 +81,20 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+bool identityOf(const std::string& path, FileIdentity& identity) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+}
+
+PathKind kindOfPath(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISREG(st.st_mode)) return PathKind::PlainFile;
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
 FileReader::~FileReader() {
     if (handle >= 0) close(static_cast<int>(handle));
 }
@@ -252,39 +266,111 @@ bool writeThrough(const std::string& target, const uint8_t* data, std::size_t si
 
 enum class Landing { Replace, NeverReplace };
 
+// Flushes a folder's entries to the disk, so that a rename in it survives a
+// power cut.
+void flushFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 // Writes the bytes to a temporary of this save's own beside `target` and
-// lands it there.
+// lands it there, flushed to the disk before and after the rename.
 bool writeBeside(const std::string& target, const uint8_t* data, std::size_t size, Landing landing, bool& existed,
                  std::string& error, bool sweep) {
     if (sweep) removeStaleTemporariesOnce(splitPath(target).folder);
+    std::string temporary;
+    if (!writeTemporaryBeside(target, data, size, TemporaryFlush::Flush, temporary, error)) return false;
+    const bool landed = landing == Landing::Replace ? renameOver(temporary, target, error)
+                                                    : landWithoutReplacing(temporary, target, existed, error);
+    if (landed) flushFolder(splitPath(target).folder);
+    return landed;
+}
+
+}  // namespace
+
+bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::size_t size, TemporaryFlush flush,
+                          std::string& temporary, std::string& error) {
     // A name of its own, created exclusively: never an existing file, never
     // a planted link, never another writer's temporary.
-    std::string temporary = temporaryPrefixFor(target) + std::to_string(getpid()) + "-XXXXXX";
+    temporary = temporaryPrefixFor(target) + std::to_string(getpid()) + "-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         error = reason("cannot create a temporary file");
+        temporary.clear();
         return false;
     }
     // The permissions of the file being replaced, or those of a new file.
     struct stat old {};
-    const bool replacing = landing == Landing::Replace && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
-    if (!writeAll(fd, data, size)) {
+    bool ok = writeAll(fd, data, size) && (flush == TemporaryFlush::None || fsync(fd) == 0);
+    if (!ok) error = reason("cannot write");
+    if (close(fd) != 0 && ok) {
         error = reason("cannot write");
-        close(fd);
-        unlink(temporary.c_str());
-        return false;
+        ok = false;
     }
-    if (close(fd) != 0) {
-        error = reason("cannot write");
+    if (!ok) {
         unlink(temporary.c_str());
-        return false;
+        temporary.clear();
     }
-    if (landing == Landing::Replace) return renameOver(temporary, target, error);
-    return landWithoutReplacing(temporary, target, existed, error);
+    return ok;
 }
 
-}  // namespace
+bool landKeepingOld(const std::string& temporary, const std::string& target, std::string& kept, std::string& error) {
+    kept.clear();
+    // One step where the system has it: the two names swap, and the
+    // temporary's name then holds the old file.
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        kept = temporary;
+        return true;
+    }
+    if (errno == ENOENT && !exists(target)) return renameOver(temporary, target, error);
+    // Otherwise the old file is moved aside under a name of its own first.
+    std::string aside = temporaryPrefixFor(target) + std::to_string(getpid()) + "-XXXXXX";
+    const int fd = mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = reason("cannot create a temporary file");
+        unlink(temporary.c_str());
+        return false;
+    }
+    close(fd);
+    if (rename(target.c_str(), aside.c_str()) != 0) {
+        error = reason("cannot move the old file aside");
+        unlink(aside.c_str());
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        error = reason("cannot replace the file");
+        rename(aside.c_str(), target.c_str());
+        unlink(temporary.c_str());
+        return false;
+    }
+    kept = aside;
+    return true;
+}
+
+bool removeFile(const std::string& path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+void flushFolders(const std::vector<std::string>& folders) {
+    // One flush of each file system holds every file of the batch written
+    // in it; the folders themselves are flushed for their new names.
+    std::set<dev_t> flushed;
+    for (const std::string& folder : folders) {
+        const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && flushed.insert(st.st_dev).second) syncfs(fd);
+        close(fd);
+    }
+}
+
+bool isReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
     struct stat st {};
@@ -292,6 +378,10 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
         if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return writeThrough(target, data, size, error);
         if (!S_ISREG(st.st_mode)) {
             error = std::string("cannot replace ") + kindOfFile(st.st_mode) + " with a file";
+            return false;
+        }
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            error = kReadOnlyReason;
             return false;
         }
     }

@@ -30,6 +30,17 @@ std::string workingFolder();
 // True when both names lead to one file (links and other names of it
 // included); false when either is missing.
 bool isSameFile(const std::string& a, const std::string& b);
+// What every name of one file shares (device and file number); false when
+// the name leads to no file.
+struct FileIdentity {
+    uint64_t volume = 0, index = 0;
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && index == other.index; }
+};
+bool identityOf(const std::string& path, FileIdentity& identity);
+// What a name leads to now: nothing, a plain file, a folder, or something
+// else (a device, a FIFO, a socket).
+enum class PathKind { Missing, PlainFile, Folder, Other };
+PathKind kindOfPath(const std::string& path);
 
 enum class ReadResult { Ok, Missing, Failed };
 
@@ -67,8 +78,32 @@ bool replaceFile(const std::string& path, const uint8_t* data, std::size_t size,
 // The same for a target already resolved (no look-up of its name). A
 // character device or FIFO at the target is written into as it stands (it
 // is never removed or replaced); a FIFO that nobody reads is refused at
-// once. Any other target that is not a regular file is refused.
+// once. Any other target that is not a regular file is refused, and so is
+// a read-only file.
 bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error);
+
+// A save's temporary: the bytes written to a new file of this process's
+// own beside `target` (named as temporaryPrefixFor says, created
+// exclusively), with the permissions of the file it will replace or those
+// of a new file. `temporary` gets its name; on failure nothing is left.
+// Flush puts the bytes on the disk before it returns (a single save);
+// a batch flushes once for all its files instead (flushFolders).
+enum class TemporaryFlush { None, Flush };
+bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::size_t size, TemporaryFlush flush,
+                          std::string& temporary, std::string& error);
+// Lands a finished temporary at `target` and keeps the file it replaces
+// under a temporary's name in `kept` ("" when there was none), so that the
+// old file can be put back (renameOver) or let go (removeFile).
+bool landKeepingOld(const std::string& temporary, const std::string& target, std::string& kept, std::string& error);
+// Removes a file; true when it is gone (or was never there).
+bool removeFile(const std::string& path);
+// Puts what was written in these folders on the disk: one call for a
+// whole batch, before it reports success.
+void flushFolders(const std::vector<std::string>& folders);
+// True for a regular file that nobody may write: the user protected it,
+// and no save replaces it.
+bool isReadOnlyFile(const std::string& path);
+constexpr const char* kReadOnlyReason = "is read-only; it was left as it is";
 
 // Writes a new file at `target` that can never replace one: a file that is
 // there, or that appears while this one is written, makes it fail with

@@ -112,6 +112,25 @@ bool isSameFile(const std::string& a, const std::string& b) {
            x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
+bool identityOf(const std::string& path, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!fileIdentity(path, info)) return false;
+    identity = {info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return true;
+}
+
+PathKind kindOfPath(const std::string& path) {
+    const std::wstring name = wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
+    const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::Missing : PathKind::Other;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type == FILE_TYPE_DISK ? PathKind::PlainFile : PathKind::Other;
+}
+
 FileReader::~FileReader() {
     if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
@@ -284,10 +303,19 @@ enum class Landing { Replace, NeverReplace };
 bool writeBeside(const std::string& target, const uint8_t* data, std::size_t size, Landing landing, bool& existed,
                  std::string& error, bool sweep) {
     if (sweep) removeStaleTemporariesOnce(splitPath(target).folder);
+    std::string temporary;
+    if (!writeTemporaryBeside(target, data, size, TemporaryFlush::Flush, temporary, error)) return false;
+    if (landing == Landing::Replace) return renameOver(temporary, target, error);
+    return landWithoutReplacing(temporary, target, existed, error);
+}
+
+}  // namespace
+
+bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::size_t size, TemporaryFlush flush,
+                          std::string& temporary, std::string& error) {
     // A name of its own, created exclusively: never an existing file,
     // never another writer's temporary.
     const std::string prefix = temporaryPrefixFor(target) + std::to_string(GetCurrentProcessId()) + "-";
-    std::string temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = prefix + sixLetters();
@@ -297,29 +325,69 @@ bool writeBeside(const std::string& target, const uint8_t* data, std::size_t siz
     }
     if (file == INVALID_HANDLE_VALUE) {
         error = reason("cannot create a temporary file");
+        temporary.clear();
         return false;
     }
     const bool written = writeAll(file, data, size);
     const DWORD writeCode = GetLastError();
-    const bool flushed = written && FlushFileBuffers(file);
+    const bool flushed = written && (flush == TemporaryFlush::None || FlushFileBuffers(file));
     const DWORD flushCode = GetLastError();
     CloseHandle(file);
     if (!written || !flushed) {
         error = reason("cannot write", written ? flushCode : writeCode);
         DeleteFileW(wide(temporary).c_str());
+        temporary.clear();
         return false;
     }
-    if (landing == Landing::Replace) return renameOver(temporary, target, error);
-    return landWithoutReplacing(temporary, target, existed, error);
+    return true;
 }
 
-}  // namespace
+bool landKeepingOld(const std::string& temporary, const std::string& target, std::string& kept, std::string& error) {
+    kept.clear();
+    const std::wstring to = wide(target);
+    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        // The old file moves aside under a name of its own first.
+        const std::string aside =
+            temporaryPrefixFor(target) + std::to_string(GetCurrentProcessId()) + "-" + sixLetters();
+        if (!MoveFileExW(to.c_str(), wide(aside).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            error = reason("cannot move the old file aside");
+            DeleteFileW(wide(temporary).c_str());
+            return false;
+        }
+        kept = aside;
+    }
+    if (MoveFileExW(wide(temporary).c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    error = reason("cannot replace the file");
+    if (!kept.empty()) MoveFileExW(wide(kept).c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    kept.clear();
+    DeleteFileW(wide(temporary).c_str());
+    return false;
+}
+
+bool removeFile(const std::string& path) {
+    return DeleteFileW(wide(path).c_str()) || isMissing(GetLastError());
+}
+
+void flushFolders(const std::vector<std::string>&) {
+    // Each move of a batch is made with MOVEFILE_WRITE_THROUGH, which
+    // returns only once the move is on the disk.
+}
+
+bool isReadOnlyFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
 
 bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
     const std::wstring name = wide(target);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         error = "cannot replace a folder with a file";
+        return false;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        error = kReadOnlyReason;
         return false;
     }
     // A device or pipe that the name opens (NUL, CON, a named pipe) is

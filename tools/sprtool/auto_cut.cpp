@@ -159,15 +159,14 @@ std::vector<std::pair<Group, int>> cellObjects(const Picture& picture, int cellW
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 1) return usageError(err, "auto takes one picture", kHelp);
-    int minSize = 1, first = 0, join = -1;
-    for (auto [option, target] :
-         {std::pair{"--min-size", &minSize}, std::pair{"--first", &first}, std::pair{"--join", &join}})
-        if (const std::string* text = args.value(option)) {
-            const auto n = parseInt(*text);
-            if (!n || *n < 0 || *n > 32767)
-                return usageError(err, std::string(option) + " takes a number from 0 to 32767", kHelp);
-            *target = *n;
-        }
+    int minSize = 1, join = -1;
+    PictureOptions pictureOptions;
+    NumberedRunOptions runOptions;
+    for (const std::string& problem :
+         {readNumberOption(args, "--min-size", 0, 32767, minSize), readNumberOption(args, "--join", 0, 32767, join),
+          readPictureOptions(args, pictureOptions), readSpriteOptions(args, runOptions.sprite),
+          readAtlasOptions(args, runOptions.atlas), readBatchOptions(args, runOptions.batch)})
+        if (!problem.empty()) return usageError(err, problem, kHelp);
     std::optional<std::pair<int, int>> cells;
     if (const std::string* text = args.value("--cells")) {
         cells = parsePair(*text);
@@ -175,7 +174,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             return usageError(err, "--cells takes W,H of whole numbers from 1 to 32767", kHelp);
     }
     Picture picture;
-    if (!readPicture(args.positional[0], args, picture, err)) return kExitFileError;
+    if (!readPicture(args.positional[0], pictureOptions, picture, err)) return kExitFileError;
     std::vector<std::pair<Group, int>> ordered;
     if (cells) {
         ordered = cellObjects(picture, cells->first, cells->second);
@@ -195,7 +194,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         out << "no objects found\n";
         return kExitOk;
     }
-    return writeNumberedSprites(args.positional[0], picture, boxes, first, args, out, err);
+    return writeNumberedSprites(args.positional[0], picture, boxes, runOptions, out, err);
 }
 
 }  // namespace

@@ -132,6 +132,9 @@ void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, c
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
+    SpriteOptions spriteOptions;
+    if (const std::string problem = readSpriteOptions(args, spriteOptions); !problem.empty())
+        return usageError(err, problem, kHelp);
     const std::string* header = args.value("-o");
     if (header == nullptr) return usageError(err, "carray needs -o SPRITES.h", kHelp);
     if (args.positional.empty()) return usageError(err, "carray needs at least one sprite file", kHelp);
@@ -151,7 +154,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& path : args.positional) {
         SpriteImage image;
         CSprite s;
-        if (!readSpriteFile(path, args, image, err, &s.form)) return kExitFileError;
+        if (!readSpriteFile(path, spriteOptions, image, err, &s.form)) return kExitFileError;
         if (formName != nullptr) s.form = *formName == "run" ? SpriteForm::Run : SpriteForm::Raw;
         s.name = identifierFor(path);
         if (!names.insert(s.name).second)

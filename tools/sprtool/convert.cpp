@@ -2,6 +2,7 @@
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "sprtool/commands.h"
+#include "sprtool/output_plan.h"
 #include "sprtool/image_files.h"
 #include "sprtool/tool_io.h"
 #include "sprtool/transparency.h"
@@ -21,11 +22,10 @@ constexpr const char* kToPcxHelp =
     "  --alpha N             alpha below N (1 to 255, 128 by default) becomes\n"
     "                        transparent, the rest opaque; how many pixels of\n"
     "                        partial alpha that touched is said on stderr\n"
-    "  --large               pictures of up to 8192 x 8192, which the editor reads\n"
-    "                        as sprcut --large (other PCX readers may refuse\n"
-    "                        more than 640 x 480)\n"
-    "The picture may have at most 307200 pixels (640 x 480 or any other shape\n"
-    "of that size) without --large.\n";
+    "  --large               accepted as before; pictures of up to 8192 x 8192\n"
+    "                        are read without it\n"
+    "The picture may have up to 8192 x 8192 pixels; one larger than 640 x 480 is\n"
+    "said on stderr, as other PCX readers may refuse it.\n";
 
 constexpr const char* kToPngHelp =
     "usage: sprtool topng SPRITE OUT.png [--raw | --run] [--555]\n"
@@ -38,28 +38,19 @@ constexpr const char* kToPngHelp =
 int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 2) return usageError(err, "topcx takes two arguments", kToPcxHelp);
     const std::string& input = args.positional[0];
-    if (refuseSameFile(args.positional[1], input, err)) return kExitFileError;
+    PictureOptions options;
+    if (const std::string problem = readPictureOptions(args, options); !problem.empty())
+        return usageError(err, problem, kToPcxHelp);
+    if (refuseClashes(RunFiles{{input}, {args.positional[1]}}, err)) return kExitFileError;
     image_files::RgbaImage image;
     std::string error;
-    // The editor's picture buffer is the limit, checked before decoding.
-    const bool large = args.has("--large");
-    if (!image_files::readImage(input, large ? std::size_t{8192} * 8192 : kImageCapacity, image, error))
-        return fileError(err, input, error);
-    if (large && (image.width > kFrameWidth || image.height > kFrameHeight))
+    // The largest picture the editor shows is the limit, checked before
+    // decoding.
+    if (!image_files::readImage(input, kMaxToolPicturePixels, image, error)) return fileError(err, input, error);
+    if (image.width > kFrameWidth || image.height > kFrameHeight)
         err << "sprtool: " << args.positional[1] << ": " << image.width << " x " << image.height
-            << " is larger than 640 x 480: sprcut reads it with --large; other PCX readers may refuse it\n";
-    TransparencyRule rule;
-    rule.pictureHasAlpha = image.hasAlpha;
-    rule.blackTransparent = args.has("--black-transparent");
-    if (const std::string* key = args.value("--key")) {
-        rule.key = parseKeyColour(*key);
-        if (!rule.key) return usageError(err, "--key takes a colour as RRGGBB in hexadecimal", kToPcxHelp);
-    }
-    if (const std::string* alpha = args.value("--alpha")) {
-        const auto threshold = parseAlphaThreshold(*alpha);
-        if (!threshold) return usageError(err, "--alpha takes a number from 1 to 255", kToPcxHelp);
-        rule.alphaThreshold = *threshold;
-    }
+            << " is larger than 640 x 480: sprcut shows it a screen at a time; other PCX readers may refuse it\n";
+    const TransparencyRule rule = transparencyRuleOf(options, image.hasAlpha);
     std::vector<uint8_t> rgb;
     TransparencyCounts counts;
     toSpriteRgb(image.rgba, rule, rgb, counts);
@@ -71,20 +62,17 @@ int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.size() != 2) return usageError(err, "topng takes two arguments", kToPngHelp);
     const std::string& input = args.positional[0];
-    if (refuseSameFile(args.positional[1], input, err)) return kExitFileError;
+    SpriteOptions options;
+    if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
+        return usageError(err, problem, kToPngHelp);
+    if (refuseClashes(RunFiles{{input}, {args.positional[1]}}, err)) return kExitFileError;
     SpriteImage sprite;
-    if (!readSpriteFile(input, args, sprite, err)) return kExitFileError;
+    if (!readSpriteFile(input, options, sprite, err)) return kExitFileError;
     if (sprite.pixels.empty())
         return fileError(err, input,
                          "the sprite is " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) +
                              " and has no pixels to write");
-    image_files::RgbaImage image{sprite.width, sprite.height, std::vector<uint8_t>(sprite.pixels.size() * 4, 0)};
-    for (std::size_t i = 0; i < sprite.pixels.size(); ++i) {
-        if (sprite.pixels[i] == 0) continue;  // fully transparent
-        uint8_t* p = &image.rgba[i * 4];
-        expandPixel(formatOf(args), sprite.pixels[i], p[0], p[1], p[2]);
-        p[3] = 255;
-    }
+    const image_files::RgbaImage image = rgbaOfPixels(sprite.pixels.data(), sprite.width, sprite.height, options.format);
     std::string error;
     std::vector<uint8_t> png;
     if (!image_files::encodePng(image, png, error)) return fileError(err, args.positional[1], error);

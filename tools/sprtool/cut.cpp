@@ -1,5 +1,6 @@
 // sprtool cut: one box of a picture as a sprite file, as the editor's F5.
 #include "sprtool/commands.h"
+#include "sprtool/output_plan.h"
 #include "sprtool/tool_io.h"
 
 namespace {
@@ -19,16 +20,25 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const auto width = parseInt(args.positional[3]), height = parseInt(args.positional[4]);
     if (!x || !y || !width || !height) return usageError(err, "X, Y, WIDTH and HEIGHT must be whole numbers", kHelp);
     if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kHelp);
+    // A sprite file holds sides of up to 32767.
+    if (*width > 32767 || *height > 32767) return usageError(err, "WIDTH and HEIGHT must be at most 32767", kHelp);
+    PictureOptions pictureOptions;
+    SpriteOptions spriteOptions;
+    for (const std::string& problem : {readPictureOptions(args, pictureOptions), readSpriteOptions(args, spriteOptions)})
+        if (!problem.empty()) return usageError(err, problem, kHelp);
+    spriteOptions.format = pictureOptions.format;
 
-    if (refuseSameFile(args.positional[5], args.positional[0], err)) return kExitFileError;
-    // Only the box is kept, only its columns converted, and decoding stops
-    // after its last row.
-    std::vector<Pixel16> box(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height));
+    if (refuseClashes(RunFiles{{args.positional[0]}, {args.positional[5]}}, err)) return kExitFileError;
+    // Only the box is kept, taken once the picture's header shows that it
+    // lies inside; only its columns are converted, and decoding stops after
+    // its last row.
+    std::vector<Pixel16> box;
     bool outside = false;
     PictureRows reader;
     reader.left = *x, reader.columns = *width;
     reader.begin = [&](int pictureWidth, int pictureHeight, const std::string&) {
         outside = *x < 0 || *y < 0 || *x > pictureWidth - *width || *y > pictureHeight - *height;
+        if (!outside) box.assign(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height), 0);
         if (outside)
             usageError(err,
                        "the box " + std::to_string(*width) + " x " + std::to_string(*height) + " at (" +
@@ -43,9 +53,10 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                         box.data() + static_cast<std::size_t>(row - *y) * static_cast<std::size_t>(*width));
         return row + 1 < *y + *height;
     };
-    if (!readPictureRows(args.positional[0], args, reader, err)) return outside ? kExitUsage : kExitFileError;
-    const auto bytes = encodeSprite(formOf(args), box.data(), static_cast<int16_t>(*width),
-                                    static_cast<int16_t>(*height), formatOf(args));
+    if (!readPictureRows(args.positional[0], pictureOptions, reader, err))
+        return outside ? kExitUsage : kExitFileError;
+    const auto bytes = encodeSprite(spriteOptions.writtenForm(), box.data(), static_cast<int16_t>(*width),
+                                    static_cast<int16_t>(*height), spriteOptions.format);
     return writeOutput(args.positional[5], bytes, out, err) ? kExitOk : kExitFileError;
 }
 

@@ -46,12 +46,12 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             *target = *pair;
         }
     }
-    int first = 0;
-    if (const std::string* text = args.value("--first")) {
-        const auto n = parseInt(*text);
-        if (!n || *n < 0 || *n > 32767) return usageError(err, "--first takes a number from 0 to 32767", kHelp);
-        first = *n;
-    }
+    PictureOptions pictureOptions;
+    NumberedRunOptions runOptions;
+    for (const std::string& problem :
+         {readPictureOptions(args, pictureOptions), readSpriteOptions(args, runOptions.sprite),
+          readAtlasOptions(args, runOptions.atlas), readBatchOptions(args, runOptions.batch)})
+        if (!problem.empty()) return usageError(err, problem, kHelp);
 
     // The picture is read a band of rows at a time, one row of cells to a
     // band: each band's cells are cut and handed to the writers while the
@@ -98,14 +98,16 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                 err << "sprtool: " << name << ": " << width - right << " columns at the right and " << height - bottom
                     << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
         }
-        code = run.open(name, first, columnsX.size() * rowsY.size(), args, err);
+        code = run.open(name, type, columnsX.size() * rowsY.size(), runOptions, err);
         if (code != kExitOk) return false;
-        keepWhole = run.atlasNeedsPicture(type);
+        keepWhole = run.atlasNeedsPicture();
         if (keepWhole) {
             whole.width = width, whole.height = height, whole.type = type;
             whole.pixels.assign(std::size_t(width) * std::size_t(height), 0);
         }
-        band.assign(std::size_t(width) * std::size_t(*cellHeight), 0);
+        // The band is as tall as the cells the picture holds, never taller
+        // than the picture.
+        band.assign(std::size_t(width) * std::size_t(std::min(*cellHeight, height)), 0);
         return true;
     };
     // The cells of one band, whose rows start at picture row `top`. Their
@@ -147,8 +149,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         }
         return keepWhole || nextRow < rowsY.size();
     };
-    if (!readPictureRows(name, args, reader, err)) return code != kExitOk ? code : kExitFileError;
-    return run.close(width, height, type, keepWhole ? &whole : nullptr, out, err);
+    if (!readPictureRows(name, pictureOptions, reader, err)) return code != kExitOk ? code : kExitFileError;
+    return run.close(width, height, keepWhole ? &whole : nullptr, out, err);
 }
 
 }  // namespace

@@ -88,6 +88,9 @@ bool describePicture(const std::string& path, const std::vector<uint8_t>& bytes,
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (args.positional.empty()) return usageError(err, "info needs at least one file", kHelp);
+    SpriteOptions options;
+    if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
+        return usageError(err, problem, kHelp);
     int code = kExitOk;
     for (const std::string& path : args.positional) {
         std::vector<uint8_t> bytes;
@@ -97,7 +100,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         }
         out << path << ": " << bytes.size() << " bytes\n";
         std::ostringstream asSprite;
-        if (describeSprite(bytes, formatOf(args), asSprite) || !describePicture(path, bytes, out))
+        if (describeSprite(bytes, options.format, asSprite) || !describePicture(path, bytes, out))
             out << asSprite.str();
     }
     return code;

@@ -74,7 +74,7 @@ image_files::RgbaImage cutRgba(const image_files::RgbaImage& image, int x, int y
     return out;
 }
 
-bool readSpriteSource(const std::string& path, const std::string& jsonFolder, const ParsedArgs& args, Source& source,
+bool readSpriteSource(const std::string& path, const std::string& jsonFolder, const SpriteOptions& args, Source& source,
                       std::ostream& err) {
     SpriteImage sprite;
     if (!readSpriteFile(path, args, sprite, err)) return false;
@@ -82,7 +82,7 @@ bool readSpriteSource(const std::string& path, const std::string& jsonFolder, co
     for (std::size_t i = 0; i < sprite.pixels.size(); ++i)
         if (sprite.pixels[i] != 0) {
             uint8_t* p = &image.rgba[i * 4];
-            expandPixel(formatOf(args), sprite.pixels[i], p[0], p[1], p[2]);
+            expandPixel(args.format, sprite.pixels[i], p[0], p[1], p[2]);
             p[3] = 255;
         }
     source.name = pathRelativeTo(jsonFolder, path);
@@ -110,7 +110,7 @@ image_files::RgbaImage asSpritePixels(const image_files::RgbaImage& image, Pixel
     return out;
 }
 
-int readAtlasSources(const std::string& path, const ParsedArgs& args, std::vector<Source>& sources,
+int readAtlasSources(const std::string& path, const SpriteOptions& args, std::vector<Source>& sources,
                      std::vector<AtlasAnimation>& animations, std::ostream& err) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err)) return kExitFileError;
@@ -149,13 +149,13 @@ int readAtlasSources(const std::string& path, const ParsedArgs& args, std::vecto
             image_files::RgbaImage own{w, h, std::vector<uint8_t>(sprite.pixels.size() * 4, 0)};
             for (std::size_t i = 0; i < sprite.pixels.size(); ++i)
                 if (sprite.pixels[i] != 0) {
-                    expandPixel(formatOf(args), sprite.pixels[i], own.rgba[i * 4], own.rgba[i * 4 + 1],
+                    expandPixel(args.format, sprite.pixels[i], own.rgba[i * 4], own.rgba[i * 4 + 1],
                                 own.rgba[i * 4 + 2]);
                     own.rgba[i * 4 + 3] = 255;
                 }
             s.pixels = trimmed(own, left, top);
         } else {
-            s.pixels = trimmed(asSpritePixels(cutRgba(image, x, y, w, h), formatOf(args)), left, top);
+            s.pixels = trimmed(asSpritePixels(cutRgba(image, x, y, w, h), args.format), left, top);
         }
         s.offsetX = std::max(0, number(sss, "x")) + left, s.offsetY = std::max(0, number(sss, "y")) + top;
         s.sourceWidth = number(ss, "w") >= 0 ? number(ss, "w") : w;
@@ -230,6 +230,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     AtlasLayout layout = AtlasLayout::Hash;
     if (const std::string* value = args.value("--json-layout"); value != nullptr && !parseAtlasLayout(*value, layout))
         return usageError(err, "--json-layout takes hash or array", kHelp);
+    SpriteOptions spriteOptions;
+    if (const std::string problem = readSpriteOptions(args, spriteOptions); !problem.empty())
+        return usageError(err, problem, kHelp);
     for (const std::string& input : args.positional)
         for (const std::string* output : {png, json})
             if (refuseSameFile(*output, input, err)) return kExitFileError;
@@ -240,10 +243,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& input : args.positional) {
         const bool isAtlas = input.size() > 5 && input.compare(input.size() - 5, 5, ".json") == 0;
         if (isAtlas) {
-            if (const int code = readAtlasSources(input, args, sources, animations, err); code != kExitOk) return code;
+            if (const int code = readAtlasSources(input, spriteOptions, sources, animations, err); code != kExitOk)
+                return code;
         } else {
             Source source;
-            if (!readSpriteSource(input, jsonFolder, args, source, err)) return kExitFileError;
+            if (!readSpriteSource(input, jsonFolder, spriteOptions, source, err)) return kExitFileError;
             sources.push_back(std::move(source));
         }
     }

@@ -5,6 +5,7 @@
 
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
+#include "sprtool/output_plan.h"
 #include "sprtool/tool_io.h"
 
 namespace {
@@ -73,8 +74,10 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         scale = *n;
     }
 
-    for (const std::string& path : args.positional)
-        if (refuseSameFile(*output, path, err)) return kExitFileError;
+    SpriteOptions options;
+    if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
+        return usageError(err, problem, kHelp);
+    if (refuseClashes(RunFiles{args.positional, {*output}}, err)) return kExitFileError;
     std::vector<std::string> paths = args.positional;
     std::stable_sort(paths.begin(), paths.end(), naturalLess);
     int code = kExitOk;
@@ -82,7 +85,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& path : paths) {
         Entry e;
         SpriteImage sprite;
-        if (!readSpriteFile(path, args, sprite, err)) {
+        if (!readSpriteFile(path, options, sprite, err)) {
             err << "sprtool: " << path << ": left out of the sheet\n";
             code = kExitFileError;
             continue;
@@ -141,7 +144,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         const int x0 = int(columnX[i % std::size_t(columns)]) + kPad, y0 = int(rowY[i / std::size_t(columns)]) + kPad;
         const int w = e.spriteWidth, h = e.spriteHeight;
         SpriteImage sprite;
-        if (w > 0 && (!readSpriteFile(e.path, args, sprite, err) || sprite.width != w || sprite.height != h)) {
+        if (w > 0 && (!readSpriteFile(e.path, options, sprite, err) || sprite.width != w || sprite.height != h)) {
             err << "sprtool: " << e.path << ": changed while the sheet was drawn; left blank\n";
             code = kExitFileError;
             continue;
@@ -151,7 +154,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                 uint8_t* p = &sheet.rgba[(std::size_t(y0 + y) * std::size_t(sheet.width) + std::size_t(x0 + x)) * 4];
                 const Pixel16 v = sprite.pixels[std::size_t((y / scale) * w + x / scale)];
                 if (v != 0) {
-                    expandPixel(formatOf(args), v, p[0], p[1], p[2]);
+                    expandPixel(options.format, v, p[0], p[1], p[2]);
                 } else {
                     const uint8_t level = ((x / kSquare + y / kSquare) % 2 == 0) ? 204 : 153;
                     p[0] = p[1] = p[2] = level;

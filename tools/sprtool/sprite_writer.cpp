@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "formats/file_io.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -31,8 +30,8 @@ constexpr std::size_t kMostQueued = 256;
 
 }  // namespace
 
-SpriteWriterPool::SpriteWriterPool(SpriteWriterSettings settings)
-    : settings_(settings), writers_(std::min(usableCores(), 4u)) {
+SpriteWriterPool::SpriteWriterPool(SpriteWriterSettings settings, StagedFiles& staged)
+    : settings_(settings), staged_(staged), writers_(std::min(usableCores(), 4u)) {
     // Files made in one folder wait on its lock: past four writers more of
     // them only add system time (8192 x 8192 into 64 x 64 here: 1.55 s on one
     // core, 0.83 s on two, 0.78 s on four, 0.72 s on eight with twice the
@@ -50,7 +49,7 @@ void SpriteWriterPool::add(SpriteJob job) {
     wake_.notify_one();
 }
 
-std::optional<SpriteWriteFailure> SpriteWriterPool::finish() {
+std::optional<StagedFailure> SpriteWriterPool::finish() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
@@ -86,17 +85,15 @@ void SpriteWriterPool::work() {
 void SpriteWriterPool::write(const SpriteJob& job) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (failure_ && job.index > failure_->index) return;  // the run stops at the first failure
+        if (failure_ && job.index > failedIndex_) return;  // the run stops at the first failure
     }
     const std::vector<uint8_t> bytes = encodeSprite(settings_.form, job.pixels.data(), static_cast<int16_t>(job.width),
                                                     static_cast<int16_t>(job.height), settings_.format);
-    std::string reason;
-    bool existed = false;
-    const bool written = settings_.replace ? replaceResolvedFile(job.target, bytes.data(), bytes.size(), reason)
-                                           : createNewFile(job.target, bytes.data(), bytes.size(), existed, reason,
-                                                           FolderSweep::AlreadyDone);
-    if (written) return;
+    StagedFailure failure;
+    if (staged_.stage(job.index, job.target, bytes.data(), bytes.size(),
+                      settings_.replace ? StagedLanding::Replace : StagedLanding::New, failure))
+        return;
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (!failure_ || job.index < failure_->index) failure_ = SpriteWriteFailure{job.index, job.target, reason, existed};
+    if (!failure_ || job.index < failedIndex_) failure_ = failure, failedIndex_ = job.index;
     room_.notify_all();
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Sprite files of a batch encoded and written on the machine's cores while
 // the picture is still being read: a few threads take boxes of pixels from
-// a bounded queue, each file written as one writer writes it (a temporary
-// of its own, then landed), and the run learns of the first failure in the
-// order of the files.
+// a bounded queue and write each file to its temporary in the batch's
+// staged files, which land together once the batch is whole; the run
+// learns of the first failure in the order of the files.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include "formats/pixel_format.h"
 #include "formats/sprite_file.h"
+#include "formats/staged_files.h"
 
 struct SpriteJob {
     std::size_t index = 0;  // the file's place in the batch
@@ -24,22 +25,15 @@ struct SpriteJob {
     int width = 0, height = 0;
 };
 
-struct SpriteWriteFailure {
-    std::size_t index = 0;
-    std::string target;
-    std::string reason;
-    bool existed = false;  // another program made the file meanwhile
-};
-
 struct SpriteWriterSettings {
     SpriteForm form = SpriteForm::Raw;
     PixelFormat format = PixelFormat::Rgb565;
-    bool replace = false;  // --force: replace files; otherwise only create
+    bool replace = false;  // --force: replace files; otherwise only create them
 };
 
 class SpriteWriterPool {
 public:
-    explicit SpriteWriterPool(SpriteWriterSettings settings);
+    SpriteWriterPool(SpriteWriterSettings settings, StagedFiles& staged);
     ~SpriteWriterPool();
     SpriteWriterPool(const SpriteWriterPool&) = delete;
     SpriteWriterPool& operator=(const SpriteWriterPool&) = delete;
@@ -49,18 +43,20 @@ public:
     void add(SpriteJob job);
     // Waits until every file queued is written or given up; the failure of
     // the lowest index, if any.
-    std::optional<SpriteWriteFailure> finish();
+    std::optional<StagedFailure> finish();
 
 private:
     void work();
     void write(const SpriteJob& job);
 
     SpriteWriterSettings settings_;
+    StagedFiles& staged_;
     unsigned writers_;
     std::mutex mutex_;
     std::condition_variable wake_, room_;
     std::deque<SpriteJob> queue_;
     bool closing_ = false;
-    std::optional<SpriteWriteFailure> failure_;
+    std::optional<StagedFailure> failure_;
+    std::size_t failedIndex_ = 0;
     std::vector<std::thread> threads_;
 };

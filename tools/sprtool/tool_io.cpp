@@ -38,9 +38,6 @@ int fileError(std::ostream& err, const std::string& file, const std::string& rea
     return kExitFileError;
 }
 
-PixelFormat formatOf(const ParsedArgs& args) { return args.has("--555") ? PixelFormat::Rgb555 : PixelFormat::Rgb565; }
-SpriteForm formOf(const ParsedArgs& args) { return args.has("--run") ? SpriteForm::Run : SpriteForm::Raw; }
-
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err, std::size_t maxBytes) {
     std::string error;
     switch (readWholeFile(path, maxBytes, bytes, error)) {
@@ -91,14 +88,14 @@ bool refuseSameFile(const std::string& output, const std::string& input, std::os
     return true;
 }
 
-bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err,
+bool readSpriteFile(const std::string& path, const SpriteOptions& options, SpriteImage& sprite, std::ostream& err,
                     SpriteForm* formRead) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err)) return false;
-    const PixelFormat format = formatOf(args);
+    const PixelFormat format = options.format;
     std::string error;
-    if (args.has("--raw") || args.has("--run")) {
-        const SpriteForm form = args.has("--run") ? SpriteForm::Run : SpriteForm::Raw;
+    if (options.form) {
+        const SpriteForm form = *options.form;
         if (formRead != nullptr) *formRead = form;
         if (decodeSprite(form, bytes.data(), bytes.size(), format, sprite, error)) return true;
         fileError(err, path, std::string("not a ") + spriteFormName(form) + "-form sprite: " + error);
@@ -182,7 +179,8 @@ void readOnto(FileReader& file, std::vector<uint8_t>& bytes, std::size_t count) 
 
 }  // namespace
 
-bool readPictureRows(const std::string& path, const ParsedArgs& args, const PictureRows& reader, std::ostream& err) {
+bool readPictureRows(const std::string& path, const PictureOptions& options, const PictureRows& reader,
+                     std::ostream& err) {
     // The file's first piece says what it is. A PNG is then decoded as the
     // rest is read, so that a cut near the top of a big sheet reads little
     // of it and no sheet's file is held whole; any other file is read whole.
@@ -199,24 +197,8 @@ bool readPictureRows(const std::string& path, const ParsedArgs& args, const Pict
     const bool streamed = bytes.size() < file.size && image_files::streamsFrom(bytes, path);
     if (!streamed) readOnto(file, bytes, static_cast<std::size_t>(file.size) - bytes.size());
     const auto more = [&file](uint8_t* buffer, std::size_t room) { return readFilePiece(file, buffer, room); };
-    const PixelFormat format = formatOf(args);
-    TransparencyRule rule;
-    rule.blackTransparent = args.has("--black-transparent");
-    if (const std::string* key = args.value("--key")) {
-        rule.key = parseKeyColour(*key);
-        if (!rule.key) {
-            fileError(err, path, "--key takes a colour as RRGGBB in hexadecimal");
-            return false;
-        }
-    }
-    if (const std::string* alpha = args.value("--alpha")) {
-        const auto threshold = parseAlphaThreshold(*alpha);
-        if (!threshold) {
-            fileError(err, path, "--alpha takes a number from 1 to 255");
-            return false;
-        }
-        rule.alphaThreshold = *threshold;
-    }
+    const PixelFormat format = options.format;
+    TransparencyRule rule = transparencyRuleOf(options, false);
     std::string pcxError;
     if (!streamed && pcxCannotHold(bytes, pcxError)) {
         fileError(err, path, pcxError);
@@ -287,7 +269,7 @@ bool readPictureRows(const std::string& path, const ParsedArgs& args, const Pict
     return false;
 }
 
-bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err) {
+bool readPicture(const std::string& path, const PictureOptions& options, Picture& picture, std::ostream& err) {
     PictureRows reader;
     reader.begin = [&](int width, int height, const std::string& type) {
         picture.width = width, picture.height = height, picture.type = type;
@@ -299,7 +281,7 @@ bool readPicture(const std::string& path, const ParsedArgs& args, Picture& pictu
                     picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width));
         return true;
     };
-    return readPictureRows(path, args, reader, err);
+    return readPictureRows(path, options, reader, err);
 }
 
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height) {
@@ -329,16 +311,14 @@ void expandPixel(PixelFormat format, Pixel16 p, uint8_t& r, uint8_t& g, uint8_t&
     b = static_cast<uint8_t>((b5 << 3) | (b5 >> 2));
 }
 
-bool writePictureAsPng(const Picture& picture, PixelFormat format, const std::string& path, std::ostream& err) {
-    image_files::RgbaImage image{picture.width, picture.height, std::vector<uint8_t>(picture.pixels.size() * 4, 0)};
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        if (picture.pixels[i] == 0) continue;
+image_files::RgbaImage rgbaOfPixels(const Pixel16* pixels, int width, int height, PixelFormat format) {
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    image_files::RgbaImage image{width, height, std::vector<uint8_t>(count * 4, 0)};
+    for (std::size_t i = 0; i < count; ++i) {
+        if (pixels[i] == 0) continue;  // fully transparent
         uint8_t* p = &image.rgba[i * 4];
-        expandPixel(format, picture.pixels[i], p[0], p[1], p[2]);
+        expandPixel(format, pixels[i], p[0], p[1], p[2]);
         p[3] = 255;
     }
-    std::string error;
-    if (image_files::writePng(path, image, error)) return true;
-    fileError(err, path, error);
-    return false;
+    return image;
 }

@@ -11,6 +11,8 @@
 #include "formats/pixel_format.h"
 #include "formats/sprite_file.h"
 #include "sprtool/args.h"
+#include "sprtool/image_files.h"
+#include "sprtool/options.h"
 #include "sprtool/sprtool_commands.h"
 
 // Writes "sprtool: MESSAGE" and where the command's help is, on one line;
@@ -21,14 +23,11 @@ std::string helpHint(const char* help);
 // Writes "sprtool: FILE: REASON"; returns kExitFileError.
 int fileError(std::ostream& err, const std::string& file, const std::string& reason);
 
-PixelFormat formatOf(const ParsedArgs& args);  // --555 or Rgb565
-SpriteForm formOf(const ParsedArgs& args);     // --run or raw
-
-// Reads a sprite file in the form --raw or --run names; without either, in
-// the one form that reads the whole file exactly (as `info` decides). False
+// Reads a sprite file in the form the options name; without one, in the
+// one form that reads the whole file exactly (as `info` decides). False
 // after reporting why on err, naming the file.
 // `form`, when given, gets the form the file was read in.
-bool readSpriteFile(const std::string& path, const ParsedArgs& args, SpriteImage& sprite, std::ostream& err,
+bool readSpriteFile(const std::string& path, const SpriteOptions& options, SpriteImage& sprite, std::ostream& err,
                     SpriteForm* form = nullptr);
 
 // Orders names as a person would: runs of digits by their number, so
@@ -60,11 +59,11 @@ constexpr std::size_t kMaxToolPicturePixels = 1024u * 1024u;
 constexpr std::size_t kMaxToolPicturePixels = 8192u * 8192u;
 #endif
 
-// Reads a picture for cutting, in the layout --555 chooses: a 24-bit or
+// Reads a picture for cutting, in the options' pixel layout: a 24-bit or
 // palette PCX as the editor reads it, or any picture topcx reads, with its
 // rule of transparency (--key, --black-transparent). False after reporting
 // why on err.
-bool readPicture(const std::string& path, const ParsedArgs& args, Picture& picture, std::ostream& err);
+bool readPicture(const std::string& path, const PictureOptions& options, Picture& picture, std::ostream& err);
 
 // The same a row at a time, so that a big picture need never be held whole:
 // begin(width, height, type) once (false: the reader refuses the picture,
@@ -78,7 +77,8 @@ struct PictureRows {
     int left = 0;
     int columns = -1;
 };
-bool readPictureRows(const std::string& path, const ParsedArgs& args, const PictureRows& reader, std::ostream& err);
+bool readPictureRows(const std::string& path, const PictureOptions& options, const PictureRows& reader,
+                     std::ostream& err);
 
 // Reads a whole file of at most maxBytes (a sprite's limit by default);
 // false after reporting why.
@@ -98,8 +98,9 @@ bool refuseSameFile(const std::string& output, const std::string& input, std::os
 // The box (x, y, width, height) of a picture, row-major.
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height);
 
-// Writes the picture as a PNG, transparent where its pixels are 0.
-bool writePictureAsPng(const Picture& picture, PixelFormat format, const std::string& path, std::ostream& err);
+// 16-bit pixels as 8-bit RGBA: 0 fully transparent, the rest opaque and
+// widened by bit replication.
+image_files::RgbaImage rgbaOfPixels(const Pixel16* pixels, int width, int height, PixelFormat format);
 
 // "DIR/NAME", or NAME when DIR is empty.
 std::string inFolder(const std::string& folder, const std::string& name);

@@ -1,0 +1,120 @@
+#include "sprtool/output_plan.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <unordered_map>
+
+#include "formats/file_io.h"
+#include "formats/file_io_parts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string folderKey(const std::string& folder, std::map<std::string, std::string>& known) {
+    const auto found = known.find(folder);
+    if (found != known.end()) return found->second;
+    std::error_code failed;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), failed),
+                                             failed);
+    std::string key = failed ? folder : resolved.lexically_normal().generic_string();
+#ifdef _WIN32
+    key = file_io_parts::lowerAscii(key);
+#endif
+    if (key.empty() || key.back() != '/') key += '/';
+    return known[folder] = key;
+}
+
+std::string nameKey(std::string name) {
+#ifdef _WIN32
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+#endif
+    return file_io_parts::lowerAscii(name);
+}
+
+std::string keyOf(const std::string& path, std::map<std::string, std::string>& folders) {
+    const file_io_parts::SplitPath split = file_io_parts::splitPath(path);
+    return folderKey(split.folder, folders) + nameKey(split.base);
+}
+
+}  // namespace
+
+std::string outputKey(const std::string& path) {
+    std::map<std::string, std::string> folders;
+    return keyOf(path, folders);
+}
+
+bool refuseClashes(const RunFiles& files, std::ostream& err) {
+    std::map<std::string, std::string> folders;
+    std::unordered_map<std::string, std::size_t> inputByKey;
+    std::vector<std::pair<FileIdentity, std::size_t>> inputIds;
+    for (std::size_t i = 0; i < files.inputs.size(); ++i) {
+        if (files.inputs[i] == "-") continue;
+        inputByKey.emplace(keyOf(files.inputs[i], folders), i);
+        FileIdentity id;
+        if (identityOf(resolveNameIgnoringCase(files.inputs[i]), id)) inputIds.push_back({id, i});
+    }
+    std::unordered_map<std::string, std::size_t> outputByKey;
+    std::vector<std::pair<FileIdentity, std::size_t>> outputIds;
+    const auto clash = [&err](const std::string& output, const std::string& other) {
+        err << "sprtool: " << output << ": is the same file as " << other << "; nothing was written\n";
+        return true;
+    };
+    for (std::size_t o = 0; o < files.outputs.size(); ++o) {
+        const std::string& output = files.outputs[o];
+        if (output == "-") continue;
+        const std::string key = keyOf(output, folders);
+        if (const auto in = inputByKey.find(key); in != inputByKey.end()) return clash(output, files.inputs[in->second]);
+        if (const auto out = outputByKey.find(key); out != outputByKey.end())
+            return clash(output, files.outputs[out->second]);
+        outputByKey.emplace(key, o);
+        FileIdentity id;
+        if (!identityOf(resolveNameIgnoringCase(output), id)) continue;
+        for (const auto& [inputId, i] : inputIds)
+            if (inputId == id) return clash(output, files.inputs[i]);
+        for (const auto& [outputId, other] : outputIds)
+            if (outputId == id) return clash(output, files.outputs[other]);
+        outputIds.push_back({id, o});
+    }
+    return false;
+}
+
+MadeFolders::~MadeFolders() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        std::error_code ignored;
+        fs::remove(*it, ignored);  // only an empty folder goes
+    }
+}
+
+bool MadeFolders::make(const std::string& folder, std::ostream& err) {
+    if (folder.empty()) return true;
+    // Each missing parent from the top, so that a failure leaves only what
+    // the destructor removes again.
+    std::vector<fs::path> missing;
+    std::error_code failed;
+    for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        const fs::file_status status = fs::status(p, failed);
+        if (fs::exists(status)) {
+            if (!fs::is_directory(status)) {
+                if (missing.empty())
+                    err << "sprtool: " << folder << ": not a folder\n";
+                else
+                    err << "sprtool: " << folder << ": cannot make the folder: "
+                        << std::make_error_code(std::errc::not_a_directory).message() << "\n";
+                return false;
+            }
+            break;
+        }
+        missing.push_back(p);
+        if (p.parent_path() == p) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!fs::create_directory(*it, failed) && failed) {
+            err << "sprtool: " << folder << ": cannot make the folder: " << failed.message() << "\n";
+            return false;
+        }
+        made_.push_back(it->string());
+    }
+    return true;
+}
