@@ -3,8 +3,14 @@
 // for the box in picture pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "demo/demo_pictures.h"
 #include "editor/editor_state.h"
+#include "editor/frame.h"
+#include "editor/mouse.h"
+#include "editor/overview.h"
+#include "editor/picture.h"
 #include "editor/picture_view.h"
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
@@ -113,6 +119,105 @@ TEST_F(LargePicture, TheWheelScrollsTheViewAndTheBoxAlongAndCAndTheOverviewMoveT
     EXPECT_EQ(boxInPictureX(), 0);
     EXPECT_EQ(boxInPictureY(), 0);
     EXPECT_EQ(readBytes("0.SPR"), spriteOf(picture, 0, 0, 320, 240));
+}
+
+// A click on the overview puts the box centred on the picture point
+// clicked, kept inside the picture, and the view on it, whatever the view
+// was before: from the view the picture opened with, from its corners, and
+// from the view an earlier click left. A 2048 x 768 sheet opens as a large
+// one without the flag; its overview is 640 x 240 from frame row 120,
+// 3.2 picture pixels a shown pixel.
+TEST(LargePictureOverview, AClickCentresTheBoxOnThePlaceFromEveryView) {
+    ScratchFolder folder;
+    startEditorWithoutLoop();
+    writePicture("0.pcx", makeLocatedPicture(2048, 768));
+    testing::internal::CaptureStderr();
+    loadPicture("0.pcx");
+    testing::internal::GetCapturedStderr();
+    Editor& editor = currentEditor();
+    ASSERT_EQ(editor.imageWidth, 2048);
+    ASSERT_EQ(editor.boxWidth, 320);
+    ASSERT_EQ(editor.boxHeight, 240);
+    struct Click {
+        int x, y;                // frame pixel on the overview
+        int pictureX, pictureY;  // the picture point under it
+    };
+    const Click clicks[] = {
+        {160, 180, 512, 192}, {0, 120, 0, 0}, {639, 359, 2044, 748}, {320, 240, 1024, 384}, {600, 130, 1920, 32},
+    };
+    struct View {
+        const char* what;
+        int centreX, centreY;  // picture point brought to the screen's centre first; -1: as opened
+    };
+    const View views[] = {
+        {"as opened", -1, -1}, {"top left", 0, 0}, {"bottom right", 2047, 767}, {"middle", 1024, 384}};
+    for (const View& view : views)
+        for (const Click& click : clicks) {
+            SCOPED_TRACE(testing::Message() << view.what << ", click " << click.x << ", " << click.y);
+            loadPicture("0.pcx");
+            if (view.centreX >= 0) viewPicturePoint(view.centreX, view.centreY);
+            // An earlier click somewhere else, and then this one.
+            editor.view.overview = true;
+            for (const Click& c : {clicks[(&click - clicks + 2) % 5], click}) {
+                mouseMessage(WM_LBUTTONDOWN, intptr_t(c.x | c.y << 16), 0);
+                mouseMessage(WM_LBUTTONUP, intptr_t(c.x | c.y << 16), 0);
+            }
+            const int expectedX = std::clamp(click.pictureX - 160, 0, 2048 - 320);
+            const int expectedY = std::clamp(click.pictureY - 120, 0, 768 - 240);
+            EXPECT_EQ(editor.boxX - editor.imageLeft, expectedX);
+            EXPECT_EQ(editor.boxY - editor.imageTop, expectedY);
+            EXPECT_EQ(editor.boxWidth, 320);
+            EXPECT_EQ(editor.boxHeight, 240);
+            // The place at the screen's centre, as far as the picture's edges let it.
+            EXPECT_EQ(editor.imageLeft, std::clamp(320 - click.pictureX, 640 - 2048, 0));
+            EXPECT_EQ(editor.imageTop, std::clamp(240 - click.pictureY, 480 - 768, 0));
+            editor.view.overview = false;
+        }
+}
+
+// The panel shows the box in picture pixels for every picture shown as a
+// large one: with --large whatever its size, without for a picture of more
+// pixels than the screen's buffer holds, which opens without the flag and
+// says so on one line. A picture that fits keeps the plain editor's
+// screen pixels and says nothing.
+TEST(LargePicturePanel, ShowsPictureCoordinatesForEveryLargePicture) {
+    struct Case {
+        bool large;
+        int width, height;
+        const char* x;
+        const char* y;  // the panel's first two values
+        int boxWidth, boxHeight;
+        bool saysLarger;  // the line that the picture is larger than the screen
+    };
+    const Case cases[] = {
+        {false, 256, 64, "256", "224", 128, 32, false},    {true, 256, 64, "64", "16", 128, 32, false},
+        {false, 700, 400, "145", "140", 350, 200, false},  {true, 700, 400, "190", "100", 320, 200, false},
+        {false, 1500, 1100, "590", "430", 320, 240, true}, {true, 1500, 1100, "590", "430", 320, 240, true},
+        {false, 641, 480, "160", "120", 320, 240, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.large ? "--large " : "") << c.width << " x " << c.height);
+        ScratchFolder folder;
+        startEditorWithoutLoop();
+        editorSettings.largePictures = c.large;
+        writePicture("0.pcx", makeLocatedPicture(c.width, c.height));
+        testing::internal::CaptureStderr();
+        loadPicture("0.pcx");
+        const std::string err = testing::internal::GetCapturedStderr();
+        currentEditor().panelVisible = 1;
+        runFrame();
+        editorSettings.largePictures = false;
+        EXPECT_EQ(currentEditor().imageWidth, c.width);
+        const auto& texts = headless::lastFrameTexts();
+        ASSERT_EQ(texts.size(), 12u);
+        EXPECT_EQ(texts[6], c.x);
+        EXPECT_EQ(texts[7], c.y);
+        EXPECT_EQ(texts[8], std::to_string(c.boxWidth));
+        EXPECT_EQ(texts[9], std::to_string(c.boxHeight));
+        const std::string line = "0.pcx is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                 ", larger than the 640 x 480 screen";
+        EXPECT_EQ(err.find(line) != std::string::npos, c.saysLarger) << err;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "editor/editor_state.h"
+#include "editor/keys.h"
+#include "editor/picture_view.h"
+#include "editor/report.h"
 #include "formats/pcx.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -105,6 +108,105 @@ TEST_F(Picture, BytesAfterTheLastRowChangeNothing) {
     writeBytes("0.pcx", file);
     loadPicture("0.pcx");
     EXPECT_EQ(std::vector<Pixel16>(imageBuffer(), imageBuffer() + 9), plain);
+}
+
+// What the two picture buffers hold: a screen's worth each at most while
+// no large picture is shown.
+std::size_t heldPixels() {
+    return currentEditor().imageBuffers[0].capacity() + currentEditor().imageBuffers[1].capacity();
+}
+
+// A picture that is refused, by its header or after it was decoded in
+// part, keeps the picture shown and gives back what was taken for it, with
+// and without --large; so does a large picture once a smaller one is shown.
+TEST_F(Picture, ARefusedPictureGivesBackItsMemory) {
+    const auto sized = [](std::vector<uint8_t> file, int width, int height) {
+        file[8] = uint8_t((width - 1) & 0xFF), file[9] = uint8_t((width - 1) >> 8);
+        file[10] = uint8_t((height - 1) & 0xFF), file[11] = uint8_t((height - 1) >> 8);
+        return file;
+    };
+    const std::vector<uint8_t> large = encodePcx(2000, 1000, solidPicture(2000, 1000, 90, 80, 70).rgb.data());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a 128-byte header of 8192 x 8192",
+         sized(std::vector<uint8_t>(large.begin(), large.begin() + 128), 8192, 8192),
+         "too short for the 8192 x 8192 picture its header declares"},
+        {"2000 x 1000 cut short by 100 bytes", std::vector<uint8_t>(large.begin(), large.end() - 100),
+         "picture data ends in row 999 of 1000"},
+        {"10000 x 10000", sized(large, 10000, 10000), "more than the 67108864 that fit (8192 x 8192 at most"},
+    };
+    writePicture("0.pcx", solidPicture(20, 10, 10, 200, 10));
+    loadPicture("0.pcx");
+    const auto before = placement();
+    currentEditor().imageNumber = 1;
+    for (bool largeOn : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (largeOn ? " with --large" : ""));
+            editorSettings.largePictures = largeOn;
+            writeBytes("1.PCX", c.file);
+            testing::internal::CaptureStderr();
+            loadPicture(currentEditor().imageFileName);
+            const std::string err = testing::internal::GetCapturedStderr();
+            editorSettings.largePictures = false;
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+            EXPECT_EQ(placement(), before);
+            EXPECT_EQ(imageBuffer()[199], fromRgb888(PixelFormat::Rgb565, 10, 200, 10));
+            EXPECT_LE(heldPixels(), 2 * kImageCapacity);
+        }
+    writeBytes("1.PCX", large);
+    testing::internal::CaptureStderr();
+    loadPicture(currentEditor().imageFileName);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(currentEditor().imageWidth, 2000);
+    EXPECT_EQ(heldPixels(), 2000u * 1000u + kImageCapacity) << "the picture and the screen's worth before it";
+    loadPicture("0.pcx");
+    EXPECT_EQ(currentEditor().imageWidth, 20);
+    EXPECT_LE(heldPixels(), 2 * kImageCapacity);
+}
+
+// When the memory for a new picture cannot be had (here the picture
+// buffers' bound, lowered to 6 MB: 2000 x 1000 takes 4 MB beside the
+// 3.3 MB of 1500 x 1100), F3 keeps the picture shown and says so on one
+// line with the way out, and the editor goes on: a smaller picture gives
+// the memory back, after which the refused one opens.
+TEST(PictureMemory, APictureWithoutMemoryKeepsTheOneShownAndSaysWhy) {
+    ScratchFolder folder;
+    writePicture("0.pcx", makeLocatedPicture(1500, 1100));
+    writePicture("1.PCX", solidPicture(2000, 1000, 90, 80, 70));
+    writePicture("2.PCX", solidPicture(64, 64, 1, 2, 3));
+    editorSettings.pictureMemoryLimit = 6'000'000;
+    std::vector<int> widths;
+    std::vector<int8_t> numbers;
+    std::string refusal;
+    Pixel16 shownAfterRefusal = 0;
+    testing::internal::CaptureStderr();
+    runProgram(6, [&](int frame) {
+        using namespace platform;
+        widths.push_back(currentEditor().imageWidth);
+        numbers.push_back(currentEditor().imageNumber);
+        if (frame == 0) holdKey(VK_SHIFT);  // F3 and F4 once a press
+        if (frame == 1) refusal = lastReport(), shownAfterRefusal = shownPixel(0, 0);
+        if (frame <= 1) headless::keyDown(VK_F3), headless::keyUp(VK_F3);  // to 1, then 2
+        if (frame == 3) headless::keyDown(VK_F4), headless::keyUp(VK_F4);  // 1 again
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    editorSettings.pictureMemoryLimit = EditorSettings{}.pictureMemoryLimit;
+    EXPECT_EQ(widths, (std::vector<int>{1500, 1500, 64, 64, 2000, 2000}));
+    EXPECT_EQ(numbers, (std::vector<int8_t>{0, 1, 2, 2, 1, 1}));
+    EXPECT_EQ(
+        refusal.rfind("1.PCX: picture not read: not enough memory for its 2000 x 1000 pixels (4 MiB beside the 4 MiB "
+                      "of the picture shown); the picture shown stays; a smaller picture read first gives its "
+                      "memory back",
+                      0),
+        0u)
+        << refusal;
+    EXPECT_NE(err.find("sprcut: " + refusal + "\n"), std::string::npos) << "one line on stderr: " << err;
+    EXPECT_EQ(shownAfterRefusal, toPixels(makeLocatedPicture(1500, 1100), PixelFormat::Rgb565)[430 * 1500 + 590])
+        << "the box's copy in the corner is still the first picture's";
 }
 
 }  // namespace

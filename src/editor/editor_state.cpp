@@ -1,6 +1,9 @@
 #include "editor/editor_state.h"
 
 #include <memory>
+#include <new>
+
+#include "editor/picture_view.h"
 
 namespace {
 
@@ -21,21 +24,36 @@ Pixel16* spareImageBuffer() {
     Editor& editor = currentEditor();
     return editor.imageBuffers[1 - editor.currentImage].data();
 }
-void growSpareImageBuffer(std::size_t pixels) {
+bool growSpareImageBuffer(std::size_t pixels) {
     Editor& editor = currentEditor();
     std::vector<Pixel16>& spare = editor.imageBuffers[1 - editor.currentImage];
-    if (spare.size() < pixels) spare.resize(pixels);
+    if (spare.size() >= pixels) return true;
+    const std::size_t shown = editor.imageBuffers[editor.currentImage].size();
+    const std::size_t limit = editorSettings.pictureMemoryLimit / sizeof(Pixel16);
+    // What the spare held is not shown: it goes before more is asked for.
+    std::vector<Pixel16>().swap(spare);
+    if (shown > limit || pixels > limit - shown) return false;
+    try {
+        spare.resize(pixels);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
+
+void releaseLargeSpareImageBuffer() {
+    Editor& editor = currentEditor();
+    std::vector<Pixel16>& spare = editor.imageBuffers[1 - editor.currentImage];
+    // Swapped with an empty one, as shrinking would ask for a new block.
+    if (spare.size() > kImageCapacity) std::vector<Pixel16>().swap(spare);
+}
+
 void swapImageBuffers() {
     Editor& editor = currentEditor();
     editor.currentImage = 1 - editor.currentImage;
     ++editor.pictureChanges;
     // The picture before a large one need not be kept at its size.
-    std::vector<Pixel16>& old = editor.imageBuffers[1 - editor.currentImage];
-    if (old.size() > kImageCapacity) {
-        old.assign(kImageCapacity, 0);
-        old.shrink_to_fit();
-    }
+    releaseLargeSpareImageBuffer();
 }
 
 Pixel16 defaultBoxColour(PixelFormat format) {

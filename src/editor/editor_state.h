@@ -22,7 +22,9 @@ struct Editor : EditorState {
 
     // The picture is decoded into the spare buffer, and the two are swapped
     // once it decoded whole; use imageBuffer() and spareImageBuffer(). Each
-    // holds a screen's worth, and grows for a larger picture.
+    // holds a screen's worth, and the spare grows for a larger picture; a
+    // buffer larger than that is given back once its picture is not shown
+    // (the spare may then be empty until the next picture is read).
     std::vector<Pixel16> imageBuffers[2] = {std::vector<Pixel16>(kImageCapacity), std::vector<Pixel16>(kImageCapacity)};
     int currentImage = 0;
 
@@ -53,8 +55,16 @@ Editor& currentEditor();
 // The current picture: imageWidth pixels per row.
 Pixel16* imageBuffer();
 Pixel16* spareImageBuffer();
-// Makes the spare buffer hold at least `pixels` pixels.
-void growSpareImageBuffer(std::size_t pixels);
+// Makes the spare buffer hold at least `pixels` pixels, giving back what
+// it held first. False, with the spare as it was or empty, when the memory
+// cannot be had or both buffers together would pass
+// editorSettings.pictureMemoryLimit; the current picture is never touched.
+bool growSpareImageBuffer(std::size_t pixels);
+// Gives back a spare buffer larger than a screen's worth (after a picture
+// was refused).
+void releaseLargeSpareImageBuffer();
+// The spare becomes the current picture; the one before is given back if
+// it was larger than a screen's worth.
 void swapImageBuffers();
 
 // Every field back to its value at program start, in place.

@@ -103,10 +103,9 @@ void drawPanelText() {
     for (int row = 0; row < 6; ++row)
         drawText(kPanelLabelX, kPanelFirstRowY + kPanelRowStep * row, kPanelLabels[row], red, green, blue);
     char numbers[4][8];
-    // With large pictures on, a picture larger than the screen has its box
-    // in picture pixels, the numbers `sprtool cut` takes.
-    const bool inPicture =
-        editorSettings.largePictures && (editor.imageWidth > kFrameWidth || editor.imageHeight > kFrameHeight);
+    // A picture shown as a large one has its box in picture pixels, the
+    // numbers `sprtool cut` takes, whatever its size.
+    const bool inPicture = largeView();
     std::snprintf(numbers[0], sizeof numbers[0], "%d", inPicture ? editor.boxX - editor.imageLeft : editor.boxX);
     std::snprintf(numbers[1], sizeof numbers[1], "%d", inPicture ? editor.boxY - editor.imageTop : editor.boxY);
     std::snprintf(numbers[2], sizeof numbers[2], "%d", editor.boxWidth);

@@ -65,8 +65,10 @@ void overviewClick(int x, int y) {
     if (g.width <= 0 || x < g.left || y < g.top || x >= g.left + g.width || y >= g.top + g.height) return;
     const int px = int(long(x - g.left) * editor.imageWidth / g.width);
     const int py = int(long(y - g.top) * editor.imageHeight / g.height);
-    // The box centred on the place, the view on the box.
+    // The view on the place first: the box is placed in the view it will
+    // be seen in, centred on the place, then kept inside the picture.
+    viewPicturePoint(px, py);
     editor.boxX = int16_t(editor.imageLeft + px - editor.boxWidth / 2);
     editor.boxY = int16_t(editor.imageTop + py - editor.boxHeight / 2);
-    viewPicturePoint(px, py);
+    followBox();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 
 namespace {
 
+constexpr std::size_t kPaletteTail = 769;  // the mark and 768 bytes of colours
+
+std::string mebibytes(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
+
 ReadResult decodeWhole(const std::vector<uint8_t>& bytes, std::size_t capacity, PcxSize& size, std::string& error) {
     Editor& editor = currentEditor();
     return decodePcx(bytes.data(), bytes.size(), editor.pixelFormat, spareImageBuffer(), capacity, size, error)
@@ -20,70 +25,95 @@ ReadResult decodeWhole(const std::vector<uint8_t>& bytes, std::size_t capacity, 
                : ReadResult::Failed;
 }
 
+// Why the spare buffer could not be made to hold `pixels` for `what`,
+// and the ways out.
+std::string memoryRefusal(const std::string& what, std::size_t pixels) {
+    Editor& editor = currentEditor();
+    const std::size_t shown = editor.imageBuffers[editor.currentImage].size() * sizeof(Pixel16);
+    std::string text = "not enough memory for " + what + " (" + mebibytes(pixels * sizeof(Pixel16)) + " beside the " +
+                       mebibytes(shown) + " of the picture shown); the picture shown stays";
+    if (shown > kImageCapacity * sizeof(Pixel16)) text += "; a smaller picture read first gives its memory back";
+    return text + "; close other programs, or cut the sheet into smaller pictures";
+}
+
 // A picture of a screen's worth, read whole and decoded into the spare
-// buffer.
+// buffer, as the plain editor reads every picture.
 ReadResult readScreenPicture(const std::string& name, PcxSize& size, std::string& error) {
     std::vector<uint8_t> bytes;
     const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
-    return read == ReadResult::Ok ? decodeWhole(bytes, kImageCapacity, size, error) : read;
+    if (read != ReadResult::Ok) return read;
+    if (!growSpareImageBuffer(kImageCapacity)) {
+        error = memoryRefusal("its pixels", kImageCapacity);
+        return ReadResult::Failed;
+    }
+    return decodeWhole(bytes, kImageCapacity, size, error);
 }
 
-// A large picture is decoded straight into the spare buffer, made as large
-// as its header says first, and read in pieces, so that the file is never
-// held whole beside two pictures. A palette picture, whose colours come at
-// the end of the file, is read whole.
-ReadResult readLargePicture(const std::string& name, PcxSize& size, std::string& error) {
-    Editor& editor = currentEditor();
-    FileReader file;
-    const ReadResult opened = openFileReader(name, kMaxLargePictureFileBytes, file, error);
-    if (opened != ReadResult::Ok) return opened;
-    // The header comes first; the pieces go on after it.
-    uint8_t header[kPcxHeaderSize] = {};
-    uint8_t mark = 0;
-    const bool hasHeader = readFilePiece(file, header, kPcxHeaderSize) == kPcxHeaderSize;
-    const bool palette = hasHeader && file.size >= kPcxHeaderSize + 769 &&
-                         readFileAt(file, file.size - 769, &mark, 1) && pcxHasPalette(header, mark);
-    if (hasHeader) {
-        const long width = static_cast<int16_t>(header[8] | (header[9] << 8)) + 1L;
-        const long height = static_cast<int16_t>(header[10] | (header[11] << 8)) + 1L;
-        if (width > 0 && height > 0 && static_cast<std::size_t>(width * height) <= pictureCapacity())
-            growSpareImageBuffer(static_cast<std::size_t>(width * height));
+// A picture shown as a large one is checked against its file and the
+// limits by its header, then decoded straight into the spare buffer, made
+// as large as the header says first, and read in pieces, so that the file
+// is never held whole beside two pictures. A palette picture, whose
+// colours come at the end of the file, is read whole.
+ReadResult readLargePicture(FileReader& file, const uint8_t* header, bool palette, PcxSize& size, std::string& error) {
+    PcxSize declared;
+    if (!checkPcxHeader(header, file.size, palette, kLargestPicturePixels, declared, error)) {
+        if (error.find("more than the") != std::string::npos)
+            error += " (8192 x 8192 at most: cut the sheet into pictures of that size)";
+        return ReadResult::Failed;
     }
-    const std::size_t capacity = std::min(pictureCapacity(), editor.imageBuffers[1 - editor.currentImage].size());
-    if (!hasHeader || palette) {
+    const std::size_t pixels = static_cast<std::size_t>(declared.width) * static_cast<std::size_t>(declared.height);
+    if (!growSpareImageBuffer(std::max(pixels, kImageCapacity))) {
+        error = memoryRefusal(
+            "its " + std::to_string(declared.width) + " x " + std::to_string(declared.height) + " pixels", pixels);
+        return ReadResult::Failed;
+    }
+    if (palette) {
         std::vector<uint8_t> bytes(static_cast<std::size_t>(file.size));
         if (!readFileAt(file, 0, bytes.data(), bytes.size())) {
             error = "cannot read";
             return ReadResult::Failed;
         }
-        return decodeWhole(bytes, capacity, size, error);
+        return decodeWhole(bytes, pixels, size, error);
     }
+    Editor& editor = currentEditor();
     const PcxBytes more = [&](uint8_t* buffer, std::size_t room) { return readFilePiece(file, buffer, room); };
-    return decodePcxInPieces(header, more, editor.pixelFormat, spareImageBuffer(), capacity, size, error)
+    return decodePcxInPieces(header, more, editor.pixelFormat, spareImageBuffer(), pixels, size, error)
                ? ReadResult::Ok
                : ReadResult::Failed;
 }
 
-}  // namespace
-
-void loadPicture(const char* path) {
-    Editor& editor = currentEditor();
-    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
-    // The path may be imageFileName itself, which now names the new number.
-    const std::string name = resolveNameIgnoringCase(path);
-
-    std::string error;
-    PcxSize size;
-    const ReadResult read =
-        editorSettings.largePictures ? readLargePicture(name, size, error) : readScreenPicture(name, size, error);
-    if (read == ReadResult::Missing) return;
-    if (read == ReadResult::Failed) {
-        if (!editorSettings.largePictures && size.width == 0 && error.find("more than the") != std::string::npos)
-            error += " (sprcut --large reads pictures up to 8192 x 8192)";
-        reportProblem(name + ": picture not read: " + error);
-        return;
+// The file is opened once and its header read as its first piece; the
+// header decides the way: a picture the screen's buffer holds is read as
+// the plain editor reads it, unless large pictures are on.
+ReadResult readPicture(const std::string& name, PcxSize& size, std::string& error) {
+    FileReader file;
+    const ReadResult opened = openFileReader(name, kMaxLargePictureFileBytes, file, error);
+    if (opened == ReadResult::Missing) return opened;
+    // What cannot be opened is refused as the plain editor refuses it.
+    if (opened == ReadResult::Failed)
+        return editorSettings.largePictures ? opened : readScreenPicture(name, size, error);
+    uint8_t header[kPcxHeaderSize] = {};
+    uint8_t mark = 0;
+    const bool hasHeader = readFilePiece(file, header, kPcxHeaderSize) == kPcxHeaderSize;
+    const long width = static_cast<int16_t>(header[8] | (header[9] << 8)) + 1L;
+    const long height = static_cast<int16_t>(header[10] | (header[11] << 8)) + 1L;
+    const bool beyondScreenBuffer =
+        hasHeader && width > 0 && height > 0 && static_cast<std::size_t>(width * height) > kImageCapacity;
+    if (!hasHeader || (!editorSettings.largePictures && !beyondScreenBuffer)) {
+        const ReadResult read = readScreenPicture(name, size, error);
+        // Only the file's length stands in the way: --large reads longer files.
+        if (read == ReadResult::Failed && !editorSettings.largePictures && file.size > kMaxFileBytes)
+            error += " (sprcut --large reads picture files of up to " + mebibytes(kMaxLargePictureFileBytes) + ")";
+        return read;
     }
-    swapImageBuffers();
+    const bool palette = file.size >= kPcxHeaderSize + kPaletteTail &&
+                         readFileAt(file, file.size - kPaletteTail, &mark, 1) && pcxHasPalette(header, mark);
+    return readLargePicture(file, header, palette, size, error);
+}
+
+// Places a picture that decoded whole: centred, with the initial box.
+void placeNewPicture(const PcxSize& size) {
+    Editor& editor = currentEditor();
     editor.imageWidth = size.width;
     editor.imageHeight = size.height;
     editor.imageLeft = static_cast<int16_t>((kFrameWidth - size.width) / 2);
@@ -92,13 +122,42 @@ void loadPicture(const char* path) {
     editor.boxHeight = static_cast<int16_t>(size.height / 2);
     editor.boxX = static_cast<int16_t>(editor.imageLeft + editor.boxWidth / 2);
     editor.boxY = static_cast<int16_t>(editor.imageTop + editor.boxHeight / 2);
-    // A picture larger than the screen starts with the box, a screen's
+    // A large one larger than the screen starts with the box, a screen's
     // worth at most, in its middle and the view on it.
-    if (editorSettings.largePictures && (size.width > kFrameWidth || size.height > kFrameHeight)) {
+    if (largeView() && (size.width > kFrameWidth || size.height > kFrameHeight)) {
         editor.boxWidth = static_cast<int16_t>(std::min(size.width / 2, kFrameWidth / 2));
         editor.boxHeight = static_cast<int16_t>(std::min(size.height / 2, kFrameHeight / 2));
         editor.boxX = static_cast<int16_t>(editor.imageLeft + (size.width - editor.boxWidth) / 2);
         editor.boxY = static_cast<int16_t>(editor.imageTop + (size.height - editor.boxHeight) / 2);
         followBox();
     }
+}
+
+}  // namespace
+
+void loadPicture(const char* path) {
+    Editor& editor = currentEditor();
+    std::snprintf(editor.imageFileName, sizeof editor.imageFileName, "%d.PCX", editor.imageNumber);
+    std::string name, error;
+    PcxSize size;
+    ReadResult read = ReadResult::Failed;
+    try {
+        // The path may be imageFileName itself, which now names the new number.
+        name = resolveNameIgnoringCase(path);
+        read = readPicture(name, size, error);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to read it; the picture shown stays";
+    }
+    if (read != ReadResult::Ok) releaseLargeSpareImageBuffer();
+    if (read == ReadResult::Missing) return;
+    if (read == ReadResult::Failed) {
+        reportProblem((name.empty() ? std::string(path) : name) + ": picture not read: " + error);
+        return;
+    }
+    swapImageBuffers();
+    placeNewPicture(size);
+    if (static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height) > kImageCapacity)
+        reportProblem(name + " is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      ", larger than the 640 x 480 screen: the view follows the box, the panel shows it in picture "
+                      "pixels, O shows the whole picture");
 }

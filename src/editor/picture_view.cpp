@@ -10,12 +10,11 @@ EditorSettings editorSettings;
 
 namespace {
 
-constexpr std::size_t kLargestPicturePixels = std::size_t{8192} * 8192;
 constexpr int kScrollStep = 64;
 
 bool viewFollows() {
     Editor& editor = currentEditor();
-    return editorSettings.largePictures || editor.view.viewMoved;
+    return largeView() || editor.view.viewMoved;
 }
 
 // The view's bounds on one axis: a picture wider than the screen may lie
@@ -40,7 +39,12 @@ void placePicture(int left, int top) {
 
 }  // namespace
 
-std::size_t pictureCapacity() { return editorSettings.largePictures ? kLargestPicturePixels : kImageCapacity; }
+bool largeView() {
+    Editor& editor = currentEditor();
+    const auto pixels = static_cast<std::size_t>(std::max<int>(editor.imageWidth, 0)) *
+                        static_cast<std::size_t>(std::max<int>(editor.imageHeight, 0));
+    return editorSettings.largePictures || pixels > kImageCapacity;
+}
 
 void followBox() {
     Editor& editor = currentEditor();

@@ -2,20 +2,34 @@
 // Where a picture larger than the screen lies under it. The picture's
 // place (imageLeft, imageTop) is the view: it moves so that the box stays
 // in sight, by the least amount, once the view follows the box (always
-// with large pictures on, or after the user scrolled, centred or used the
-// overview); the box keeps its place in the picture. A picture that fits
+// for a picture shown as a large one, or after the user scrolled, centred
+// or used the overview); the box keeps its place in the picture. A picture that fits
 // the screen stays centred. The box is never larger than the screen.
+#include <cstddef>
 #include <cstdint>
 
 // Settings from the command line that the editor starts with.
 struct EditorSettings {
-    bool largePictures = false;  // sprcut --large: pictures up to 8192 x 8192
+    // sprcut --large: every picture is shown as a large one (below), also
+    // one that the screen's buffer holds.
+    bool largePictures = false;
+    // The most the two picture buffers may hold together, in bytes; a
+    // picture that would need more is refused as one for which the memory
+    // cannot be had. No bound but the system's unless lowered (tests do).
+    std::size_t pictureMemoryLimit = static_cast<std::size_t>(-1);
 };
 extern EditorSettings editorSettings;
 
-// The largest picture the editor reads: the screen's worth by default,
-// 8192 x 8192 with large pictures on.
-std::size_t pictureCapacity();
+// The largest picture the editor reads: 8192 x 8192.
+constexpr int kLargestPictureSide = 8192;
+constexpr std::size_t kLargestPicturePixels = std::size_t{kLargestPictureSide} * kLargestPictureSide;
+
+// Whether the current picture is shown as a large one: the view follows
+// the box, the box stays within the screen's size and the panel shows it
+// in picture pixels. Always with large pictures on; without, for a picture
+// of more pixels than the screen's buffer holds, which the plain editor
+// could not show at all.
+bool largeView();
 
 // After the keys moved or resized the box: keeps it within the screen's
 // size and moves the view so that all of it is in sight.

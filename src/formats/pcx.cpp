@@ -349,6 +349,24 @@ bool pcxHasPalette(const uint8_t* header, uint8_t markBeforeLast768) {
     return header[65] == 1 && header[3] == 8 && markBeforeLast768 == 12;
 }
 
+bool checkPcxHeader(const uint8_t* header, uint64_t fileBytes, bool palette, std::size_t capacity, PcxSize& size,
+                    std::string& error) {
+    PcxSize declared;
+    if (!readSize(header, kPcxHeaderSize, capacity, declared, error)) return false;
+    const uint64_t planes = palette ? 1 : 3;
+    const uint64_t values = planes * lineBytesOf(header, declared.width) * static_cast<uint64_t>(declared.height);
+    const uint64_t leastCodeBytes = values / 63 * 2;
+    const uint64_t besideCodes = kPcxHeaderSize + (palette ? 1 + kPaletteBytes : 0);
+    if (fileBytes < besideCodes + leastCodeBytes) {
+        error = "file is " + std::to_string(fileBytes) + " bytes, too short for the " + std::to_string(declared.width) +
+                " x " + std::to_string(declared.height) + " picture its header declares (at least " +
+                std::to_string(besideCodes + leastCodeBytes) + ")";
+        return false;
+    }
+    size = declared;
+    return true;
+}
+
 bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
                PcxSize& sizeOut, std::string& error) {
     WholePicture whole{pixels};

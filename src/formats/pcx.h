@@ -45,6 +45,13 @@ bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat 
 // Whether a file with this header and this byte before its last 768 is a
 // palette picture, as decodePcx decides.
 bool pcxHasPalette(const uint8_t* header, uint8_t markBeforeLast768);
+// The size a 128-byte header declares, checked as the decoders check it
+// (at most `capacity` pixels) and against a file of `fileBytes`: a code
+// gives at most 63 values for two bytes, so a file too short to hold the
+// codes of every plane line is refused here, before memory is taken for its
+// pixels. `palette` as pcxHasPalette found it.
+bool checkPcxHeader(const uint8_t* header, uint64_t fileBytes, bool palette, std::size_t capacity, PcxSize& size,
+                    std::string& error);
 
 // Encodes width x height pixels of interleaved 8-bit (r, g, b) as 24-bit RLE
 // PCX. Runs never cross a plane line and are at most 63 long; any value of
