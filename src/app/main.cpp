@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,5 +15,13 @@ int main(int argc, char** argv) {
     if (code >= 0) return code;
     editorSettings.largePictures = line.largePictures;
     constexpr int kShowNormal = 1;
-    return WinMain(kShowNormal);
+    // Reading pictures, sprites and resources fails softly when memory runs
+    // short, and the editor goes on; anything else that runs short ends the
+    // program with one line rather than an abort.
+    try {
+        return WinMain(kShowNormal);
+    } catch (const std::bad_alloc&) {
+        std::fputs("sprcut: out of memory\n", stderr);
+        return 1;
+    }
 }

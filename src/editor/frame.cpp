@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "display/display.h"
@@ -13,6 +14,7 @@
 #include "editor/mouse.h"
 #include "editor/overview.h"
 #include "editor/picture_view.h"
+#include "editor/report.h"
 #include "editor/view_state.h"
 #include "editor/zoom.h"
 #include "platform/platform.h"
@@ -216,7 +218,14 @@ void drawOverlaidFrame() {
 
 void runFrame() {
     Editor& editor = currentEditor();
-    applyKeys();
+    // Each command that reads a file says so itself when memory runs
+    // short; anything else ends this frame's commands here, before the
+    // drawing, and the editor goes on.
+    try {
+        applyKeys();
+    } catch (const std::bad_alloc&) {
+        reportProblem("not enough memory for the last command; what it did not finish is left as it was");
+    }
     clampBox();
     followBox();
     hideRestingPointer(platform::tickMs());

@@ -1,6 +1,9 @@
 #include "editor/snap.h"
 
+#include <new>
+
 #include "editor/editor_state.h"
+#include "editor/report.h"
 #include "formats/pixel_objects.h"
 
 namespace {
@@ -25,9 +28,15 @@ void setBoxToFound(BoundsSearch search) {
     if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return;
     const int left = editor.boxX - editor.imageLeft, top = editor.boxY - editor.imageTop;
     PixelObject bounds;
-    if (search(imageBuffer(), editor.imageWidth, editor.imageHeight, left, top, left + editor.boxWidth - 1,
-               top + editor.boxHeight - 1, bounds))
-        setBoxToPictureRect(bounds);
+    try {
+        // The search marks the pixels it has seen: a bit each, 8 MB on the
+        // largest picture.
+        if (search(imageBuffer(), editor.imageWidth, editor.imageHeight, left, top, left + editor.boxWidth - 1,
+                   top + editor.boxHeight - 1, bounds))
+            setBoxToPictureRect(bounds);
+    } catch (const std::bad_alloc&) {
+        reportProblem("the box is left as it was: not enough memory to look for the objects in the picture");
+    }
 }
 
 }  // namespace

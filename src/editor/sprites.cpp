@@ -1,5 +1,6 @@
 #include "editor/sprites.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,24 @@ SpriteForm currentForm() {
 
 enum class Outcome { Read, Missing, Refused };
 
+constexpr const char* kNoMemory = "not enough memory for it; close other programs";
+
 Outcome readSprite(const char* fileName, SpriteForm form, SpriteImage& sprite, std::string& error) {
     Editor& editor = currentEditor();
-    const std::string name = resolveNameIgnoringCase(fileName);
-    std::vector<uint8_t> bytes;
-    const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
-    if (read == ReadResult::Missing) return Outcome::Missing;
-    if (read == ReadResult::Failed) return Outcome::Refused;
-    return decodeSprite(form, bytes.data(), bytes.size(), editor.pixelFormat, sprite, error) ? Outcome::Read
-                                                                                             : Outcome::Refused;
+    // The file and its pixels are held at once: up to 16 MB and four
+    // screens' worth, which memory may not give.
+    try {
+        const std::string name = resolveNameIgnoringCase(fileName);
+        std::vector<uint8_t> bytes;
+        const ReadResult read = readWholeFile(name, kMaxFileBytes, bytes, error);
+        if (read == ReadResult::Missing) return Outcome::Missing;
+        if (read == ReadResult::Failed) return Outcome::Refused;
+        return decodeSprite(form, bytes.data(), bytes.size(), editor.pixelFormat, sprite, error) ? Outcome::Read
+                                                                                                 : Outcome::Refused;
+    } catch (const std::bad_alloc&) {
+        error = kNoMemory;
+        return Outcome::Refused;
+    }
 }
 
 // A resource that cannot be used is worth one line: the tool works on
@@ -50,11 +60,15 @@ void saveSprite() {
         reportProblem(std::string(editor.spriteFileName) + ": not saved: nothing is captured yet (no picture shown)");
         return;
     }
-    const std::vector<uint8_t> bytes = encodeSprite(currentForm(), editor.captureBuffer, editor.captureWidth,
-                                                    editor.captureHeight, editor.pixelFormat);
     std::string error;
-    if (!replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error))
-        reportProblem(std::string(editor.spriteFileName) + ": sprite not saved: " + error);
+    try {
+        const std::vector<uint8_t> bytes = encodeSprite(currentForm(), editor.captureBuffer, editor.captureWidth,
+                                                        editor.captureHeight, editor.pixelFormat);
+        if (replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error)) return;
+    } catch (const std::bad_alloc&) {
+        error = kNoMemory;
+    }
+    reportProblem(std::string(editor.spriteFileName) + ": sprite not saved: " + error);
 }
 
 void loadSprite() {
@@ -83,7 +97,11 @@ bool loadTileSprite() {
                       ", smaller than the 32 x 32 tile; the background stays black");
         return true;
     }
-    createTileSurface(sprite.pixels.data(), sprite.width, sprite.height);
+    try {
+        createTileSurface(sprite.pixels.data(), sprite.width, sprite.height);
+    } catch (const std::bad_alloc&) {
+        reportProblem(std::string("init_spr.spr cannot be used (") + kNoMemory + "); the background stays black");
+    }
     return true;
 }
 
