@@ -29,7 +29,8 @@ set(sprcut_core_sources
   src/app/app.cpp
   src/app/command_line.cpp)
 # The tests that run on both, driven through the headless backend.
-set(sprcut_formats_test_sources pixel_format_test.cpp pcx_test.cpp sprite_file_test.cpp file_io_test.cpp)
+set(sprcut_formats_test_sources pixel_format_test.cpp pcx_test.cpp sprite_file_test.cpp file_io_test.cpp
+  staged_files_test.cpp)
 set(sprcut_program_test_sources
   support/program_run.cpp
   display_test.cpp

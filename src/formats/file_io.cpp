@@ -276,12 +276,16 @@ void flushFolder(const std::string& folder) {
 }
 
 // Writes the bytes to a temporary of this save's own beside `target` and
-// lands it there, flushed to the disk before and after the rename.
+// lands it there; a replacement is flushed to the disk before and after
+// the rename.
 bool writeBeside(const std::string& target, const uint8_t* data, std::size_t size, Landing landing, bool& existed,
                  std::string& error, bool sweep) {
     if (sweep) removeStaleTemporariesOnce(splitPath(target).folder);
     std::string temporary;
-    if (!writeTemporaryBeside(target, data, size, TemporaryFlush::Flush, temporary, error)) return false;
+    // A single save is flushed on its own; the new files of a batch are
+    // flushed together once it is whole (flushFolders).
+    const TemporaryFlush flush = landing == Landing::Replace ? TemporaryFlush::Flush : TemporaryFlush::None;
+    if (!writeTemporaryBeside(target, data, size, flush, temporary, error)) return false;
     const bool landed = landing == Landing::Replace ? renameOver(temporary, target, error)
                                                     : landWithoutReplacing(temporary, target, existed, error);
     if (landed) flushFolder(splitPath(target).folder);
@@ -409,6 +413,9 @@ Landed linkWhenWhole(const std::string& target, const uint8_t* data, std::size_t
         close(fd);
         return Landed::No;
     }
+    // The disk starts on the bytes now, so that the one flush of the whole
+    // batch at its end finds little left to write.
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         const int failure = errno;

@@ -1,11 +1,30 @@
 #include "formats/staged_files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
 
 namespace {
+
+// Calls work(0) .. work(count - 1) on up to four threads; a few items are
+// done on this one.
+void forEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    constexpr std::size_t kItemsForAThread = 64;
+    const std::size_t threads =
+        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), count / kItemsForAThread + 1});
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
+    run();
+    for (std::thread& helper : helpers) helper.join();
+}
 
 bool holdsBytes(const std::string& target, const uint8_t* data, std::size_t size) {
     std::vector<uint8_t> bytes;
@@ -55,6 +74,17 @@ bool StagedFiles::stage(std::size_t order, const std::string& target, const uint
         }
     }
     std::string error;
+    if (entry.landing == StagedLanding::New) {
+        bool existed = false;
+        if (!createNewFile(target, data, size, existed, error, FolderSweep::AlreadyDone)) {
+            failure = {target, error, existed};
+            return false;
+        }
+        entry.landedAtOnce = true;
+        const std::lock_guard<std::mutex> lock(mutex_);
+        entries_.push_back(std::move(entry));
+        return true;
+    }
     if (!writeTemporaryBeside(target, data, size, TemporaryFlush::None, entry.temporary, error)) {
         failure = {target, error, false};
         return false;
@@ -67,43 +97,49 @@ bool StagedFiles::stage(std::size_t order, const std::string& target, const uint
 bool StagedFiles::commit(StagedFailure& failure) {
     const std::lock_guard<std::mutex> lock(mutex_);
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
-    struct Landed {
-        std::string target, kept;
-    };
-    std::vector<Landed> landed;
-    landed.reserve(entries_.size());
-    bool ok = true;
-    for (Entry& entry : entries_) {
-        if (entry.isWriteThrough) continue;
-        std::string error, kept;
+    // Landed on a few threads: each name is one operation on its folder,
+    // and thousands of them one after another would be most of a batch.
+    std::mutex failed;
+    bool anyFailed = false;
+    std::size_t failedOrder = 0;
+    forEachInParallel(entries_.size(), [&](std::size_t i) {
+        Entry& entry = entries_[i];
+        if (entry.isWriteThrough || entry.landedAtOnce) return;
+        {
+            const std::lock_guard<std::mutex> stop(failed);
+            if (anyFailed) return;
+        }
+        std::string error;
         bool existed = false;
         const bool done = entry.landing == StagedLanding::New
                               ? landWithoutReplacing(entry.temporary, entry.target, existed, error)
-                              : landKeepingOld(entry.temporary, entry.target, kept, error);
-        entry.temporary.clear();  // landed or removed by the landing
-        if (!done) {
+                              : landKeepingOld(entry.temporary, entry.target, entry.kept, error);
+        entry.temporary.clear();  // landed, or removed by the landing
+        entry.landed = done;
+        if (done) return;
+        const std::lock_guard<std::mutex> stop(failed);
+        if (!anyFailed || entry.order < failedOrder) {
             failure = {entry.target, error, existed};
-            ok = false;
-            break;
+            failedOrder = entry.order;
         }
-        landed.push_back({entry.target, kept});
-    }
-    if (!ok) {
-        // Taken back, newest first: each replaced file returns, each new one goes.
-        for (auto it = landed.rbegin(); it != landed.rend(); ++it) {
+        anyFailed = true;
+    });
+    if (anyFailed) {
+        // Taken back: each replaced file returns, each new one goes.
+        for (Entry& entry : entries_) {
             std::string ignored;
-            if (!it->kept.empty())
-                renameOver(it->kept, it->target, ignored);
-            else
-                removeFile(it->target);
-        }
-        for (Entry& entry : entries_)
+            if (entry.landed && !entry.kept.empty())
+                renameOver(entry.kept, entry.target, ignored);
+            else if (entry.landed || entry.landedAtOnce)
+                removeFile(entry.target);
             if (!entry.temporary.empty()) removeFile(entry.temporary);
+        }
         entries_.clear();
         return false;
     }
-    for (const Landed& l : landed)
-        if (!l.kept.empty()) removeFile(l.kept);
+    forEachInParallel(entries_.size(), [this](std::size_t i) {
+        if (!entries_[i].kept.empty()) removeFile(entries_[i].kept);
+    });
     std::vector<std::string> folders;
     for (const Entry& entry : entries_) {
         const std::string folder = file_io_parts::splitPath(entry.target).folder;
@@ -127,7 +163,9 @@ bool StagedFiles::commit(StagedFailure& failure) {
 
 void StagedFiles::discard() {
     const std::lock_guard<std::mutex> lock(mutex_);
-    for (const Entry& entry : entries_)
+    for (const Entry& entry : entries_) {
         if (!entry.temporary.empty()) removeFile(entry.temporary);
+        if (entry.landedAtOnce) removeFile(entry.target);
+    }
     entries_.clear();
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The files of one batch, written whole before any of them lands: each is
-// written to a temporary beside its target as it comes (from any thread),
-// and commit lands them all at the end. When a landing fails, those that
-// landed before it are taken back (new files removed, replaced ones put
+// The files of one batch, landed all or none. A file that replaces another
+// is written to a temporary beside its target as it comes (from any
+// thread) and lands at commit, keeping the old file until the batch is
+// whole; a new file lands under its name at once (made nameless and linked
+// when whole, so that making thousands of names overlaps the rest of the
+// work) and is removed again if the batch fails. When a landing fails,
+// those before it are taken back (new files removed, replaced ones put
 // back), so a batch that fails leaves its folders as they were, and one
-// that is never committed leaves nothing behind.
+// that is never committed leaves nothing behind. Only a process killed
+// midway leaves the new files it had made.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -45,9 +49,12 @@ private:
     struct Entry {
         std::size_t order = 0;
         std::string target, temporary;
+        std::string kept;     // the file it replaced, until the batch is whole
+        bool landed = false;  // under its name since commit began
         StagedLanding landing = StagedLanding::New;
         std::vector<uint8_t> writeThrough;  // for a device or FIFO at the target
         bool isWriteThrough = false;
+        bool landedAtOnce = false;  // a new file, already under its name
     };
     std::mutex mutex_;
     std::vector<Entry> entries_;

@@ -1,0 +1,116 @@
+// What a run writes: never over one of its inputs or another of its
+// outputs, never over a file made on the side unasked, and all of it or
+// nothing: a run that fails leaves the folders as they were.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "scratch_folder.h"
+#include "sprtool/image_files.h"
+#include "tool_run.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class BatchOutputs : public testing::Test {
+protected:
+    ScratchFolder scratch;
+    void SetUp() override {
+        writePicture("hero.pcx", objects(64, 48, {{2, 2, 10, 10, 200, 30, 30}, {30, 20, 12, 9, 20, 200, 40}}));
+    }
+    // Every name under the working folder, with its bytes.
+    static std::map<std::string, Bytes> everything() {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+            files[entry.path().generic_string()] =
+                entry.is_regular_file() ? readBytes(entry.path().string()) : Bytes{'/'};
+        return files;
+    }
+};
+
+TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
+    // Artwork beside the atlas that grid would write as hero.png.
+    image_files::RgbaImage art{4, 4, Bytes(64, 77)};
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("hero.png", art, error)) << error;
+    // A PNG that ends two thirds of the way through its pixels.
+    image_files::RgbaImage sheet{64, 48, Bytes(64 * 48 * 4, 0)};
+    for (std::size_t i = 0; i < sheet.rgba.size(); ++i) sheet.rgba[i] = uint8_t(i * 7 % 251);
+    ASSERT_TRUE(image_files::writePng("sheet.png", sheet, error)) << error;
+    Bytes cut = readBytes("sheet.png");
+    cut.resize(cut.size() * 2 / 3);
+    writeBytes("short.png", cut);
+    ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "old"}).code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "hero.json"}, "hero.png: exists with other bytes"},
+        {{"grid", "short.png", "8", "8", "--dir", "old", "--force"}, "short.png"},
+        {{"grid", "short.png", "8", "8", "--dir", "new/deeper", "--json", "atlas/a.json"}, "short.png"},
+        {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "out/3.SPR"}, "is the same file as"},
+        {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "HERO.PCX"}, "is the same file as hero.pcx"},
+        {{"auto", "hero.pcx", "--dir", "old", "--first", "60", "--json", "old/61.spr"}, "is the same file as"},
+        {{"cut", "hero.pcx", "0", "0", "8", "8", "./Hero.PCX"}, "is the same file as hero.pcx"},
+        {{"topcx", "hero.png", "HERO.png"}, "is the same file as hero.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto before = everything();
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(everything(), before) << "no file made, replaced or left behind, no folder made";
+    }
+    // With --force the side file is replaced, as asked.
+    const Bytes artBytes = readBytes("hero.png");
+    EXPECT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "hero.json", "--force"}).code, 0);
+    EXPECT_NE(readBytes("hero.png"), artBytes);
+}
+
+TEST_F(BatchOutputs, AFullDiskTakesBackEveryFileOfTheBatch) {
+    ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "out"}).code, 0);
+    const auto before = everything();
+    // Each sprite fits, the atlas does not: the files already landed and
+    // those replaced come back as they were.
+    const bool ok = whileFilesAreLimitedTo(200, [] {
+        return sprtool({"grid", "hero.pcx", "8", "8", "--dir", "out", "--force", "--run", "--json", "a.json"}).code ==
+               0;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(BatchOutputs, OptionValuesAreCheckedBeforeAnyFileIsRead) {
+    // The picture does not exist: each run must stop at its option first.
+    const std::vector<std::vector<std::string>> cases = {
+        {"cut", "none.pcx", "0", "0", "8", "8", "o.SPR", "--key", "zz"},
+        {"cut", "none.pcx", "0", "0", "8", "8", "o.SPR", "--key", "#ffffff"},
+        {"cut", "none.pcx", "0", "0", "8", "8", "o.SPR", "--alpha", "256"},
+        {"cut", "none.pcx", "0", "0", "8", "8", "o.SPR", "--alpha", "x"},
+        {"cut", "none.pcx", "0", "0", "100000", "100000", "o.SPR"},
+        {"topcx", "none.png", "o.pcx", "--alpha", "0"},
+        {"topng", "none.SPR", "o.png", "--raw", "--run"},
+        {"grid", "none.pcx", "8", "8", "--json", "a.json", "--json-layout", "tree"},
+        {"grid", "none.pcx", "8", "8", "--json", "a.json", "--name", "hero"},
+        {"grid", "none.pcx", "8", "8", "--json", "a.json", "--name", "hero_{m}"},
+        {"grid", "none.pcx", "8", "8", "--json", "a.json", "--tags", "columns"},
+        {"grid", "none.pcx", "8", "8", "--json", "a.json", "--tags", "rows", "--tag-name", "walk"},
+        {"grid", "none.pcx", "8", "8", "--name", "hero_{n}"},
+        {"grid", "none.pcx", "8", "8", "--first", "-1"},
+        {"auto", "none.pcx", "--min-size", "99999"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ToolRun r = sprtool(args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_EQ(r.err.find("none."), std::string::npos) << "the file was not looked at: " << r.err;
+        EXPECT_NE(r.err.find("--help tells more"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace

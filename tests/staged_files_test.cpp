@@ -1,0 +1,58 @@
+// A batch's files land all or none.
+#include "formats/staged_files.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/file_io.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(StagedFiles, ALandingThatFailsPutsBackEveryFileBeforeIt) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.SPR", "b.SPR", "c.SPR"}) writeBytes(name, {'o', 'l', 'd'});
+    const std::vector<std::string> before = folderEntries();
+    {
+        StagedFiles batch;
+        StagedFailure failure;
+        const Bytes fresh = {'n', 'e', 'w'};
+        ASSERT_TRUE(batch.stage(0, "a.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
+        ASSERT_TRUE(batch.stage(1, "new.SPR", fresh.data(), fresh.size(), StagedLanding::New, failure));
+        ASSERT_TRUE(batch.stage(2, "b.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
+        ASSERT_TRUE(batch.stage(3, "c.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
+        // b's temporary disappears before the batch lands.
+        for (const std::string& name : folderEntries())
+            if (name.rfind(".b.SPR.saving-", 0) == 0) ASSERT_TRUE(removeFile(name));
+        EXPECT_FALSE(batch.commit(failure));
+        EXPECT_EQ(failure.target, "b.SPR");
+    }
+    EXPECT_EQ(folderEntries(), before) << "no new file, no temporary left";
+    for (const char* name : {"a.SPR", "b.SPR", "c.SPR"}) EXPECT_EQ(readBytes(name), (Bytes{'o', 'l', 'd'})) << name;
+}
+
+TEST(StagedFiles, SideFilesStayWhenTheyHoldTheSameBytesAndStopTheBatchOtherwise) {
+    ScratchFolder scratch;
+    writeBytes("same.png", {1, 2, 3});
+    writeBytes("other.png", {9});
+    const Bytes bytes = {1, 2, 3};
+    StagedFailure failure;
+    {
+        StagedFiles batch;
+        ASSERT_TRUE(batch.stage(0, "same.png", bytes.data(), bytes.size(), StagedLanding::KeepIfSame, failure));
+        ASSERT_TRUE(batch.stage(1, "free.png", bytes.data(), bytes.size(), StagedLanding::KeepIfSame, failure));
+        EXPECT_FALSE(batch.stage(2, "other.png", bytes.data(), bytes.size(), StagedLanding::KeepIfSame, failure));
+        EXPECT_TRUE(failure.existed);
+    }  // never committed: nothing lands
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"other.png", "same.png"}));
+    // A new name taken by another program meanwhile stops the batch and
+    // keeps that program's file.
+    writeBytes("taken.png", {5});
+    StagedFiles batch;
+    EXPECT_FALSE(batch.stage(0, "taken.png", bytes.data(), bytes.size(), StagedLanding::New, failure));
+    EXPECT_TRUE(failure.existed);
+    EXPECT_EQ(readBytes("taken.png"), Bytes{5});
+}
+
+}  // namespace
