@@ -8,8 +8,7 @@
 set -u
 cd "$(dirname "$0")/.."
 runs="${1:-3}"
-jobs="$(nproc 2>/dev/null || echo 2)"
-[ "$jobs" -gt 4 ] && jobs=4
+jobs="$(script/jobs)"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
 cmake --build build-bench -j "$jobs" --target sprtool make_demo >/dev/null
 tool="$PWD/build-bench/sprtool"

@@ -28,8 +28,7 @@ if [ -n "$need" ]; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $need >/dev/null
 fi
-jobs="$(nproc 2>/dev/null || echo 2)"
-[ "$jobs" -gt 4 ] && jobs=4
+jobs="$(script/jobs)"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
 cmake --build build-bench -j "$jobs" --target sprtool >/dev/null
 sprtool="$root/build-bench/sprtool"

@@ -11,8 +11,7 @@ cd "$(dirname "$0")/.."
 runs="${1:-21}"
 command -v pcxtoppm >/dev/null && command -v pamcut >/dev/null || {
     echo "startup: needs netpbm (apt-get install netpbm)"; exit 0; }
-jobs="$(nproc 2>/dev/null || echo 2)"
-[ "$jobs" -gt 4 ] && jobs=4
+jobs="$(script/jobs)"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
 cmake --build build-bench -j "$jobs" --target sprtool sprtool_images sprtool_codecs make_demo >/dev/null
 tool="$PWD/build-bench/sprtool"

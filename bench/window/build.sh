@@ -1,6 +1,5 @@
 # Sourced by the window benchmarks: builds the editor, the demo generator
 # and the yardsticks in build-bench (Release).
-jobs="$(nproc 2>/dev/null || echo 2)"
-[ "$jobs" -gt 4 ] && jobs=4
+jobs="$(script/jobs)"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
 cmake --build build-bench -j "$jobs" --target sprcut make_demo yardstick first_frame >/dev/null
