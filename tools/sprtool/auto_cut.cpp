@@ -10,8 +10,10 @@
 namespace {
 
 constexpr const char* kHelp =
-    "usage: sprtool auto PICTURE [--join N] [--min-size N] [--first N] [--run] [--555]\n"
-    "                    [--dir DIR] [--force]\n"
+    "usage: sprtool auto PICTURE [--cells W,H] [--join N] [--min-size N] [--first N]\n"
+    "                    [--run] [--555] [--dir DIR] [--force] [--json FILE]\n"
+    "                    [--json-layout hash|array] [--name PATTERN] [--tags rows]\n"
+    "                    [--tag-name P] [--key RRGGBB] [--black-transparent] [--alpha N]\n"
     "Finds each group of non-zero pixels that touch, sideways or diagonally\n"
     "(after the conversion to 16 bits, so only pure black is background), and\n"
     "writes the box around each group as N.SPR, numbered from --first (0) in\n"
@@ -28,7 +30,7 @@ constexpr const char* kHelp =
     "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
     "  --dir DIR      write into DIR, made with its parents if need be (the\n"
     "                 working folder otherwise)\n"
-    "  --force        overwrite existing sprite files\n" ATLAS_HELP
+    "  --force        overwrite existing sprite files and the PNG beside an atlas\n" ATLAS_HELP
     "  --tags rows    each row an animation in the atlas, named by\n"
     "  --tag-name P   P with {n} the row number (row_{n})\n" PICTURE_HELP;
 

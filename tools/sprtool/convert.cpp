@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kToPcxHelp =
-    "usage: sprtool topcx IMAGE OUT.PCX [--key RRGGBB] [--black-transparent]\n"
+    "usage: sprtool topcx IMAGE OUT.PCX [--key RRGGBB] [--black-transparent] [--alpha N]\n"
     "Converts a PNG, BMP, JPEG, TGA, GIF or PCX picture to the 24-bit run-length\n"
     "coded PCX that the editor reads, where pure black (0, 0, 0) is transparent.\n"
     "In a picture with alpha, alpha below 128 becomes transparent and every\n"

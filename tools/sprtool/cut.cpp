@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: sprtool cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]\n"
-    "                   [--key RRGGBB] [--black-transparent]\n"
+    "                   [--key RRGGBB] [--black-transparent] [--alpha N]\n"
     "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE to\n"
     "OUT.SPR (- for standard output) with the bytes the editor's F5 writes for\n"
     "that box.\n"

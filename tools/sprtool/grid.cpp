@@ -11,7 +11,10 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: sprtool grid PICTURE CELL_W CELL_H [--offset X,Y] [--gap X,Y] [--first N]\n"
-    "                    [--skip-empty] [--trim] [--run] [--555] [--dir DIR] [--force]\n"
+    "                    [--skip-empty] [--trim] [--partial] [--run] [--555] [--dir DIR]\n"
+    "                    [--force] [--json FILE] [--json-layout hash|array]\n"
+    "                    [--name PATTERN] [--tags rows] [--tag-name P] [--key RRGGBB]\n"
+    "                    [--black-transparent] [--alpha N]\n"
     "Cuts PICTURE into CELL_W x CELL_H cells, row by row from the top left, and\n"
     "writes each as N.SPR, numbered from --first (0), printing one line a file.\n"
     "  --offset X,Y   where the first cell starts (0,0)\n"
@@ -22,8 +25,9 @@ constexpr const char* kHelp =
     "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
     "  --dir DIR      write into DIR, made with its parents if need be (the\n"
     "                 working folder otherwise)\n"
-    "  --force        overwrite existing sprite files; without it nothing is\n"
-    "                 written when any would be overwritten\n"
+    "  --force        overwrite existing sprite files and the PNG beside an\n"
+    "                 atlas; without it nothing is written when any would be\n"
+    "                 overwritten (a PNG with the same bytes may stay)\n"
     "  --partial      keep the cells at the right and bottom edges that the\n"
     "                 picture cuts short, smaller (as ImageMagick's -crop does)\n" ATLAS_HELP
     "  --tags rows    each row of cells an animation in the atlas (Pixi's\n"
