@@ -44,9 +44,10 @@ std::string usageText() {
         "  init_spr.spr        background tile, read at start\n"
         "  menu.spr            info panel background, read at start\n"
         "  0.SPR ... 100.SPR   sprites, written by F5 and read by F6\n"
-        "Names match ignoring case.\n"
-        "  --large   read pictures of up to 8192 x 8192 (a screen's worth otherwise):\n"
-        "            the view follows the box, the panel shows picture pixels\n\nkeys:\n";
+        "Names match ignoring case. Pictures of up to 8192 x 8192 are read; one of more\n"
+        "pixels than the 640 x 480 screen is shown a screen at a time: the view follows\n"
+        "the box, the panel shows the box in picture pixels, O shows the whole picture.\n"
+        "  --large   every picture shown so, also one that fits the screen\n\nkeys:\n";
     for (int i = 0; i < kKeyHelpCount; ++i) {
         char row[128];
         std::snprintf(row, sizeof row, "  %-15s %s\n", kKeyHelp[i].keys, kKeyHelp[i].does);
