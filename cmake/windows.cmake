@@ -3,9 +3,16 @@
 # editor and the portable tests. Included by the top-level CMakeLists when
 # cross-building with cmake/mingw-w64-x86_64.cmake.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+enable_language(RC)
+# Each program carries the manifest that lets it take long paths.
+set(program_manifest src/platform/win32/program.rc)
+set_property(SOURCE ${program_manifest} APPEND PROPERTY
+  OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/program.manifest)
 
-add_library(sprcut_formats STATIC ${sprcut_formats_sources} src/formats/file_io_win32.cpp)
+add_library(sprcut_formats STATIC ${sprcut_formats_sources} src/formats/file_io_win32.cpp src/formats/win32_text.cpp
+  src/formats/program_text_win32.cpp)
 target_include_directories(sprcut_formats PUBLIC src)
+target_link_libraries(sprcut_formats PUBLIC shell32)
 
 add_library(sprcut_core STATIC ${sprcut_core_sources})
 target_compile_definitions(sprcut_core PRIVATE SPRCUT_VERSION="${PROJECT_VERSION}")
@@ -27,7 +34,7 @@ target_link_libraries(sprcut_platform_headless PUBLIC sprcut_message_queue)
 
 # A window program: no console window opens beside it; stderr still goes
 # where the starting shell sends it.
-add_executable(sprcut WIN32 src/app/main.cpp src/platform/win32/console.cpp)
+add_executable(sprcut WIN32 src/app/main.cpp src/platform/win32/console.cpp ${program_manifest})
 target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
 
 # sprtool with every command; pictures through the Windows Imaging
@@ -42,13 +49,13 @@ file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/third_party)
 target_include_directories(sprcut_tool PUBLIC tools)
 target_include_directories(sprcut_tool SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third_party)
 target_link_libraries(sprcut_tool PUBLIC sprcut_formats ZLIB::ZLIB windowscodecs ole32 gdi32)
-add_executable(sprtool tools/sprtool/main.cpp)
+add_executable(sprtool tools/sprtool/main.cpp ${program_manifest})
 target_link_libraries(sprtool PRIVATE sprcut_tool)
 
 add_library(sprcut_demo_pictures STATIC tools/demo/demo_pictures.cpp)
 target_include_directories(sprcut_demo_pictures PUBLIC tools)
 target_link_libraries(sprcut_demo_pictures PUBLIC sprcut_formats)
-add_executable(make_demo tools/demo/make_demo.cpp)
+add_executable(make_demo tools/demo/make_demo.cpp ${program_manifest})
 target_link_libraries(make_demo PRIVATE sprcut_demo_pictures)
 
 # The portable tests, on GoogleTest built from Debian's sources
@@ -59,7 +66,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 add_library(sprcut_test_support STATIC tests/support/scratch_folder.cpp)
 target_include_directories(sprcut_test_support PUBLIC tests/support)
 target_link_libraries(sprcut_test_support PUBLIC sprcut_demo_pictures gtest)
-add_executable(formats_tests ${sprcut_formats_test_sources} tests/file_io_win32_test.cpp)
+add_executable(formats_tests ${sprcut_formats_test_sources} tests/file_io_win32_test.cpp ${program_manifest})
 target_link_libraries(formats_tests PRIVATE sprcut_test_support gtest_main)
 add_executable(program_tests ${sprcut_program_test_sources})
 target_link_libraries(program_tests PRIVATE sprcut_core sprcut_platform_headless sprcut_test_support gtest_main)

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "editor/key_help.h"
+#include "formats/program_text.h"
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -65,7 +66,7 @@ int handleCommandLine(const CommandLine& line) {
             return 2;
         case CommandLine::Action::Edit: break;
     }
-    if (!line.folder.empty() && chdir(line.folder.c_str()) != 0) {
+    if (!line.folder.empty() && !enterFolder(line.folder)) {
         std::fprintf(stderr, "sprcut: %s: cannot work in this folder: %s\n", line.folder.c_str(), std::strerror(errno));
         return 1;
     }

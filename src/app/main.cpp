@@ -6,11 +6,12 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "editor/picture_view.h"
+#include "formats/program_text.h"
 
 // `sprcut [FOLDER]`: the editor works on the files of FOLDER, or of the
 // folder it is started in.
 int main(int argc, char** argv) {
-    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const CommandLine line = parseCommandLine(programArguments(argc, argv));
     const int code = handleCommandLine(line);
     if (code >= 0) return code;
     editorSettings.largePictures = line.largePictures;

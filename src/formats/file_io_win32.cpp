@@ -1,6 +1,7 @@
 // Whole-file reads and crash-safe writes on Windows. Names are UTF-8
-// inside the program and UTF-16 at the API. The file system matches names
-// ignoring case by its own rule, so a name is opened as it is given.
+// inside the program and UTF-16 at the API, long ones in the \\?\ form.
+// The file system matches names ignoring case by its own rule, so a name
+// is opened as it is given.
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -10,6 +11,7 @@
 
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
+#include "formats/win32_text.h"
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -20,28 +22,11 @@ using file_io_parts::lowerAscii;
 using file_io_parts::parseTemporary;
 using file_io_parts::splitPath;
 
-std::wstring wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), length);
-    return out;
-}
-
-std::string utf8(const wchar_t* text) {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return {};
-    std::string out(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(length - 1));
-    return out;
-}
-
 std::string systemMessage(DWORD code) {
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                    code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = text != nullptr ? utf8(text) : std::string();
+    std::string message = text != nullptr ? utf8Of(text) : std::string();
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
         message.pop_back();
@@ -80,10 +65,11 @@ std::string resolveNameIgnoringCase(const std::string& path) { return path; }
 FolderListing listFolder(const std::string& folder) {
     FolderListing listing;
     WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW(wide((folder.empty() ? std::string(".\\") : folder) + "*").c_str(), &entry);
+    const HANDLE find =
+        FindFirstFileW(systemPath((folder.empty() ? std::string(".\\") : folder) + "*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return listing;
     do {
-        const std::string name = utf8(entry.cFileName);
+        const std::string name = utf8Of(entry.cFileName);
         listing.names.insert(name);
         std::string& first = listing.byLowerCase[lowerAscii(name)];
         if (first.empty() || name < first) first = name;
@@ -96,7 +82,7 @@ namespace {
 
 // The volume and the file's index on it, which every name of the file shares.
 bool fileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE file = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE file = CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -120,12 +106,13 @@ bool identityOf(const std::string& path, FileIdentity& identity) {
 }
 
 PathKind kindOfPath(const std::string& path) {
-    const std::wstring name = wide(path);
+    const std::wstring name = systemPath(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
     const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::Missing : PathKind::Other;
+    if (file == INVALID_HANDLE_VALUE)
+        return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::Missing : PathKind::Other;
     const DWORD type = GetFileType(file);
     CloseHandle(file);
     return type == FILE_TYPE_DISK ? PathKind::PlainFile : PathKind::Other;
@@ -136,7 +123,7 @@ FileReader::~FileReader() {
 }
 
 ReadResult openFileReader(const std::string& path, std::size_t maxBytes, FileReader& reader, std::string& error) {
-    const std::wstring name = wide(path);
+    const std::wstring name = systemPath(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         error = "not a regular file (a folder)";
@@ -244,7 +231,8 @@ std::string sixLetters() {
 
 int removeStaleTemporaries(const std::string& folder) {
     WIN32_FIND_DATAW entry;
-    const HANDLE find = FindFirstFileW(wide((folder.empty() ? std::string(".\\") : folder) + ".*").c_str(), &entry);
+    const HANDLE find =
+        FindFirstFileW(systemPath((folder.empty() ? std::string(".\\") : folder) + ".*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return 0;
     // Only temporaries left alone for a minute are taken as abandoned.
     FILETIME now;
@@ -255,12 +243,12 @@ int removeStaleTemporaries(const std::string& folder) {
     const uint64_t abandonedBefore = ticks(now) - 60ull * 10000000ull;
     int removed = 0;
     do {
-        const std::string name = utf8(entry.cFileName);
+        const std::string name = utf8Of(entry.cFileName);
         unsigned long pid = 0;
         if (!parseTemporary(name.c_str(), pid) || processAlive(static_cast<DWORD>(pid))) continue;
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || ticks(entry.ftLastWriteTime) >= abandonedBefore)
             continue;
-        if (DeleteFileW(wide(folder + name).c_str())) ++removed;
+        if (DeleteFileW(systemPath(folder + name).c_str())) ++removed;
     } while (FindNextFileW(find, &entry));
     FindClose(find);
     return removed;
@@ -280,7 +268,8 @@ SweptFolders swept;
 void removeStaleTemporariesOnce(const std::string& folder) {
     const std::lock_guard<std::mutex> lock(swept.guard);
     wchar_t full[MAX_PATH * 4] = {};
-    if (GetFullPathNameW(wide(folder.empty() ? std::string(".") : folder).c_str(), MAX_PATH * 4, full, nullptr) == 0)
+    if (GetFullPathNameW(systemPath(folder.empty() ? std::string(".") : folder).c_str(), MAX_PATH * 4, full, nullptr) ==
+        0)
         return;
     CharLowerW(full);
     if (!swept.folders.insert(full).second) return;
@@ -319,8 +308,8 @@ bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::s
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = prefix + sixLetters();
-        file =
-            CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = CreateFileW(systemPath(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) {
@@ -335,7 +324,7 @@ bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::s
     CloseHandle(file);
     if (!written || !flushed) {
         error = reason("cannot write", written ? flushCode : writeCode);
-        DeleteFileW(wide(temporary).c_str());
+        DeleteFileW(systemPath(temporary).c_str());
         temporary.clear();
         return false;
     }
@@ -344,29 +333,27 @@ bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::s
 
 bool landKeepingOld(const std::string& temporary, const std::string& target, std::string& kept, std::string& error) {
     kept.clear();
-    const std::wstring to = wide(target);
+    const std::wstring to = systemPath(target);
     if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
         // The old file moves aside under a name of its own first.
         const std::string aside =
             temporaryPrefixFor(target) + std::to_string(GetCurrentProcessId()) + "-" + sixLetters();
-        if (!MoveFileExW(to.c_str(), wide(aside).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (!MoveFileExW(to.c_str(), systemPath(aside).c_str(), MOVEFILE_WRITE_THROUGH)) {
             error = reason("cannot move the old file aside");
-            DeleteFileW(wide(temporary).c_str());
+            DeleteFileW(systemPath(temporary).c_str());
             return false;
         }
         kept = aside;
     }
-    if (MoveFileExW(wide(temporary).c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(systemPath(temporary).c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     error = reason("cannot replace the file");
-    if (!kept.empty()) MoveFileExW(wide(kept).c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!kept.empty()) MoveFileExW(systemPath(kept).c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
     kept.clear();
-    DeleteFileW(wide(temporary).c_str());
+    DeleteFileW(systemPath(temporary).c_str());
     return false;
 }
 
-bool removeFile(const std::string& path) {
-    return DeleteFileW(wide(path).c_str()) || isMissing(GetLastError());
-}
+bool removeFile(const std::string& path) { return DeleteFileW(systemPath(path).c_str()) || isMissing(GetLastError()); }
 
 void flushFolders(const std::vector<std::string>&) {
     // Each move of a batch is made with MOVEFILE_WRITE_THROUGH, which
@@ -374,13 +361,13 @@ void flushFolders(const std::vector<std::string>&) {
 }
 
 bool isReadOnlyFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
            (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
-    const std::wstring name = wide(target);
+    const std::wstring name = systemPath(target);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         error = "cannot replace a folder with a file";
@@ -418,9 +405,9 @@ bool landWithoutReplacing(const std::string& temporary, const std::string& targe
     existed = false;
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is
     // taken, in the same step.
-    if (MoveFileExW(wide(temporary).c_str(), wide(target).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(systemPath(temporary).c_str(), systemPath(target).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD code = GetLastError();
-    DeleteFileW(wide(temporary).c_str());
+    DeleteFileW(systemPath(temporary).c_str());
     existed = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
     error = existed ? std::string("exists") : reason("cannot create the file", code);
     return false;
@@ -430,7 +417,7 @@ bool renameOver(const std::string& temporary, const std::string& target, std::st
     // A reader or another writer holding the target for a moment makes the
     // move fail with a sharing error; it is tried again for up to a second
     // and a half, as the moment passes.
-    const std::wstring from = wide(temporary), to = wide(target);
+    const std::wstring from = systemPath(temporary), to = systemPath(target);
     DWORD code = 0;
     for (DWORD wait = 1; wait < 1024; wait *= 2) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
@@ -439,12 +426,12 @@ bool renameOver(const std::string& temporary, const std::string& target, std::st
         Sleep(wait);
     }
     error = reason("cannot replace the file", code);
-    DeleteFileW(wide(temporary).c_str());
+    DeleteFileW(systemPath(temporary).c_str());
     return false;
 }
 
 std::string workingFolder() {
     wchar_t path[MAX_PATH * 4] = {};
     const DWORD length = GetCurrentDirectoryW(MAX_PATH * 4, path);
-    return length > 0 && length < MAX_PATH * 4 ? utf8(path) : std::string(".");
+    return length > 0 && length < MAX_PATH * 4 ? utf8Of(path) : std::string(".");
 }

@@ -4,6 +4,7 @@
 #include <io.h>
 #endif
 
+#include "formats/program_text.h"
 #include "sprtool/sprtool_commands.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     // Files written to standard output ("-") are bytes, not text.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    return runSprtool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    showOnConsole();
+    return runSprtool(programArguments(argc, argv), std::cout, std::cerr);
 }
