@@ -19,6 +19,7 @@
 #include "platform/sdl/changed_blocks.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/upscale.h"
+#include "platform/sdl/video_start.h"
 
 namespace platform {
 namespace {
@@ -210,6 +211,10 @@ bool openScreen(std::string& error) {
     if (sdl::windowIsForGpuRenderer()) {
         screen.renderer = SDL_CreateRenderer(sdl::window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (screen.renderer != nullptr) return openRenderer(error);
+        if (sdl::screenPathForced()) {
+            error = std::string("SPRCUT_SCREEN=renderer, but no renderer can be made here: ") + SDL_GetError();
+            return false;
+        }
     }
     return acquireSurface(error);
 }

@@ -66,6 +66,11 @@ bool useGpuRenderer() {
     return gpuRendererAvailable();
 }
 
+bool screenPathForced() {
+    const char* choice = std::getenv("SPRCUT_SCREEN");
+    return named(choice, "renderer") || named(choice, "surface");
+}
+
 bool gpuRendererAvailable() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (named(driver, "x11")) return xServerRendersDirect();

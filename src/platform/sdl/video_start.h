@@ -18,5 +18,8 @@ bool gpuRendererAvailable();
 // The path frames take: SPRCUT_SCREEN=renderer or =surface when set,
 // otherwise the GPU renderer where gpuRendererAvailable.
 bool useGpuRenderer();
+// True when SPRCUT_SCREEN names the path: then no other is taken in its
+// place, so that what is tested on one path cannot pass on the other.
+bool screenPathForced();
 
 }  // namespace platform::sdl
