@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "formats/pixel_objects.h"
-#include "sprtool/args.h"
+#include "sprtool/options.h"
 #include "sprtool/packer.h"
 #include "sprtool/tool_io.h"
 
@@ -30,7 +30,7 @@ double bestDensity(const std::vector<PackSize>& sizes, long area, bool maxRects,
 int main(int argc, char** argv) {
     std::vector<PackSize> sizes;
     long area = 0;
-    const ParsedArgs none;
+    const SpriteOptions none;
     for (int i = 1; i < argc; ++i) {
         SpriteImage sprite;
         if (!readSpriteFile(argv[i], none, sprite, std::cerr)) return 1;

@@ -15,15 +15,22 @@ bool contains(const Rect& a, const Rect& b) {
     return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
 }
 
-// One page's free space as maximal free rectangles.
+// One page's free space as maximal free rectangles, at most kMostFree of
+// them: beyond that the smallest are forgotten (space left unused, never
+// space counted twice), so that each placement costs the same however
+// many came before it. Sheets of a few hundred sprites never reach it.
+constexpr std::size_t kMostFree = 512;
+
 struct Page {
     std::vector<Rect> free;
     int usedWidth = 0, usedHeight = 0;
+    int widestFree = 0, tallestFree = 0;  // no free rectangle is wider or taller
 
-    explicit Page(int size) : free{{0, 0, size, size}} {}
+    explicit Page(int size) : free{{0, 0, size, size}}, widestFree(size), tallestFree(size) {}
 
     // The best-short-side-fit place for w x h; false when none.
     bool find(int w, int h, Rect& best, long& bestShort, long& bestLong) const {
+        if (w > widestFree || h > tallestFree) return false;
         bool found = false;
         for (const Rect& f : free) {
             if (f.w < w || f.h < h) continue;
@@ -36,7 +43,11 @@ struct Page {
     }
 
     void place(const Rect& used) {
+        // Each free rectangle the used one overlaps gives way to what is
+        // left of it on each side, in its place in the list.
         std::vector<Rect> next;
+        std::vector<std::size_t> made;  // positions in next of the pieces
+        next.reserve(free.size() + 8);
         for (const Rect& f : free) {
             const bool overlaps =
                 used.x < f.x + f.w && used.x + used.w > f.x && used.y < f.y + f.h && used.y + used.h > f.y;
@@ -44,24 +55,52 @@ struct Page {
                 next.push_back(f);
                 continue;
             }
-            // What is left of the free rectangle on each side of the used one.
-            if (used.x > f.x) next.push_back({f.x, f.y, used.x - f.x, f.h});
-            if (used.x + used.w < f.x + f.w) next.push_back({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
-            if (used.y > f.y) next.push_back({f.x, f.y, f.w, used.y - f.y});
-            if (used.y + used.h < f.y + f.h) next.push_back({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
+            const auto piece = [&](const Rect& r) {
+                made.push_back(next.size());
+                next.push_back(r);
+            };
+            if (used.x > f.x) piece({f.x, f.y, used.x - f.x, f.h});
+            if (used.x + used.w < f.x + f.w) piece({used.x + used.w, f.y, f.x + f.w - used.x - used.w, f.h});
+            if (used.y > f.y) piece({f.x, f.y, f.w, used.y - f.y});
+            if (used.y + used.h < f.y + f.h) piece({f.x, used.y + used.h, f.w, f.y + f.h - used.y - used.h});
         }
-        // Free rectangles inside others are dropped (the first of equals kept).
+        // A piece inside another rectangle is dropped (of two equal ones the
+        // first stays). Only pieces can be: a rectangle left whole lay inside
+        // no other before, so inside none of the pieces cut from those.
+        std::vector<bool> dropped(next.size(), false);
+        for (const std::size_t i : made)
+            for (std::size_t j = 0; j < next.size(); ++j)
+                if (j != i && contains(next[j], next[i]) && !(contains(next[i], next[j]) && j > i)) {
+                    dropped[i] = true;
+                    break;
+                }
         free.clear();
-        for (std::size_t i = 0; i < next.size(); ++i) {
-            bool inside = false;
-            for (std::size_t j = 0; j < next.size() && !inside; ++j)
-                if (i != j && contains(next[j], next[i]) &&
-                    !(contains(next[i], next[j]) && j > i))  // of two equal ones keep the first
-                    inside = true;
-            if (!inside) free.push_back(next[i]);
-        }
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (!dropped[i]) free.push_back(next[i]);
+        if (free.size() > kMostFree) forgetSmallest();
+        widestFree = tallestFree = 0;
+        for (const Rect& f : free) widestFree = std::max(widestFree, f.w), tallestFree = std::max(tallestFree, f.h);
         usedWidth = std::max(usedWidth, used.x + used.w);
         usedHeight = std::max(usedHeight, used.y + used.h);
+    }
+
+    // Down to three quarters of the bound, the largest kept in their order
+    // (of equal areas the earlier), so that this runs once in many places.
+    void forgetSmallest() {
+        std::vector<std::size_t> order(free.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        const std::size_t keep = kMostFree * 3 / 4;
+        std::nth_element(order.begin(), order.begin() + static_cast<long>(keep), order.end(),
+                         [&](std::size_t a, std::size_t b) {
+                             const long areaA = long{free[a].w} * free[a].h, areaB = long{free[b].w} * free[b].h;
+                             return areaA != areaB ? areaA > areaB : a < b;
+                         });
+        order.resize(keep);
+        std::sort(order.begin(), order.end());
+        std::vector<Rect> kept;
+        kept.reserve(keep);
+        for (const std::size_t i : order) kept.push_back(free[i]);
+        free = std::move(kept);
     }
 };
 
