@@ -2,8 +2,8 @@
 #include "formats/limits.h"
 #include "formats/pcx.h"
 #include "sprtool/commands.h"
-#include "sprtool/output_plan.h"
 #include "sprtool/image_files.h"
+#include "sprtool/output_plan.h"
 #include "sprtool/tool_io.h"
 #include "sprtool/transparency.h"
 
@@ -72,7 +72,8 @@ int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         return fileError(err, input,
                          "the sprite is " + std::to_string(sprite.width) + " x " + std::to_string(sprite.height) +
                              " and has no pixels to write");
-    const image_files::RgbaImage image = rgbaOfPixels(sprite.pixels.data(), sprite.width, sprite.height, options.format);
+    const image_files::RgbaImage image =
+        rgbaOfPixels(sprite.pixels.data(), sprite.width, sprite.height, options.format);
     std::string error;
     std::vector<uint8_t> png;
     if (!image_files::encodePng(image, png, error)) return fileError(err, args.positional[1], error);

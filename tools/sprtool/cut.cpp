@@ -24,7 +24,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (*width > 32767 || *height > 32767) return usageError(err, "WIDTH and HEIGHT must be at most 32767", kHelp);
     PictureOptions pictureOptions;
     SpriteOptions spriteOptions;
-    for (const std::string& problem : {readPictureOptions(args, pictureOptions), readSpriteOptions(args, spriteOptions)})
+    for (const std::string& problem :
+         {readPictureOptions(args, pictureOptions), readSpriteOptions(args, spriteOptions)})
         if (!problem.empty()) return usageError(err, problem, kHelp);
     spriteOptions.format = pictureOptions.format;
 
@@ -53,8 +54,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                         box.data() + static_cast<std::size_t>(row - *y) * static_cast<std::size_t>(*width));
         return row + 1 < *y + *height;
     };
-    if (!readPictureRows(args.positional[0], pictureOptions, reader, err))
-        return outside ? kExitUsage : kExitFileError;
+    if (!readPictureRows(args.positional[0], pictureOptions, reader, err)) return outside ? kExitUsage : kExitFileError;
     const auto bytes = encodeSprite(spriteOptions.writtenForm(), box.data(), static_cast<int16_t>(*width),
                                     static_cast<int16_t>(*height), spriteOptions.format);
     return writeOutput(args.positional[5], bytes, out, err) ? kExitOk : kExitFileError;

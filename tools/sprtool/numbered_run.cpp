@@ -122,7 +122,8 @@ int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const Picture*
     const std::size_t count = boxes_.size();
     if (const std::optional<std::string>& json = options_.atlas.json) {
         std::string text, error;
-        if (const int code = makeAtlas(pictureName_, pictureWidth, pictureHeight, pngBeside_, boxes_, options_, text, err);
+        if (const int code =
+                makeAtlas(pictureName_, pictureWidth, pictureHeight, pngBeside_, boxes_, options_, text, err);
             code != kExitOk)
             return code;
         StagedFailure staging;

@@ -47,8 +47,8 @@ std::string readAtlasOptions(const ParsedArgs& args, AtlasOptions& options) {
         if (json->empty() || *json == "-") return "--json takes the name of a file";
         options.json = *json;
     }
-    if (const std::string* layout = args.value("--json-layout"); layout != nullptr &&
-                                                                 !parseAtlasLayout(*layout, options.layout))
+    if (const std::string* layout = args.value("--json-layout");
+        layout != nullptr && !parseAtlasLayout(*layout, options.layout))
         return "--json-layout takes hash or array";
     if (const std::string* pattern = args.value("--name")) {
         if (!isNumberPattern(*pattern)) return "--name takes text with {n} or {n:0W} in it, as heli_{n:02}";

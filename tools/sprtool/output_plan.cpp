@@ -16,8 +16,8 @@ std::string folderKey(const std::string& folder, std::map<std::string, std::stri
     const auto found = known.find(folder);
     if (found != known.end()) return found->second;
     std::error_code failed;
-    fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), failed),
-                                             failed);
+    fs::path resolved =
+        fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), failed), failed);
     std::string key = failed ? folder : resolved.lexically_normal().generic_string();
 #ifdef _WIN32
     key = file_io_parts::lowerAscii(key);
@@ -65,7 +65,8 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
         const std::string& output = files.outputs[o];
         if (output == "-") continue;
         const std::string key = keyOf(output, folders);
-        if (const auto in = inputByKey.find(key); in != inputByKey.end()) return clash(output, files.inputs[in->second]);
+        if (const auto in = inputByKey.find(key); in != inputByKey.end())
+            return clash(output, files.inputs[in->second]);
         if (const auto out = outputByKey.find(key); out != outputByKey.end())
             return clash(output, files.outputs[out->second]);
         outputByKey.emplace(key, o);
@@ -100,8 +101,9 @@ bool MadeFolders::make(const std::string& folder, std::ostream& err) {
                 if (missing.empty())
                     err << "sprtool: " << folder << ": not a folder\n";
                 else
-                    err << "sprtool: " << folder << ": cannot make the folder: "
-                        << std::make_error_code(std::errc::not_a_directory).message() << "\n";
+                    err << "sprtool: " << folder
+                        << ": cannot make the folder: " << std::make_error_code(std::errc::not_a_directory).message()
+                        << "\n";
                 return false;
             }
             break;

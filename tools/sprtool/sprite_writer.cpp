@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #if defined(__linux__)
 #include <sched.h>
 #endif

@@ -126,10 +126,10 @@ struct NumberedBox {
     "                 sits in its cell; the picture it names (meta.image) is\n"    \
     "                 the PNG itself, or FILE's name with .png, written beside\n"  \
     "                 FILE, for pictures of other kinds. Names are relative to\n"  \
-    "                 FILE's folder, which is made if need be. The sprites,\n"    \
-    "                 the atlas and its PNG land together or not at all.\n"       \
+    "                 FILE's folder, which is made if need be. The sprites,\n"     \
+    "                 the atlas and its PNG land together or not at all.\n"        \
     "  --json-layout hash|array   frames keyed by name (hash, the default, as\n"   \
     "                 PixiJS reads them by name) or listed (array)\n"              \
     "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded\n"  \
-    "                 (one of them must be there); the sprite file's name by\n"   \
+    "                 (one of them must be there); the sprite file's name by\n"    \
     "                 default\n"
