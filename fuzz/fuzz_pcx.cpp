@@ -86,6 +86,10 @@ void checkOtherWays(const uint8_t* data, std::size_t size, PixelFormat format, b
         },
         error);
     if (byRows != ok || (ok && (!same || rows != std::size_t(picture.height)))) __builtin_trap();
+    // The header check made before memory is taken never refuses a file
+    // that decodes.
+    PcxSize declared;
+    if (ok && !checkPcxHeader(data, size, palette, kImageCapacity, declared, error)) __builtin_trap();
 }
 
 }  // namespace

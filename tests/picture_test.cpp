@@ -168,6 +168,57 @@ TEST_F(Picture, ARefusedPictureGivesBackItsMemory) {
     EXPECT_LE(heldPixels(), 2 * kImageCapacity);
 }
 
+// The header check made before memory is taken refuses no file that can
+// be decoded: pictures at their densest, every code a run of 63 that goes
+// on across plane lines and rows, open (24 bits and palette, with --large
+// and without); one code fewer is refused.
+TEST_F(Picture, PicturesAtTheirDensestOpen) {
+    const auto densest = [](int width, int height, int planes) {
+        std::vector<uint8_t> file = encodePcx(1, 1, solidPicture(1, 1, 0, 0, 0).rgb.data());
+        file.resize(128);
+        file[8] = uint8_t((width - 1) & 0xFF), file[9] = uint8_t((width - 1) >> 8);
+        file[10] = uint8_t((height - 1) & 0xFF), file[11] = uint8_t((height - 1) >> 8);
+        file[65] = uint8_t(planes), file[66] = uint8_t(width & 0xFF), file[67] = uint8_t(width >> 8);
+        for (long left = long(planes) * width * height; left > 0; left -= 63)
+            file.insert(file.end(), {uint8_t(192 + std::min(left, 63L)), 100});
+        if (planes == 1) {
+            file.push_back(12);
+            for (int i = 0; i < 256; ++i) file.insert(file.end(), {uint8_t(i), 7, 9});
+        }
+        return file;
+    };
+    struct Case {
+        int width, height, planes;
+        Pixel16 pixel;
+    };
+    const Case cases[] = {{1000, 1000, 3, fromRgb888(PixelFormat::Rgb565, 100, 100, 100)},
+                          {1009, 701, 1, fromRgb888(PixelFormat::Rgb565, 100, 7, 9)},
+                          {640, 480, 3, fromRgb888(PixelFormat::Rgb565, 100, 100, 100)}};
+    currentEditor().imageNumber = 1;
+    for (bool largeOn : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.planes << " planes"
+                                            << (largeOn ? ", --large" : ""));
+            editorSettings.largePictures = largeOn;
+            const std::vector<uint8_t> file = densest(c.width, c.height, c.planes);
+            writeBytes("1.PCX", file);
+            testing::internal::CaptureStderr();
+            loadPicture(currentEditor().imageFileName);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(currentEditor().imageWidth, c.width);
+            EXPECT_EQ(currentEditor().imageHeight, c.height);
+            EXPECT_EQ(imageBuffer()[c.width * c.height - 1], c.pixel);
+            std::vector<uint8_t> short_ = file;
+            short_.erase(short_.begin() + 128, short_.begin() + 130);  // the first code
+            writeBytes("1.PCX", short_);
+            testing::internal::CaptureStderr();
+            loadPicture(currentEditor().imageFileName);
+            const std::string err = testing::internal::GetCapturedStderr();
+            editorSettings.largePictures = false;
+            EXPECT_NE(err.find("1.PCX: picture not read"), std::string::npos) << err;
+        }
+}
+
 // When the memory for a new picture cannot be had (here the picture
 // buffers' bound, lowered to 6 MB: 2000 x 1000 takes 4 MB beside the
 // 3.3 MB of 1500 x 1100), F3 keeps the picture shown and says so on one
