@@ -1,0 +1,99 @@
+#!/bin/bash
+# Names as a Windows user types them, under Wine: Korean and accented
+# file and folder names, as arguments and as the working folder, and a
+# path longer than MAX_PATH, in sprtool.exe and sprcut.exe. Each file
+# written must carry the name as typed and the bytes the Linux sprtool
+# writes; each message must show the name as typed, both redirected
+# (UTF-8) and on a console (read back from a pseudo-terminal).
+# Arguments: sprtool.exe, sprcut.exe, the Linux sprtool, make_demo.
+set -u
+SPRTOOL_EXE="$(realpath -m "$1")"
+SPRCUT_EXE="$(realpath -m "$2")"
+SPRTOOL="$(realpath "$3")"
+MAKE_DEMO="$(realpath "$4")"
+. "$(dirname "$0")/../window/xvfb_lib.sh"
+. "$(dirname "$0")/wine_lib.sh"
+require_tools Xvfb xdotool script
+require_wine
+for program in "$SPRTOOL_EXE" "$SPRCUT_EXE"; do
+    [ -f "$program" ] || { echo "SKIP: $program is not built (script/build-windows builds it)"; exit 77; }
+done
+
+SCRATCH="$(mktemp -d)"
+trap 'rm -rf "$SCRATCH"' EXIT
+cd "$SCRATCH" || exit 1
+make_wine_prefix "$SCRATCH/prefix" || fail "no Wine prefix"
+# Wine's desktop process keeps the display of the first program that
+# starts it, so the display comes before any program.
+start_xvfb 1280x1024
+korean="스프라이트 폴더"
+"$MAKE_DEMO" "$korean" >/dev/null || fail "make_demo failed"
+"$SPRTOOL" cut "$korean/0.pcx" 10 20 30 40 expected.spr >/dev/null || fail "sprtool cut failed"
+
+# sprtool.exe ARGS...: run in the folder given by RUN_IN (this one unless
+# set); its stderr in err.txt, its exit code in CODE.
+run_sprtool() {
+    (cd "${RUN_IN:-.}" && "$WINE64" "$SPRTOOL_EXE" "$@" >/dev/null 2>"$SCRATCH/err.txt")
+    CODE=$?
+}
+# expect_cut PATH: PATH exists, named as typed, with the Linux bytes.
+expect_cut() {
+    [ "$CODE" = 0 ] || fail "cut to $1: exit $CODE: $(cat err.txt)"
+    cmp -s "$1" expected.spr || fail "$1 is not what the Linux sprtool writes ($(ls "$(dirname "$1")"))"
+}
+
+# Names as arguments, accented and Korean, in a Korean folder.
+run_sprtool cut "$korean/0.pcx" 10 20 30 40 "$korean/héro.spr"
+expect_cut "$korean/héro.spr"
+run_sprtool cut "$korean/0.pcx" 10 20 30 40 "naïve Ü.spr"
+expect_cut "naïve Ü.spr"
+# The Korean folder as the working folder.
+RUN_IN="$korean" run_sprtool cut 0.pcx 10 20 30 40 "한글 이름.spr"
+expect_cut "$korean/한글 이름.spr"
+# A path of more than MAX_PATH (260) characters.
+long="$korean/긴 폴더 이름 abcdefghijklmnopqrstuvwxyz0123456789"
+while [ "${#long}" -le 300 ]; do long="$long/긴 폴더 이름 abcdefghijklmnopqrstuvwxyz0123456789"; done
+mkdir -p "$long"
+run_sprtool cut "$korean/0.pcx" 10 20 30 40 "$long/héro.spr"
+expect_cut "$long/héro.spr"
+run_sprtool info "$long/héro.spr"
+[ "$CODE" = 0 ] || fail "info of a long path: $(cat err.txt)"
+stray="$(find . -path ./prefix -prune -o -name '*.spr' -print | grep -v -e héro -e naïve -e '한글 이름' -e init_spr -e menu -e expected)"
+[ -z "$stray" ] || fail "files under other names: $stray"
+
+# Messages name the file as typed: redirected, as UTF-8.
+run_sprtool cut "$korean/없는 그림.pcx" 0 0 8 8 out.spr
+[ "$CODE" = 1 ] || fail "a missing picture: exit $CODE"
+grep -qF "$korean/없는 그림.pcx: no such file" err.txt || fail "the message reads: $(cat err.txt)"
+# On a console: Wine's console writes to the pseudo-terminal with escape
+# sequences, one of which stands for a space.
+on_console() {
+    script -q -c "$(printf '%q ' "$@")" /dev/null </dev/null 2>&1 |
+        sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g'
+}
+shown="$(on_console "$WINE64" "$SPRTOOL_EXE" cut "$korean/없는 그림.pcx" 0 0 8 8 out.spr)"
+grep -qF "없는 그림.pcx" <<<"$shown" || fail "sprtool.exe on a console shows: $shown"
+shown="$(on_console "$WINE64" "$SPRCUT_EXE" "없는 폴더")"
+grep -qF "없는 폴더: cannot work in this folder" <<<"$shown" || fail "sprcut.exe on a console shows: $shown"
+
+# sprcut.exe given the Korean folder, and started in it: F5 saves the box
+# it starts with (the middle half of the 640 x 480 picture) there.
+"$SPRTOOL" cut "$korean/0.pcx" 160 120 320 240 box.spr >/dev/null || fail "sprtool cut failed"
+save_with_sprcut() {
+    rm -f "$korean/0.SPR"
+    (cd "$1" && shift && exec "$WINE64" "$SPRCUT_EXE" "$@" 2>"$SCRATCH/sprcut.err") &
+    EDITOR_PID=$!
+    wait_until 180 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/null ||
+        fail "no window ($(cat sprcut.err))"
+    # Without a window manager Wine leaves the focus with the pointer,
+    # which starts over the window.
+    xdotool keydown F5
+    wait_until 60 cmp -s "$korean/0.SPR" box.spr || fail "no 0.SPR in $korean ($(cat sprcut.err))"
+    xdotool keyup F5
+    xdotool key Escape
+    wait_exit "$EDITOR_PID" 60
+    [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape ($(cat sprcut.err))"
+}
+save_with_sprcut . "$korean"
+save_with_sprcut "$korean"
+echo "PASS"
