@@ -1,8 +1,10 @@
 #pragma once
-// PNG pictures decoded a row at a time by libspng, within its own limits
-// on the picture's size and on the chunks it keeps, so that a big sheet
-// is never held whole and a hostile one cannot make it allocate beyond
-// what the size check allowed.
+// PNG pictures decoded a row at a time: the file read through a buffer of
+// its own (png_chunks.h), zlib's inflate, the filters reversed
+// (png_unfilter.h) and the samples made RGBA (png_format.h). A big sheet is
+// never held whole, nothing is allocated for a chunk beyond the bytes it
+// brings, and a file whose CRCs or Adler-32 are wrong is refused as libpng
+// refuses it (when a row may be handed out: png_rows.cpp).
 #include <cstdint>
 #include <string>
 #include <vector>

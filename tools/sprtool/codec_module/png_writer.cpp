@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace image_files {
 namespace {
 
 constexpr std::size_t kChannels = 4;
+constexpr std::size_t kIdatChunkBytes = std::size_t{64} << 10;
 
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -82,13 +84,17 @@ bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_
         return false;
     }
     png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(8 + 25 + packedSize + 12 + 12);
+    png.reserve(8 + 25 + packedSize + (packedSize / kIdatChunkBytes + 1) * 12 + 12);
     std::vector<uint8_t> header;
     putU32(header, static_cast<uint32_t>(width));
     putU32(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
     putChunk(png, "IHDR", header.data(), header.size());
-    putChunk(png, "IDAT", packed.data(), packedSize);
+    // In chunks of 64 KiB, as Pillow writes them: a reader checks each
+    // chunk's CRC before it uses the chunk, so one chunk for the whole
+    // picture would have to be held whole.
+    for (std::size_t at = 0; at < packedSize; at += kIdatChunkBytes)
+        putChunk(png, "IDAT", packed.data() + at, std::min<std::size_t>(kIdatChunkBytes, packedSize - at));
     putChunk(png, "IEND", nullptr, 0);
     return true;
 }

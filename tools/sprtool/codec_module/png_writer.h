@@ -2,7 +2,8 @@
 // PNG files of 8-bit RGBA written the same way on every system: rows
 // filtered as libpng's default heuristic chooses (the filter whose output
 // has the smallest sum of magnitudes), compressed by zlib at its default
-// level, so that Linux and Windows builds write the same bytes.
+// level into IDAT chunks of 64 KiB, so that Linux and Windows builds write
+// the same bytes.
 #include <cstdint>
 #include <string>
 #include <vector>
