@@ -29,9 +29,10 @@ ReadResult decodeWhole(const std::vector<uint8_t>& bytes, std::size_t capacity, 
 // and the ways out.
 std::string memoryRefusal(const std::string& what, std::size_t pixels) {
     Editor& editor = currentEditor();
+    std::string text = "not enough memory for " + what + " (" + mebibytes(pixels * sizeof(Pixel16));
+    if (editor.imageWidth <= 0) return text + "); close other programs, or cut the sheet into smaller pictures";
     const std::size_t shown = editor.imageBuffers[editor.currentImage].size() * sizeof(Pixel16);
-    std::string text = "not enough memory for " + what + " (" + mebibytes(pixels * sizeof(Pixel16)) + " beside the " +
-                       mebibytes(shown) + " of the picture shown); the picture shown stays";
+    text += " beside the " + mebibytes(shown) + " of the picture shown); the picture shown stays";
     if (shown > kImageCapacity * sizeof(Pixel16)) text += "; a smaller picture read first gives its memory back";
     return text + "; close other programs, or cut the sheet into smaller pictures";
 }
