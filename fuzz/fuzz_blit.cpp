@@ -1,15 +1,22 @@
 // sprite_blit.h at any place, into any framebuffer or band: never a pixel
 // outside what it was given (the address sanitizer watches each buffer,
-// made exactly its size), on arrays made by carray and on arrays of any
-// words at all (flash that was written wrong).
+// made exactly its size) and no overflow (the undefined-behaviour
+// sanitizer), for coordinates and sizes from the whole int range, on
+// arrays made by carray and on descriptors of any kind: NULL, NULL words,
+// a word count shorter than the array, any form, any words at all (flash
+// that was written wrong).
+#include <climits>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "sprtool/carray_words.h"
 #include "sprtool/embedded/sprite_blit.h"
 
 namespace {
+
+// The most pixels a framebuffer or band of the fuzzer takes.
+constexpr long long kMaxPixels = 1 << 16;
 
 struct Reader {
     const uint8_t* data;
@@ -20,21 +27,50 @@ struct Reader {
         data += 2, size -= 2;
         return v;
     }
+    // An int from anywhere in its range, near its ends more often than
+    // chance would give: a small one, one near INT_MIN or INT_MAX, or any.
+    int anyInt() {
+        const uint16_t kind = next(), low = next();
+        switch (kind % 4) {
+            case 0: return int16_t(low) % 200;
+            case 1: return INT_MIN + low % 256;
+            case 2: return INT_MAX - low % 256;
+            default: return int(uint32_t(low) | uint32_t(next()) << 16);
+        }
+    }
+};
+
+// A buffer of exactly width x rows pixels (none when either is not
+// positive), so that any access outside it is caught. Sizes too large to
+// take are brought into range, never past kMaxPixels.
+struct Buffer {
+    std::unique_ptr<uint16_t[]> pixels;
+    Buffer(int& width, int& rows) {
+        long long count = 0;
+        if (width > 0 && rows > 0) {
+            if (width > kMaxPixels) width = 1 + int(width % kMaxPixels);
+            if ((long long)width * rows > kMaxPixels) rows = 1 + int(rows % (kMaxPixels / width));
+            count = (long long)width * rows;
+        }
+        pixels.reset(new uint16_t[std::size_t(count)]());
+    }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Reader in{data, size};
-    const int fbWidth = 1 + in.next() % 80, fbHeight = 1 + in.next() % 80;
-    const int x = int16_t(in.next()) % 200, y = int16_t(in.next()) % 200;
-    const int bandTop = in.next() % 90, bandRows = 1 + in.next() % 20;
+    int fbWidth = in.anyInt(), fbHeight = in.anyInt();
+    const int x = in.anyInt(), y = in.anyInt();
+    const int bandTop = in.anyInt();
+    int bandRows = in.anyInt();
     const uint16_t mode = in.next();
     sprite_image image{};
     std::vector<uint16_t> words;
-    if (mode & 1) {  // any words at all
-        image.width = uint16_t(in.next() % 300), image.height = uint16_t(in.next() % 300);
+    if (mode & 1) {  // a descriptor of any kind over any words
+        image.width = in.next(), image.height = in.next();
         image.form = (mode & 2) ? SPRITE_RUN : SPRITE_RAW;
+        if ((mode & 0x30) == 0x30) image.form = uint8_t(mode >> 8);
         while (in.size >= 2) words.push_back(in.next());
     } else {  // a sprite of the pixels that follow, laid out by carray
         SpriteImage sprite;
@@ -48,9 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     image.words = words.data();
     image.word_count = uint32_t(words.size());
-    std::vector<uint16_t> fb(std::size_t(fbWidth * fbHeight));
-    sprite_blit(fb.data(), fbWidth, fbHeight, &image, x, y);
-    std::vector<uint16_t> band(std::size_t(fbWidth * bandRows));
-    sprite_blit_band(band.data(), fbWidth, bandTop, bandRows, &image, x, y);
+    if (mode & 8) image.word_count = words.empty() ? 0 : uint32_t(mode % words.size());  // shorter than the array
+    if ((mode & 0xC0) == 0x40) image.words = nullptr;                                    // NULL words
+    const sprite_image* sprite = (mode & 0xC0) == 0x80 ? nullptr : &image;               // NULL sprite
+
+    // The band is made after the framebuffer, in the width the framebuffer
+    // left (a framebuffer of no pixels draws nothing at any width).
+    Buffer fb(fbWidth, fbHeight);
+    Buffer band(fbWidth, bandRows);
+    sprite_blit(fb.pixels.get(), fbWidth, fbHeight, sprite, x, y);
+    sprite_blit_band(band.pixels.get(), fbWidth, bandTop, bandRows, sprite, x, y);
     return 0;
 }

@@ -3,6 +3,8 @@
 // rows, must show exactly what sprtool topng shows of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -177,6 +179,154 @@ TEST_F(CArray, NamesAreCIdentifiersAndCollisionsAreRefused) {
     EXPECT_EQ(clash.code, 1);
     EXPECT_NE(clash.err.find("would be named a_b, as another file's is"), std::string::npos) << clash.err;
     EXPECT_FALSE(fileExists("t.h"));
+}
+
+// The blitter at coordinates and sizes from the whole int range, built as C
+// with -O2 alone (where an overflow in the clipping writes far outside) and
+// under the sanitizers: every band holds exactly the pixels of the sprite
+// that fall in it, and the guard words around it stay as they were.
+struct BlitCase {
+    int sprite;  // into the program's `all`: two made by carray, then hostile ones, then NULL
+    int width, top, rows, x, y;
+    bool whole;  // sprite_blit(fb, width, rows, ...) rather than sprite_blit_band
+};
+
+struct Shown {  // what a sprite shows: row-major, 0 transparent
+    int width = 0, height = 0;
+    std::vector<uint16_t> pixels;
+};
+
+constexpr uint16_t kGuard = 0xA5A5;
+
+std::vector<BlitCase> extremeCases() {
+    const int values[] = {INT_MIN, INT_MIN + 2, -6, -2, 0, 3, INT_MAX - 4, INT_MAX - 1, INT_MAX};
+    const auto near = [](int at, int by) { return int(std::clamp<long long>((long long)at + by, INT_MIN, INT_MAX)); };
+    std::vector<BlitCase> cases;
+    for (int sprite : {0, 1}) {
+        for (int x : values)  // a whole framebuffer
+            for (int y : values) cases.push_back({sprite, 9, 0, 6, x, y, true});
+        for (int top : {INT_MIN, INT_MIN + 1, -2, INT_MAX - 5, INT_MAX - 2, INT_MAX})  // bands at either end
+            for (int by : {-5, -3, -1, 0, 2})
+                for (int x : {INT_MIN, -3, 4, INT_MAX - 2})
+                    cases.push_back({sprite, 9, top, 3, x, near(top, by), false});
+        // Framebuffers and bands of no pixels, whatever their other side.
+        const std::pair<int, int> empty[] = {{0, 5},
+                                             {-1, 5},
+                                             {INT_MIN, 5},
+                                             {9, 0},
+                                             {9, -1},
+                                             {9, INT_MIN},
+                                             {INT_MAX, 0},
+                                             {INT_MAX, INT_MIN},
+                                             {INT_MIN, INT_MIN}};
+        for (auto [width, rows] : empty)
+            for (bool whole : {true, false}) cases.push_back({sprite, width, 0, rows, 0, 0, whole});
+    }
+    for (int sprite = 2; sprite <= 7; ++sprite)
+        for (int x : {-1, 0, 1})
+            for (int y : {-1, 0, 1}) {
+                cases.push_back({sprite, 9, 0, 6, x, y, true});
+                cases.push_back({sprite, 9, INT_MAX - 1, 3, x, near(INT_MAX - 1, y), false});
+            }
+    return cases;
+}
+
+std::string extremeProgram(const std::vector<BlitCase>& cases) {
+    std::ostringstream c;
+    c << "#include <limits.h>\n#include <stdio.h>\n#include <stdlib.h>\n#include \"raw.h\"\n#include \"run.h\"\n"
+      << "static const uint16_t long_run[] = {3, 0x1111, 0x2222, 0x3333, 0, 2};\n"
+      << "static const uint16_t short_raw[] = {0x4444, 0x4444, 0x4444};\n"
+      << "static const sprite_image hostile[] = {\n"
+      << "    {2, 2, SPRITE_RUN, 0, 6, long_run},  /* a run longer than its row */\n"
+      << "    {2, 2, SPRITE_RUN, 0, 2, long_run},  /* a run past word_count */\n"
+      << "    {2, 2, SPRITE_RAW, 0, 3, short_raw}, /* fewer words than width x height */\n"
+      << "    {2, 2, SPRITE_RAW, 0, 4, NULL},      /* no words */\n"
+      << "    {2, 2, 7, 0, 3, short_raw},          /* a form it does not know */\n"
+      << "};\n"
+      << "static const sprite_image *const all[] = {&raw_dots, &run_dots, &hostile[0], &hostile[1], &hostile[2],\n"
+      << "                                          &hostile[3], &hostile[4], NULL};\n"
+      << "struct blit_case { int sprite, width, top, rows, x, y, whole; };\n"
+      << "static const struct blit_case cases[] = {\n";
+    for (const BlitCase& k : cases) {
+        c << "    {" << k.sprite;
+        for (int v : {k.width, k.top, k.rows, k.x, k.y})
+            c << ", " << (v == INT_MIN ? "INT_MIN" : std::to_string(v));  // -2147483648 is no int literal in C
+        c << ", " << k.whole << "},\n";
+    }
+    c << "};\n"
+      << "#define GUARD 64\n"
+      << "int main(void) {\n"
+      << "    size_t c, i;\n"
+      << "    for (c = 0; c < sizeof cases / sizeof cases[0]; ++c) {\n"
+      << "        const struct blit_case *k = &cases[c];\n"
+      << "        const size_t pixels = k->width > 0 && k->rows > 0 ? (size_t)k->width * (size_t)k->rows : 0;\n"
+      << "        uint16_t *block = (uint16_t *)malloc((pixels + 2 * GUARD) * 2), *band = block + GUARD;\n"
+      << "        for (i = 0; i < pixels + 2 * GUARD; ++i) block[i] = i < GUARD || i >= GUARD + pixels ? 0x" << std::hex
+      << kGuard << " : 0x" << kBackground << std::dec << ";\n"
+      << "        if (k->whole) sprite_blit(band, k->width, k->rows, all[k->sprite], k->x, k->y);\n"
+      << "        else sprite_blit_band(band, k->width, k->top, k->rows, all[k->sprite], k->x, k->y);\n"
+      << "        for (i = 0; i < GUARD; ++i)\n"
+      << "            if (block[i] != 0x" << std::hex << kGuard << " || band[pixels + i] != 0x" << kGuard << std::dec
+      << ") {\n"
+      << "                fprintf(stderr, \"case %u: a guard word was written\\n\", (unsigned)c);\n"
+      << "                return 3;\n"
+      << "            }\n"
+      << "        fwrite(band, 2, pixels, stdout);\n"
+      << "        free(block);\n"
+      << "    }\n"
+      << "    return 0;\n"
+      << "}\n";
+    return c.str();
+}
+
+// The band a case should leave: each pixel the sprite's at that place,
+// counted in 64 bits, where it is opaque, the background elsewhere.
+std::vector<uint16_t> expectedBand(const BlitCase& k, const Shown& shown) {
+    std::vector<uint16_t> band;
+    if (k.width <= 0 || k.rows <= 0) return band;
+    for (long long row = 0; row < k.rows; ++row)
+        for (long long column = 0; column < k.width; ++column) {
+            const long long sx = column - k.x, sy = k.top + row - k.y;
+            const bool inside = sx >= 0 && sy >= 0 && sx < shown.width && sy < shown.height;
+            const uint16_t p = inside ? shown.pixels[std::size_t(sy * shown.width + sx)] : 0;
+            band.push_back(p != 0 ? p : kBackground);
+        }
+    return band;
+}
+
+TEST_F(CArray, BlitterDrawsAnyIntClippedWithoutOverflowOrStrayWrites) {
+    Shown dots{5, 4, {}};
+    for (int i = 0; i < 20; ++i) dots.pixels.push_back(i % 3 == 0 ? 0 : uint16_t(0x1000 + i));
+    for (const char* form : {"raw", "run"}) {
+        const std::string name = std::string(form) + "_dots.SPR";
+        writeBytes(name, encodeSprite(SpriteForm::Raw, dots.pixels.data(), 5, 4, PixelFormat::Rgb565));
+        const ToolRun made = sprtool({"carray", name, "-o", std::string(form) + ".h", "--form", form});
+        ASSERT_EQ(made.code, 0) << made.err;
+    }
+    const std::vector<BlitCase> cases = extremeCases();
+    const Shown cutRun{2, 2, {0x1111, 0x2222, 0, 0}}, nothing{};
+    const Shown shown[] = {dots, dots, cutRun, nothing, nothing, nothing, nothing, nothing};
+    std::ofstream("extreme.c") << extremeProgram(cases);
+    const std::string compile = "cc -std=c99 -O2 -Wall -Wextra -Wpedantic -Werror extreme.c -o ";
+    ASSERT_EQ(std::system((compile + "plain && ./plain >plain.bin").c_str()), 0);
+    ASSERT_EQ(std::system((compile + "checked -fsanitize=address,undefined -fno-sanitize-recover=all && "
+                                     "ASAN_OPTIONS=detect_leaks=0 ./checked >checked.bin")
+                              .c_str()),
+              0);
+    for (const char* output : {"plain.bin", "checked.bin"}) {
+        const Bytes out = readBytes(output);
+        std::size_t at = 0;
+        for (const BlitCase& k : cases) {
+            const std::vector<uint16_t> expected = expectedBand(k, shown[k.sprite]);
+            ASSERT_LE(at + expected.size() * 2, out.size()) << output;
+            std::vector<uint16_t> got(expected.size());
+            for (std::size_t i = 0; i < got.size(); ++i, at += 2) got[i] = uint16_t(out[at] | out[at + 1] << 8);
+            ASSERT_EQ(got, expected) << output << ": sprite " << k.sprite << " width " << k.width << " top " << k.top
+                                     << " rows " << k.rows << " at " << k.x << "," << k.y
+                                     << (k.whole ? " (sprite_blit)" : " (band)");
+        }
+        EXPECT_EQ(at, out.size()) << output;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,13 @@
  * held whole (a display driven a few rows at a time): `band` holds rows
  * band_top .. band_top + band_rows - 1, each fb_width pixels.
  *
+ * Any int is safe for every coordinate and size: what falls outside the
+ * band is clipped, a framebuffer or band of no pixels draws nothing, and so
+ * do a NULL framebuffer, sprite or `words`. `word_count` is the length of
+ * `words`: a raw-form array shorter than width x height draws nothing, a
+ * run-form one is drawn as far as its words go, and a run longer than
+ * what is left of its row is cut at the row's end.
+ *
  * Array layout (`words`, 16-bit words in the order they are stored):
  *   raw form (SPRITE_RAW): width x height pixels, row by row; 0 is transparent.
  *   run form (SPRITE_RUN): each row as runs that never cross rows:
@@ -57,33 +64,50 @@ static inline void sprite_copy_(uint16_t *to, const uint16_t *from, int n) {
 
 static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, int band_rows, const sprite_image *s,
                                     int x, int y) {
-    const int width = s->width, height = s->height;
-    int first = 0, last = height; /* sprite rows that land in the band */
-    int left = 0, right = width;  /* sprite columns that land on the screen */
-    int row;
-    if (band == NULL || s == NULL || fb_width <= 0 || band_rows <= 0 || width == 0 || height == 0) return;
-    if (y < band_top) first = band_top - y;
-    if (y + height > band_top + band_rows) last = band_top + band_rows - y;
-    if (x < 0) left = -x;
-    if (x + width > fb_width) right = fb_width - x;
+    /* The clipping is done in long long, where no sum or difference of two
+       ints can overflow, so that any coordinates are safe. */
+    long long first, last; /* the sprite's rows that land in the band */
+    long long left, right; /* its columns that land in the framebuffer */
+    int width, height, row;
+    uint16_t *to;
+    if (band == NULL || s == NULL || s->words == NULL || fb_width <= 0 || band_rows <= 0) return;
+    width = s->width, height = s->height;
+    first = (long long)band_top - y, last = first + band_rows;
+    left = -(long long)x, right = (long long)fb_width - x;
+    if (first < 0) first = 0;
+    if (last > height) last = height;
+    if (left < 0) left = 0;
+    if (right > width) right = width;
     if (first >= last || left >= right) return;
+    /* 0 <= first < last <= height, 0 <= left < right <= width, and the
+       sprite's pixel (left, first) lands inside the band: at `to`. */
+    to = band + (size_t)(y + first - band_top) * (size_t)fb_width + (size_t)(x + left);
 
     if (s->form == SPRITE_RAW) {
+        const uint16_t *from;
+        const int rows = (int)(last - first), n = (int)(right - left);
         if ((uint32_t)width * (uint32_t)height > s->word_count) return;
-        for (row = first; row < last; ++row)
-            sprite_copy_opaque_(band + (size_t)(y + row - band_top) * (size_t)fb_width + (x + left),
-                                s->words + (size_t)row * (size_t)width + left, right - left);
+        from = s->words + (size_t)first * (size_t)width + (size_t)left;
+        for (row = 0; row < rows; ++row)
+            sprite_copy_opaque_(to + (size_t)row * (size_t)fb_width, from + (size_t)row * (size_t)width, n);
         return;
     }
+    if (s->form != SPRITE_RUN) return;
 
     {
         const uint16_t *w = s->words, *end = s->words + s->word_count;
-        for (row = 0; row < last; ++row) {
-            uint16_t *line = row >= first ? band + (size_t)(y + row - band_top) * (size_t)fb_width : NULL;
+        const int top = (int)first, bottom = (int)last;
+        int shown_from = 0, shown_to = 0; /* none: the rows above the band are only walked over */
+        uint16_t *line = to;
+        for (row = 0; row < bottom; ++row) {
             int column = 0;
+            if (row > top)
+                line += fb_width;
+            else if (row == top)
+                shown_from = (int)left, shown_to = (int)right;
             while (column < width && w < end) {
                 const uint16_t head = *w++;
-                int n, from, to;
+                int n, from, until;
                 if (head == 0) { /* a transparent run: nothing to draw */
                     if (w == end) return;
                     column += *w++;
@@ -92,11 +116,9 @@ static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, 
                 if ((size_t)(end - w) < (size_t)head) return;
                 n = head;
                 if (n > width - column) n = width - column; /* a run never crosses its row */
-                if (line != NULL) {
-                    from = column > left ? column : left;
-                    to = column + n < right ? column + n : right;
-                    if (from < to) sprite_copy_(line + x + from, w + (from - column), to - from);
-                }
+                from = column > shown_from ? column : shown_from;
+                until = column + n < shown_to ? column + n : shown_to;
+                if (from < until) sprite_copy_(line + (from - shown_from), w + (from - column), until - from);
                 w += head;
                 column += n;
             }
