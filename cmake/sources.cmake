@@ -7,7 +7,8 @@ set(sprcut_formats_sources
   src/formats/picture_header.cpp
   src/formats/pixel_objects.cpp
   src/formats/file_io_parts.cpp
-  src/formats/staged_files.cpp)
+  src/formats/staged_files.cpp
+  src/formats/windows_names.cpp)
 set(sprcut_core_sources
   src/display/display.cpp
   src/editor/editor_state.cpp
@@ -30,6 +31,7 @@ set(sprcut_core_sources
   src/app/command_line.cpp)
 # The tests that run on both, driven through the headless backend.
 set(sprcut_formats_test_sources pixel_format_test.cpp pcx_test.cpp sprite_file_test.cpp file_io_test.cpp
+  windows_names_test.cpp
   staged_files_test.cpp)
 set(sprcut_program_test_sources
   support/program_run.cpp
@@ -65,6 +67,9 @@ set(sprcut_tool_sources
   tools/sprtool/sheet.cpp
   tools/sprtool/carray.cpp
   tools/sprtool/packer.cpp
+  tools/sprtool/atlas_reader.cpp
+  tools/sprtool/pack_inputs.cpp
+  tools/sprtool/pack_pages.cpp
   tools/sprtool/pack.cpp
   tools/sprtool/sprite_writer.cpp
   tools/sprtool/numbered_run.cpp)

@@ -2,11 +2,28 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// object[key] = value, in the order set: a new key is appended without the
+// ordered map's search of every key before it, which made an atlas of
+// 100,000 frames take minutes; a key set before gets the new value.
+void setMember(json& object, std::unordered_set<std::string>& keys, const std::string& key, json value) {
+    if (!keys.insert(key).second) {
+        object[key] = std::move(value);
+        return;
+    }
+    static_cast<json::object_t::Container&>(*object.get_ptr<json::object_t*>()).emplace_back(key, std::move(value));
+}
+
+}  // namespace
 
 std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     // In the order written: Aseprite's frameTags count frames in the order of
     // the file, hash layout included.
-    using json = nlohmann::ordered_json;
     const auto frameJson = [](const AtlasFrame& f) {
         const bool trimmed = f.offsetX != 0 || f.offsetY != 0 || f.width != f.sourceWidth || f.height != f.sourceHeight;
         return json{
@@ -18,9 +35,10 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
         };
     };
     json frames = layout == AtlasLayout::Hash ? json::object() : json::array();
+    std::unordered_set<std::string> frameNames;
     for (const AtlasFrame& f : atlas.frames) {
         if (layout == AtlasLayout::Hash) {
-            frames[f.name] = frameJson(f);
+            setMember(frames, frameNames, f.name, frameJson(f));
         } else {
             json entry = {{"filename", f.name}};
             entry.update(frameJson(f));
@@ -36,20 +54,35 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     json result = {{"frames", frames}};
     if (!atlas.animations.empty()) {
         json animations = json::object(), tags = json::array();
+        std::unordered_set<std::string> animationNames;
         for (const AtlasAnimation& a : atlas.animations) {
             json names = json::array();
             for (std::size_t i : a.frames) names.push_back(atlas.frames[i].name);
-            animations[a.name] = names;
-            // Aseprite's tags give a range of frames in the order of the list.
-            if (!a.frames.empty())
-                tags.push_back(
-                    {{"name", a.name}, {"from", a.frames.front()}, {"to", a.frames.back()}, {"direction", "forward"}});
+            setMember(animations, animationNames, a.name, std::move(names));
+            AtlasTag tag;
+            if (tagOf(a, tag))
+                tags.push_back({{"name", a.name},
+                                {"from", tag.from},
+                                {"to", tag.to},
+                                {"direction", tag.reverse ? "reverse" : "forward"}});
         }
         result["animations"] = animations;
         meta["frameTags"] = tags;
     }
     result["meta"] = meta;
     return result.dump(2) + "\n";
+}
+
+bool tagOf(const AtlasAnimation& animation, AtlasTag& tag) {
+    const std::vector<std::size_t>& frames = animation.frames;
+    if (frames.empty()) return false;
+    const bool reverse = frames.size() > 1 && frames[1] + 1 == frames[0];
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        if (frames[i] != (reverse ? frames[i - 1] - 1 : frames[i - 1] + 1)) return false;
+    tag.reverse = reverse;
+    tag.from = reverse ? frames.back() : frames.front();
+    tag.to = reverse ? frames.front() : frames.back();
+    return true;
 }
 
 bool parseAtlasLayout(const std::string& text, AtlasLayout& layout) {

@@ -21,6 +21,17 @@ struct AtlasAnimation {
     std::vector<std::size_t> frames;  // indices into the frames, in order
 };
 
+// The Aseprite tag (meta.frameTags) an animation makes: a tag gives a run
+// of consecutive frames, played from `from` to `to` or backward.
+struct AtlasTag {
+    std::size_t from = 0, to = 0;
+    bool reverse = false;
+};
+// False when the animation's frames are no such run (an animation of no
+// frames, or one that skips, repeats or turns back): PixiJS's list of
+// names keeps it, Aseprite's tags cannot.
+bool tagOf(const AtlasAnimation& animation, AtlasTag& tag);
+
 enum class AtlasLayout { Array, Hash };
 
 struct Atlas {
@@ -30,7 +41,8 @@ struct Atlas {
     std::vector<AtlasAnimation> animations;
 };
 
-// The JSON text. Throws (nlohmann's exceptions) when a name is not UTF-8.
+// The JSON text; an animation that makes no tag is in `animations` only.
+// Throws (nlohmann's exceptions) when a name is not UTF-8.
 std::string atlasJson(const Atlas& atlas, AtlasLayout layout);
 
 // --json-layout's value; false when it is neither "array" nor "hash".

@@ -7,6 +7,7 @@
 
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
+#include "formats/windows_names.h"
 
 namespace {
 
@@ -33,9 +34,28 @@ std::string nameKey(std::string name) {
     return file_io_parts::lowerAscii(name);
 }
 
+// Windows' rules for a name (devices, dropped ends); Linux takes any.
+std::string systemNameProblem([[maybe_unused]] const std::string& path) {
+#ifdef _WIN32
+    return windowsNameProblem(file_io_parts::splitPath(path).base);
+#else
+    return "";
+#endif
+}
+
 std::string keyOf(const std::string& path, std::map<std::string, std::string>& folders) {
     const file_io_parts::SplitPath split = file_io_parts::splitPath(path);
     return folderKey(split.folder, folders) + nameKey(split.base);
+}
+
+// resolveNameIgnoringCase with each folder read once, however many of
+// the run's names lie in it (a pack of 4,000 pages names 8,000 files).
+std::string resolvedName(const std::string& path, std::map<std::string, FolderListing>& listings) {
+    if (kindOfPath(path) != PathKind::Missing) return path;
+    const file_io_parts::SplitPath split = file_io_parts::splitPath(path);
+    auto found = listings.find(split.folder);
+    if (found == listings.end()) found = listings.emplace(split.folder, listFolder(split.folder)).first;
+    return split.folder + resolveInListing(found->second, split.base);
 }
 
 }  // namespace
@@ -47,13 +67,14 @@ std::string outputKey(const std::string& path) {
 
 bool refuseClashes(const RunFiles& files, std::ostream& err) {
     std::map<std::string, std::string> folders;
+    std::map<std::string, FolderListing> listings;
     std::unordered_map<std::string, std::size_t> inputByKey;
     std::vector<std::pair<FileIdentity, std::size_t>> inputIds;
     for (std::size_t i = 0; i < files.inputs.size(); ++i) {
         if (files.inputs[i] == "-") continue;
         inputByKey.emplace(keyOf(files.inputs[i], folders), i);
         FileIdentity id;
-        if (identityOf(resolveNameIgnoringCase(files.inputs[i]), id)) inputIds.push_back({id, i});
+        if (identityOf(resolvedName(files.inputs[i], listings), id)) inputIds.push_back({id, i});
     }
     std::unordered_map<std::string, std::size_t> outputByKey;
     std::vector<std::pair<FileIdentity, std::size_t>> outputIds;
@@ -64,6 +85,10 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
     for (std::size_t o = 0; o < files.outputs.size(); ++o) {
         const std::string& output = files.outputs[o];
         if (output == "-") continue;
+        if (const std::string problem = systemNameProblem(output); !problem.empty()) {
+            err << "sprtool: " << output << ": " << problem << "; nothing was written\n";
+            return true;
+        }
         const std::string key = keyOf(output, folders);
         if (const auto in = inputByKey.find(key); in != inputByKey.end())
             return clash(output, files.inputs[in->second]);
@@ -71,7 +96,7 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
             return clash(output, files.outputs[out->second]);
         outputByKey.emplace(key, o);
         FileIdentity id;
-        if (!identityOf(resolveNameIgnoringCase(output), id)) continue;
+        if (!identityOf(resolvedName(output, listings), id)) continue;
         for (const auto& [inputId, i] : inputIds)
             if (inputId == id) return clash(output, files.inputs[i]);
         for (const auto& [outputId, other] : outputIds)

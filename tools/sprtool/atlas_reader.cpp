@@ -1,0 +1,285 @@
+#include "sprtool/atlas_reader.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The keys of the document's "frames" and "animations" objects in the
+// order of the file (an Aseprite atlas's frameTags count its frames in
+// that order, hash layout included), the first of a repeated key kept.
+// nlohmann's own objects either sort their keys or find each one by
+// reading all before it, which makes 100,000 frames cost 10^10 steps.
+class KeyOrder : public nlohmann::json_sax<Json> {
+public:
+    std::vector<std::string> frames, animations;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(true); }
+    bool start_array(std::size_t) override { return enter(false); }
+    bool end_object() override { return leave(); }
+    bool end_array() override { return leave(); }
+    bool key(string_t& key) override {
+        if (depth_ == 1) {
+            // Of a key given twice the last value stands, as the parser keeps it.
+            top_ = key;
+            if (key == "frames") frames.clear(), seenFrames_.clear();
+            if (key == "animations") animations.clear(), seenAnimations_.clear();
+        }
+        if (depth_ == 2 && inObject_) {
+            if (top_ == "frames" && seenFrames_.insert(key).second) frames.push_back(key);
+            if (top_ == "animations" && seenAnimations_.insert(key).second) animations.push_back(key);
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool enter(bool object) {
+        ++depth_;
+        if (depth_ == 2) inObject_ = object;
+        return true;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+    std::size_t depth_ = 0;
+    bool inObject_ = false;
+    std::string top_;
+    std::unordered_set<std::string> seenFrames_, seenAnimations_;
+};
+
+// Where an error lies, for its message: `frame "hero_3"`.
+std::string frameWhere(const std::string& name) { return "frame \"" + name + "\""; }
+
+// object[key] as a whole number from low to high, or `absent` when the
+// key is missing and a value for that is given.
+bool readWhole(const Json& object, const char* key, long low, long high, std::optional<long> absent, int& value,
+               const std::string& where, std::string& error) {
+    const auto found = object.find(key);
+    if (found == object.end()) {
+        if (!absent) {
+            error = where + " has no " + key;
+            return false;
+        }
+        value = static_cast<int>(*absent);
+        return true;
+    }
+    const Json& number = *found;
+    bool inRange = false;
+    long whole = 0;
+    if (number.is_number_unsigned()) {
+        const uint64_t u = number.get<uint64_t>();
+        inRange = u <= static_cast<uint64_t>(high) && static_cast<long>(u) >= low;
+        whole = inRange ? static_cast<long>(u) : 0;
+    } else if (number.is_number_integer()) {
+        const int64_t s = number.get<int64_t>();
+        inRange = s >= low && s <= high;
+        whole = inRange ? static_cast<long>(s) : 0;
+    }
+    if (!inRange) {
+        error = where + ": " + key + " is " + number.dump() + "; it must be a whole number from " +
+                std::to_string(low) + " to " + std::to_string(high);
+        return false;
+    }
+    value = static_cast<int>(whole);
+    return true;
+}
+
+// An object member that must be an object when it is there.
+const Json* member(const Json& object, const char* key, const std::string& where, bool& bad, std::string& error) {
+    const auto found = object.find(key);
+    if (found == object.end()) return nullptr;
+    if (!found->is_object()) {
+        error = where + ": " + key + " is not an object";
+        bad = true;
+        return nullptr;
+    }
+    return &*found;
+}
+
+bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, std::string& error) {
+    const std::string where = frameWhere(name);
+    if (!entry.is_object()) {
+        error = where + " is not an object";
+        return false;
+    }
+    frame.name = name;
+    bool bad = false;
+    const Json* rect = member(entry, "frame", where, bad, error);
+    if (bad) return false;
+    if (rect == nullptr) {
+        error = where + " has no frame rectangle";
+        return false;
+    }
+    const std::string rectWhere = where + " frame";
+    if (!readWhole(*rect, "x", 0, kMaxAtlasSide, {}, frame.x, rectWhere, error) ||
+        !readWhole(*rect, "y", 0, kMaxAtlasSide, {}, frame.y, rectWhere, error) ||
+        !readWhole(*rect, "w", 0, kMaxAtlasSide, {}, frame.width, rectWhere, error) ||
+        !readWhole(*rect, "h", 0, kMaxAtlasSide, {}, frame.height, rectWhere, error))
+        return false;
+    if (const auto rotated = entry.find("rotated"); rotated != entry.end() && !(rotated->is_boolean() && !rotated->get<bool>())) {
+        error = where + " is rotated; pack reads frames that are not";
+        return false;
+    }
+    // Where the trimmed rectangle sits in the untrimmed frame, and that
+    // frame's size: the rectangle must lie inside it.
+    const Json* trim = member(entry, "spriteSourceSize", where, bad, error);
+    const Json* source = bad ? nullptr : member(entry, "sourceSize", where, bad, error);
+    if (bad) return false;
+    int trimWidth = frame.width, trimHeight = frame.height;
+    if (trim != nullptr) {
+        const std::string trimWhere = where + " spriteSourceSize";
+        if (!readWhole(*trim, "x", 0, kMaxAtlasSide, 0, frame.offsetX, trimWhere, error) ||
+            !readWhole(*trim, "y", 0, kMaxAtlasSide, 0, frame.offsetY, trimWhere, error) ||
+            !readWhole(*trim, "w", 0, kMaxAtlasSide, frame.width, trimWidth, trimWhere, error) ||
+            !readWhole(*trim, "h", 0, kMaxAtlasSide, frame.height, trimHeight, trimWhere, error))
+            return false;
+        if (trimWidth != frame.width || trimHeight != frame.height) {
+            error = where + ": spriteSourceSize is " + std::to_string(trimWidth) + " x " + std::to_string(trimHeight) +
+                    ", not the frame's " + std::to_string(frame.width) + " x " + std::to_string(frame.height);
+            return false;
+        }
+    }
+    // Both sums stay below 2 * kMaxAtlasSide: no int overflows.
+    const long rightEdge = long{frame.offsetX} + frame.width, bottomEdge = long{frame.offsetY} + frame.height;
+    if (source != nullptr) {
+        const std::string sourceWhere = where + " sourceSize";
+        if (!readWhole(*source, "w", 0, kMaxAtlasSide, {}, frame.sourceWidth, sourceWhere, error) ||
+            !readWhole(*source, "h", 0, kMaxAtlasSide, {}, frame.sourceHeight, sourceWhere, error))
+            return false;
+    } else {
+        if (rightEdge > kMaxAtlasSide || bottomEdge > kMaxAtlasSide) {
+            error = where + ": its offset and size reach past " + std::to_string(kMaxAtlasSide);
+            return false;
+        }
+        frame.sourceWidth = static_cast<int>(rightEdge), frame.sourceHeight = static_cast<int>(bottomEdge);
+    }
+    if (rightEdge > frame.sourceWidth || bottomEdge > frame.sourceHeight) {
+        error = where + ": its " + std::to_string(frame.width) + " x " + std::to_string(frame.height) + " at " +
+                std::to_string(frame.offsetX) + ", " + std::to_string(frame.offsetY) + " does not lie inside its " +
+                std::to_string(frame.sourceWidth) + " x " + std::to_string(frame.sourceHeight) + " source";
+        return false;
+    }
+    return true;
+}
+
+bool readFrames(const Json& frames, const std::vector<std::string>& order, Atlas& atlas, std::string& error) {
+    if (frames.is_array()) {
+        for (const Json& entry : frames) {
+            const auto name = entry.is_object() ? entry.find("filename") : entry.end();
+            if (name == entry.end() || !name->is_string()) {
+                error = "frame " + std::to_string(atlas.frames.size()) + " has no filename";
+                return false;
+            }
+            atlas.frames.emplace_back();
+            if (!readFrame(name->get<std::string>(), entry, atlas.frames.back(), error)) return false;
+        }
+        return true;
+    }
+    if (frames.is_object()) {
+        atlas.frames.reserve(order.size());
+        for (const std::string& name : order) {
+            atlas.frames.emplace_back();
+            if (!readFrame(name, frames.at(name), atlas.frames.back(), error)) return false;
+        }
+        return true;
+    }
+    error = "frames is neither a list nor an object";
+    return false;
+}
+
+bool readAnimations(const Json& document, const std::vector<std::string>& order, Atlas& atlas, std::string& error) {
+    std::unordered_map<std::string, std::size_t> byName;
+    byName.reserve(atlas.frames.size());
+    for (std::size_t i = 0; i < atlas.frames.size(); ++i)
+        if (!byName.emplace(atlas.frames[i].name, i).second) {
+            error = "two frames are named \"" + atlas.frames[i].name + "\"";
+            return false;
+        }
+    const auto animations = document.find("animations");
+    if (animations == document.end()) return true;
+    if (!animations->is_object()) {
+        error = "animations is not an object";
+        return false;
+    }
+    for (const std::string& name : order) {
+        const Json& list = animations->at(name);
+        const std::string where = "animation \"" + name + "\"";
+        if (!list.is_array()) {
+            error = where + " is not a list of frame names";
+            return false;
+        }
+        AtlasAnimation animation{name, {}};
+        animation.frames.reserve(list.size());
+        for (const Json& frame : list) {
+            const auto found = frame.is_string() ? byName.find(frame.get<std::string>()) : byName.end();
+            if (found == byName.end()) {
+                error = where + " names " + frame.dump() + ", which is no frame of the atlas";
+                return false;
+            }
+            animation.frames.push_back(found->second);
+        }
+        atlas.animations.push_back(std::move(animation));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseAtlas(const std::vector<uint8_t>& text, Atlas& atlas, std::string& error) {
+    atlas = Atlas{};
+    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    KeyOrder order;
+    if (document.is_discarded() || !document.is_object() || !Json::sax_parse(text.begin(), text.end(), &order)) {
+        error = "not an atlas: not a JSON object";
+        return false;
+    }
+    const auto meta = document.find("meta");
+    const Json* image = nullptr;
+    if (meta != document.end() && meta->is_object())
+        if (const auto found = meta->find("image"); found != meta->end()) image = &*found;
+    if (image == nullptr || !image->is_string() || image->get<std::string>().empty()) {
+        error = "not an atlas: no meta.image";
+        return false;
+    }
+    atlas.image = image->get<std::string>();
+    const auto frames = document.find("frames");
+    if (frames == document.end()) {
+        error = "not an atlas: no frames";
+        return false;
+    }
+    return readFrames(*frames, order.frames, atlas, error) && readAnimations(document, order.animations, atlas, error);
+}
+
+bool framesFitImage(const Atlas& atlas, long width, long height, std::string& error) {
+    long pixels = 0;
+    for (const AtlasFrame& f : atlas.frames) {
+        // Each term is at most kMaxAtlasSide: the sums cannot overflow.
+        if (long{f.x} + f.width > width || long{f.y} + f.height > height) {
+            error = frameWhere(f.name) + ": its " + std::to_string(f.width) + " x " + std::to_string(f.height) +
+                    " at " + std::to_string(f.x) + ", " + std::to_string(f.y) + " reaches outside the " +
+                    std::to_string(width) + " x " + std::to_string(height) + " image";
+            return false;
+        }
+        // Each frame is inside the image, so no term exceeds the image's area.
+        pixels += long{f.width} * f.height;
+        if (pixels > width * height) {
+            error = "its frames take more pixels than the " + std::to_string(width) + " x " + std::to_string(height) +
+                    " image holds (a frame named more than once?)";
+            return false;
+        }
+    }
+    return true;
+}

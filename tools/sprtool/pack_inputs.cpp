@@ -1,0 +1,246 @@
+#include "sprtool/pack_inputs.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "formats/file_io.h"
+#include "formats/file_io_parts.h"
+#include "formats/picture_header.h"
+#include "sprtool/atlas_reader.h"
+#include "sprtool/tool_io.h"
+
+namespace {
+
+// The frame keeps only the box of its visible pixels; `offsetX`, `offsetY`
+// is where the given pixels sit in the untrimmed frame.
+void keepVisible(const Pixel16* pixels, int width, int height, int offsetX, int offsetY, PackFrame& frame) {
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const Pixel16* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x)
+            if (row[x] != 0) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+    }
+    frame.pixels.clear();
+    if (right < 0) {
+        frame.width = frame.height = 0;
+        frame.offsetX = offsetX, frame.offsetY = offsetY;
+        return;
+    }
+    frame.width = right - left + 1, frame.height = bottom - top + 1;
+    frame.offsetX = offsetX + left, frame.offsetY = offsetY + top;
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(pixels + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + left, frame.width,
+                    frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width));
+}
+
+// A frame of width x height as read is within a page and the bound of all
+// frames; counted. An exit code.
+int takeFrameSize(const std::string& input, const std::string& name, long width, long height,
+                  const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
+    if (width > limits.largestSide || height > limits.largestSide)
+        return fileError(err, input,
+                         "frame \"" + name + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
+                             ", larger than a page takes (" + std::to_string(limits.largestSide) + " x " +
+                             std::to_string(limits.largestSide) + " with this --max-size and --extrude); nothing "
+                             "was written");
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (pixels > limits.mostPixels - inputs.pixels)
+        return fileError(err, input,
+                         "the frames of the inputs take more than " + std::to_string(limits.mostPixels) +
+                             " pixels; pack them in parts");
+    inputs.pixels += pixels;
+    return kExitOk;
+}
+
+// Claims a frame's name for `input`. An exit code.
+int claimFrameName(const std::string& input, const std::string& name, PackInputs& inputs, std::ostream& err) {
+    const auto [found, added] = inputs.frameInput.emplace(name, input);
+    if (added) return kExitOk;
+    return fileError(err, input,
+                     "frame \"" + name + "\" has the name of a frame of " + found->second +
+                         "; two frames of one name cannot both be kept");
+}
+
+int readSpriteInput(const std::string& path, const std::string& jsonFolder, const SpriteOptions& options,
+                    const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
+    SpriteImage sprite;
+    if (!readSpriteFile(path, options, sprite, err)) return kExitFileError;
+    inputs.files.push_back(path);
+    PackFrame frame;
+    frame.name = pathRelativeTo(jsonFolder, path);
+    if (const int code = takeFrameSize(path, frame.name, sprite.width, sprite.height, limits, inputs, err);
+        code != kExitOk)
+        return code;
+    if (const int code = claimFrameName(path, frame.name, inputs, err); code != kExitOk) return code;
+    frame.sourceWidth = sprite.pixels.empty() ? 0 : sprite.width;
+    frame.sourceHeight = sprite.pixels.empty() ? 0 : sprite.height;
+    keepVisible(sprite.pixels.data(), sprite.width, sprite.height, 0, 0, frame);
+    inputs.frames.push_back(std::move(frame));
+    return kExitOk;
+}
+
+// The size an image's header gives, read from its first bytes: nothing is
+// decoded. An exit code.
+int readImageSize(const std::string& path, long& width, long& height, std::ostream& err) {
+    FileReader file;
+    std::string error;
+    switch (openFileReader(path, image_files::kMaxPictureFileBytes, file, error)) {
+        case ReadResult::Ok: break;
+        case ReadResult::Missing: return fileError(err, path, "no such file");
+        case ReadResult::Failed: return fileError(err, path, error);
+    }
+    constexpr std::size_t kHeaderBytes = 4096;
+    std::vector<uint8_t> start(static_cast<std::size_t>(std::min<uint64_t>(file.size, kHeaderBytes)));
+    std::size_t have = 0;
+    while (have < start.size()) {
+        const std::size_t got = readFilePiece(file, start.data() + have, start.size() - have);
+        if (got == 0) break;
+        have += got;
+    }
+    start.resize(have);
+    PictureHeader header;
+    if (!readPictureHeader(start.data(), start.size(), path, header, error)) return fileError(err, path, error);
+    width = header.width, height = header.height;
+    if (width < 1 || height < 1 || width > kMaxAtlasSide || height > kMaxAtlasSide ||
+        static_cast<unsigned long>(width) * static_cast<unsigned long>(height) > kMaxToolPicturePixels)
+        return fileError(err, path,
+                         "the " + header.type + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                             "; an atlas's image has from 1 to " + std::to_string(kMaxToolPicturePixels) + " pixels");
+    return kExitOk;
+}
+
+// A frame to be cut from the image: its rectangle, and where it goes.
+struct Cut {
+    std::size_t frame = 0;  // index in inputs.frames
+    int x = 0, y = 0, width = 0, height = 0, offsetX = 0, offsetY = 0;
+    std::vector<Pixel16> pixels;  // taken when its first row comes, let go after its last
+};
+
+// Cuts the frames from the image's rows, as cut makes sprites of them; the
+// image is decoded only as far as the lowest frame. An exit code.
+int cutFrames(const std::string& imagePath, long width, long height, PixelFormat format, std::vector<Cut>& cuts,
+              PackInputs& inputs, std::ostream& err) {
+    std::vector<std::size_t> byTop(cuts.size());
+    for (std::size_t i = 0; i < cuts.size(); ++i) byTop[i] = i;
+    std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) { return cuts[a].y < cuts[b].y; });
+    int left = static_cast<int>(width), right = 0;
+    for (const Cut& c : cuts) left = std::min(left, c.x), right = std::max(right, c.x + c.width);
+    std::size_t next = 0;
+    std::vector<std::size_t> active;
+    bool sizeChanged = false;
+    PictureRows reader;
+    reader.left = left, reader.columns = right - left;
+    reader.begin = [&](int w, int h, const std::string&) {
+        sizeChanged = w != width || h != height;
+        return !sizeChanged;
+    };
+    reader.row = [&](int y, const Pixel16* row) {
+        for (; next < byTop.size() && cuts[byTop[next]].y == y; ++next) {
+            Cut& c = cuts[byTop[next]];
+            c.pixels.resize(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
+            active.push_back(byTop[next]);
+        }
+        for (std::size_t k = 0; k < active.size();) {
+            Cut& c = cuts[active[k]];
+            std::copy_n(row + c.x, c.width,
+                        c.pixels.data() + static_cast<std::size_t>(y - c.y) * static_cast<std::size_t>(c.width));
+            if (y + 1 < c.y + c.height) {
+                ++k;
+                continue;
+            }
+            keepVisible(c.pixels.data(), c.width, c.height, c.offsetX, c.offsetY, inputs.frames[c.frame]);
+            std::vector<Pixel16>().swap(c.pixels);
+            active[k] = active.back();
+            active.pop_back();
+        }
+        return next < byTop.size() || !active.empty();
+    };
+    PictureOptions options;
+    options.format = format;
+    if (!readPictureRows(imagePath, options, reader, err)) {
+        if (sizeChanged) return fileError(err, imagePath, "changed while it was read");
+        return kExitFileError;
+    }
+    if (next < byTop.size() || !active.empty()) return fileError(err, imagePath, "ended before the frames' last row");
+    return kExitOk;
+}
+
+// The frame's own sprite file, where its name is one of the size of its
+// rectangle (as grid and auto name them), so that the texture holds the
+// sprites' pixels; false when it is not.
+bool readOwnSprite(const std::string& path, const SpriteOptions& options, const AtlasFrame& f, SpriteImage& sprite) {
+    if (kindOfPath(path) != PathKind::PlainFile) return false;
+    std::ostringstream quiet;
+    return readSpriteFile(path, options, sprite, quiet) && sprite.width == f.width && sprite.height == f.height;
+}
+
+int readAtlasInput(const std::string& path, const SpriteOptions& options, const PackLimits& limits,
+                   PackInputs& inputs, std::ostream& err) {
+    std::vector<uint8_t> text;
+    if (!readFile(path, text, err, kMaxAtlasJsonBytes)) return kExitFileError;
+    inputs.files.push_back(path);
+    Atlas atlas;
+    std::string error;
+    if (!parseAtlas(text, atlas, error)) return fileError(err, path, error);
+    std::vector<uint8_t>().swap(text);
+    const std::string folder = folderOfPath(path);
+    const std::string imagePath = inFolder(folder, atlas.image);
+    inputs.files.push_back(imagePath);
+    long width = 0, height = 0;
+    if (const int code = readImageSize(imagePath, width, height, err); code != kExitOk) return code;
+    if (!framesFitImage(atlas, width, height, error)) return fileError(err, path, error);
+    for (const AtlasFrame& f : atlas.frames) {
+        if (const int code = takeFrameSize(path, f.name, f.width, f.height, limits, inputs, err); code != kExitOk)
+            return code;
+        if (const int code = claimFrameName(path, f.name, inputs, err); code != kExitOk) return code;
+    }
+    for (const AtlasAnimation& a : atlas.animations) {
+        const auto [found, added] = inputs.animationInput.emplace(a.name, path);
+        if (!added)
+            return fileError(err, path,
+                             "animation \"" + a.name + "\" has the name of an animation of " + found->second +
+                                 "; nothing was written (give each sheet's animations names of their own, as "
+                                 "grid --tags rows --tag-name 'tank_{n}')");
+    }
+    // Every size is known and checked: now the pixels.
+    const std::size_t first = inputs.frames.size();
+    std::vector<Cut> cuts;
+    for (const AtlasFrame& f : atlas.frames) {
+        PackFrame frame;
+        frame.name = f.name;
+        frame.sourceWidth = f.sourceWidth, frame.sourceHeight = f.sourceHeight;
+        frame.offsetX = f.offsetX, frame.offsetY = f.offsetY;
+        const std::string spritePath = inFolder(folder, f.name);
+        SpriteImage sprite;
+        if (f.width == 0 || f.height == 0) {
+            // Nothing to show: the frame keeps its place and its offset.
+        } else if (readOwnSprite(spritePath, options, f, sprite)) {
+            inputs.files.push_back(spritePath);
+            keepVisible(sprite.pixels.data(), sprite.width, sprite.height, f.offsetX, f.offsetY, frame);
+        } else {
+            cuts.push_back(Cut{inputs.frames.size(), f.x, f.y, f.width, f.height, f.offsetX, f.offsetY, {}});
+        }
+        inputs.frames.push_back(std::move(frame));
+    }
+    if (!cuts.empty())
+        if (const int code = cutFrames(imagePath, width, height, options.format, cuts, inputs, err); code != kExitOk)
+            return code;
+    for (AtlasAnimation& a : atlas.animations) {
+        for (std::size_t& i : a.frames) i += first;
+        inputs.animations.push_back(std::move(a));
+    }
+    return kExitOk;
+}
+
+bool isAtlasName(const std::string& path) {
+    return path.size() > 5 && file_io_parts::lowerAscii(path.substr(path.size() - 5)) == ".json";
+}
+
+}  // namespace
+
+int readPackInput(const std::string& path, const std::string& jsonFolder, const SpriteOptions& options,
+                  const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
+    return isAtlasName(path) ? readAtlasInput(path, options, limits, inputs, err)
+                             : readSpriteInput(path, jsonFolder, options, limits, inputs, err);
+}
