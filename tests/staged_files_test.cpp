@@ -23,8 +23,11 @@ TEST(StagedFiles, ALandingThatFailsPutsBackEveryFileBeforeIt) {
         ASSERT_TRUE(batch.stage(2, "b.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
         ASSERT_TRUE(batch.stage(3, "c.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
         // b's temporary disappears before the batch lands.
-        for (const std::string& name : folderEntries())
-            if (name.rfind(".b.SPR.saving-", 0) == 0) ASSERT_TRUE(removeFile(name));
+        for (const std::string& name : folderEntries()) {
+            if (name.rfind(".b.SPR.saving-", 0) == 0) {
+                ASSERT_TRUE(removeFile(name));
+            }
+        }
         EXPECT_FALSE(batch.commit(failure));
         EXPECT_EQ(failure.target, "b.SPR");
     }
