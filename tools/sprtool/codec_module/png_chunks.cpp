@@ -75,12 +75,44 @@ bool endedEarly(const PngChunkReader& file, std::string& error) {
     return false;
 }
 
-// The CRC of a chunk's type and data, laid out as in the file (the length
-// field first), against the four bytes after them.
+// The CRC's table, a byte a step, for chunks too short for zlib's crc32 to
+// be worth its call (a file of one-byte chunks spent a quarter of its time
+// in it).
+struct CrcTable {
+    uint32_t entries[256];
+    constexpr CrcTable() : entries() {
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+    }
+};
+constexpr CrcTable kCrcTable;
+constexpr std::size_t kShortChunkBytes = 32;
+
+// The CRC of `size` bytes after those whose CRC is `crc`.
+uint32_t crcAfter(uint32_t crc, const uint8_t* data, std::size_t size) {
+    if (size > kShortChunkBytes) return static_cast<uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+    uint32_t c = ~crc;
+    for (std::size_t i = 0; i < size; ++i) c = kCrcTable.entries[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return ~c;
+}
+
+// The CRC of the bytes "IDAT", where every IDAT chunk's starts.
+constexpr uint32_t kIdatCrc = [] {
+    uint32_t c = 0xFFFFFFFFu;
+    for (const char letter : {'I', 'D', 'A', 'T'})
+        c = kCrcTable.entries[(c ^ static_cast<uint8_t>(letter)) & 0xFF] ^ (c >> 8);
+    return ~c;
+}();
+
+// Whether a chunk laid out as in the file (the length field first) has the
+// CRC of its type and data in the four bytes after them.
 bool crcMatches(const uint8_t* header, uint32_t length) {
-    const uint8_t* typeAndData = header + 4;
-    const auto crc = static_cast<uint32_t>(crc32(0, typeAndData, static_cast<uInt>(length) + 4));
-    return crc == bigEndian(typeAndData + 4 + length);
+    const uint8_t* data = header + 8;
+    const uint32_t typeCrc = std::memcmp(header + 4, "IDAT", 4) == 0 ? kIdatCrc : crcAfter(0, header + 4, 4);
+    return crcAfter(typeCrc, data, length) == bigEndian(data + length);
 }
 
 bool parseHeader(const uint8_t* at, uint64_t offset, PngChunk& chunk, std::string& error) {
@@ -194,19 +226,24 @@ bool nextImageData(PngChunkReader& file, const uint8_t*& data, std::size_t& size
         // moved up behind this one's, over the headers and CRCs between.
         auto* out = const_cast<uint8_t*>(first);
         size = file.chunk.length;
+        // Any other chunk, or one not whole in the buffer, is left to nextChunk.
         while (size < kGatherBytes && available(file) >= 12) {
             const uint8_t* at = file.buffer.get() + file.begin;
-            PngChunk next;
-            if (!parseHeader(at, here(file), next, error)) return false;
-            if (!isChunk(next, "IDAT") || available(file) - 12 < next.length) break;
-            if (!crcMatches(at, next.length)) {
-                error = "the " + describeChunk(next) + " fails its CRC check";
+            const uint32_t length = bigEndian(at);
+            if (std::memcmp(at + 4, "IDAT", 4) != 0 || length > available(file) - 12) break;
+            file.chunk.length = length;
+            file.chunk.offset = here(file);
+            if (!crcMatches(at, length)) {
+                error = "the " + describeChunk(file.chunk) + " fails its CRC check";
                 return false;
             }
-            std::memmove(out + size, at + 8, next.length);
-            size += next.length;
-            file.chunk = next;
-            use(file, 12 + std::size_t{next.length});
+            if (length <= kShortChunkBytes) {
+                for (uint32_t i = 0; i < length; ++i) out[size + i] = at[8 + i];
+            } else {
+                std::memmove(out + size, at + 8, length);
+            }
+            size += length;
+            use(file, 12 + std::size_t{length});
         }
         if (size > 0) {
             data = out;
