@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "formats/file_io.h"
+#include "formats/staged_files.h"
+#include "formats/win32_text.h"
 #include "scratch_folder.h"
 // clang-format off
 #include <windows.h>
@@ -30,6 +32,35 @@ TEST(FileNames, TheFileSystemMatchesIgnoringCase) {
     EXPECT_EQ(readBytes("3.spr"), (Bytes{7, 8}));
 }
 
+// Past MAX_PATH a name goes to the system full, with \\?\ before it (which
+// takes names of up to 32767 characters) and none of the clean-up the
+// system does to other names left undone.
+TEST(FileNames, LongNamesGoFullWithThePrefix) {
+    ScratchFolder folder;
+    EXPECT_EQ(systemPath("sub/../0.SPR"), L"sub/../0.SPR") << "short names as given";
+    std::string longName;
+    while (wideOf(longName).size() < 300) longName += "긴 이름 abcdefghij/";
+    ASSERT_TRUE(CreateDirectoryW(L"sub", nullptr));
+    const std::wstring made = systemPath("sub/../" + longName + "x.spr");
+    wchar_t here[MAX_PATH * 4] = {};
+    GetCurrentDirectoryW(MAX_PATH * 4, here);
+    std::wstring expected = std::wstring(L"\\\\?\\") + here + L"\\" + wideOf(longName) + L"x.spr";
+    std::replace(expected.begin(), expected.end(), L'/', L'\\');
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(systemPath("\\\\server\\share\\" + longName).rfind(L"\\\\?\\UNC\\server\\share\\", 0), 0u);
+    // And such a name is written and read.
+    std::string path;
+    for (std::size_t at = 0; (at = longName.find('/', at)) != std::string::npos; ++at) {
+        path = longName.substr(0, at);
+        ASSERT_TRUE(CreateDirectoryW(systemPath(path).c_str(), nullptr)) << path;
+    }
+    std::string error;
+    ASSERT_TRUE(replaceFile(longName + "x.spr", Bytes{1, 2, 3}.data(), 3, error)) << error;
+    Bytes bytes;
+    ASSERT_EQ(readWholeFile(longName + "x.spr", 10, bytes, error), ReadResult::Ok) << error;
+    EXPECT_EQ(bytes, (Bytes{1, 2, 3}));
+}
+
 // NUL and CON open devices: never read, written through as copy does.
 TEST(ReadsOnWindows, DevicesAreRefusedAndWrittenThrough) {
     ScratchFolder folder;
@@ -39,6 +70,56 @@ TEST(ReadsOnWindows, DevicesAreRefusedAndWrittenThrough) {
     EXPECT_EQ(error, "not a regular file (a device)");
     EXPECT_TRUE(replaceFile("NUL", Bytes{1, 2}.data(), 2, error)) << error;
     EXPECT_TRUE(folderEntries().empty()) << "no file and no temporary left";
+}
+
+// Every writer refuses, before it writes anything, a name the system would
+// open as a device (the bytes went to COM1, exit 0) or shorten into
+// another name (hero.spr. became hero.spr).
+TEST(SavesOnWindows, NamesWindowsWouldMisreadAreRefusedByEveryWriter) {
+    ScratchFolder folder;
+    const Bytes bytes = {1, 2, 3};
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"com1.spr", "is a device name on Windows"},
+                 {"AUX", "is a device name on Windows"},
+                 {"nul.SPR", "is a device name on Windows"},
+                 {"hero.spr.", "ends in a dot or a space, which Windows drops"},
+                 {"hero.spr ", "ends in a dot or a space, which Windows drops"}};
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(replaceFile(c.name, bytes.data(), bytes.size(), error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+        bool existed = false;
+        error.clear();
+        EXPECT_FALSE(createNewFile(c.name, bytes.data(), bytes.size(), existed, error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+        StagedFiles batch;
+        StagedFailure failure;
+        EXPECT_FALSE(batch.stage(0, c.name, bytes.data(), bytes.size(), StagedLanding::New, failure)) << c.name;
+        EXPECT_EQ(failure.reason, c.reason) << c.name;
+    }
+    EXPECT_TRUE(folderEntries().empty()) << "no file and no temporary";
+}
+
+// A file the user made read-only stays as it is, attribute and bytes:
+// Windows itself refuses to move a file over it.
+TEST(SavesOnWindows, ReadOnlyFilesAreLeftAsTheyAre) {
+    ScratchFolder folder;
+    writeBytes("9.SPR", {4, 5});
+    ASSERT_TRUE(SetFileAttributesW(L"9.SPR", FILE_ATTRIBUTE_READONLY));
+    const Bytes bytes = {1, 2, 3};
+    std::string error;
+    EXPECT_FALSE(replaceFile("9.spr", bytes.data(), bytes.size(), error));
+    EXPECT_EQ(error, kReadOnlyReason);
+    StagedFiles batch;
+    StagedFailure failure;
+    EXPECT_FALSE(batch.stage(0, "9.SPR", bytes.data(), bytes.size(), StagedLanding::Replace, failure));
+    EXPECT_EQ(failure.reason, kReadOnlyReason);
+    EXPECT_EQ(readBytes("9.SPR"), (Bytes{4, 5}));
+    EXPECT_EQ(GetFileAttributesW(L"9.SPR") & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"9.SPR"});
+    SetFileAttributesW(L"9.SPR", FILE_ATTRIBUTE_NORMAL);
 }
 
 // The id of a process that has ended.

@@ -12,6 +12,7 @@
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
 #include "formats/win32_text.h"
+#include "formats/windows_names.h"
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -45,6 +46,15 @@ const char* kindOfHandle(HANDLE file) {
         case FILE_TYPE_PIPE: return "a pipe";
         default: return "not a plain file";
     }
+}
+
+// A name the system would open as a device, or write under another name,
+// is refused before anything is written.
+bool refusedName(const std::string& target, std::string& error) {
+    const std::string problem = windowsNameProblem(splitPath(target).base);
+    if (problem.empty()) return false;
+    error = problem;
+    return true;
 }
 
 bool writeAll(HANDLE file, const uint8_t* data, std::size_t size) {
@@ -302,6 +312,8 @@ bool writeBeside(const std::string& target, const uint8_t* data, std::size_t siz
 
 bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::size_t size, TemporaryFlush flush,
                           std::string& temporary, std::string& error) {
+    temporary.clear();
+    if (refusedName(target, error)) return false;
     // A name of its own, created exclusively: never an existing file,
     // never another writer's temporary.
     const std::string prefix = temporaryPrefixFor(target) + std::to_string(GetCurrentProcessId()) + "-";
@@ -367,6 +379,7 @@ bool isReadOnlyFile(const std::string& path) {
 }
 
 bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::size_t size, std::string& error) {
+    if (refusedName(target, error)) return false;
     const std::wstring name = systemPath(target);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -398,6 +411,7 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
 bool createNewFile(const std::string& target, const uint8_t* data, std::size_t size, bool& existed, std::string& error,
                    FolderSweep sweep) {
     existed = false;
+    if (refusedName(target, error)) return false;
     return writeBeside(target, data, size, Landing::NeverReplace, existed, error, sweep == FolderSweep::Once);
 }
 

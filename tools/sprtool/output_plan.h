@@ -13,7 +13,9 @@ struct RunFiles {
 };
 
 // The first clash reported with both names ("sprtool: OUT: is the same
-// file as IN; nothing was written"); true when there was one.
+// file as IN; nothing was written"); true when there was one. On Windows
+// an output the system would open as a device or write under another
+// name (windows_names.h) is a clash too.
 bool refuseClashes(const RunFiles& files, std::ostream& err);
 
 // The key two names share when a writer would reach one file through
