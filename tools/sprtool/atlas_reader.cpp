@@ -65,12 +65,12 @@ std::string frameWhere(const std::string& name) { return "frame \"" + name + "\"
 
 // object[key] as a whole number from low to high, or `absent` when the
 // key is missing and a value for that is given.
-bool readWhole(const Json& object, const char* key, long low, long high, std::optional<long> absent, int& value,
-               const std::string& where, std::string& error) {
+bool readWhole(const Json& object, const char* group, const char* key, long low, long high, std::optional<long> absent,
+               int& value, const std::string& where, std::string& error) {
     const auto found = object.find(key);
     if (found == object.end()) {
         if (!absent) {
-            error = where + " has no " + key;
+            error = where + " has no " + group + "." + key;
             return false;
         }
         value = static_cast<int>(*absent);
@@ -89,7 +89,7 @@ bool readWhole(const Json& object, const char* key, long low, long high, std::op
         whole = inRange ? static_cast<long>(s) : 0;
     }
     if (!inRange) {
-        error = where + ": " + key + " is " + number.dump() + "; it must be a whole number from " +
+        error = where + ": " + group + "." + key + " is " + number.dump() + "; it must be a whole number from " +
                 std::to_string(low) + " to " + std::to_string(high);
         return false;
     }
@@ -123,11 +123,10 @@ bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, st
         error = where + " has no frame rectangle";
         return false;
     }
-    const std::string rectWhere = where + " frame";
-    if (!readWhole(*rect, "x", 0, kMaxAtlasSide, {}, frame.x, rectWhere, error) ||
-        !readWhole(*rect, "y", 0, kMaxAtlasSide, {}, frame.y, rectWhere, error) ||
-        !readWhole(*rect, "w", 0, kMaxAtlasSide, {}, frame.width, rectWhere, error) ||
-        !readWhole(*rect, "h", 0, kMaxAtlasSide, {}, frame.height, rectWhere, error))
+        if (!readWhole(*rect, "frame", "x", 0, kMaxAtlasSide, {}, frame.x, where, error) ||
+        !readWhole(*rect, "frame", "y", 0, kMaxAtlasSide, {}, frame.y, where, error) ||
+        !readWhole(*rect, "frame", "w", 0, kMaxAtlasSide, {}, frame.width, where, error) ||
+        !readWhole(*rect, "frame", "h", 0, kMaxAtlasSide, {}, frame.height, where, error))
         return false;
     if (const auto rotated = entry.find("rotated"); rotated != entry.end() && !(rotated->is_boolean() && !rotated->get<bool>())) {
         error = where + " is rotated; pack reads frames that are not";
@@ -140,11 +139,10 @@ bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, st
     if (bad) return false;
     int trimWidth = frame.width, trimHeight = frame.height;
     if (trim != nullptr) {
-        const std::string trimWhere = where + " spriteSourceSize";
-        if (!readWhole(*trim, "x", 0, kMaxAtlasSide, 0, frame.offsetX, trimWhere, error) ||
-            !readWhole(*trim, "y", 0, kMaxAtlasSide, 0, frame.offsetY, trimWhere, error) ||
-            !readWhole(*trim, "w", 0, kMaxAtlasSide, frame.width, trimWidth, trimWhere, error) ||
-            !readWhole(*trim, "h", 0, kMaxAtlasSide, frame.height, trimHeight, trimWhere, error))
+        if (!readWhole(*trim, "spriteSourceSize", "x", 0, kMaxAtlasSide, 0, frame.offsetX, where, error) ||
+            !readWhole(*trim, "spriteSourceSize", "y", 0, kMaxAtlasSide, 0, frame.offsetY, where, error) ||
+            !readWhole(*trim, "spriteSourceSize", "w", 0, kMaxAtlasSide, frame.width, trimWidth, where, error) ||
+            !readWhole(*trim, "spriteSourceSize", "h", 0, kMaxAtlasSide, frame.height, trimHeight, where, error))
             return false;
         if (trimWidth != frame.width || trimHeight != frame.height) {
             error = where + ": spriteSourceSize is " + std::to_string(trimWidth) + " x " + std::to_string(trimHeight) +
@@ -155,9 +153,8 @@ bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, st
     // Both sums stay below 2 * kMaxAtlasSide: no int overflows.
     const long rightEdge = long{frame.offsetX} + frame.width, bottomEdge = long{frame.offsetY} + frame.height;
     if (source != nullptr) {
-        const std::string sourceWhere = where + " sourceSize";
-        if (!readWhole(*source, "w", 0, kMaxAtlasSide, {}, frame.sourceWidth, sourceWhere, error) ||
-            !readWhole(*source, "h", 0, kMaxAtlasSide, {}, frame.sourceHeight, sourceWhere, error))
+        if (!readWhole(*source, "sourceSize", "w", 0, kMaxAtlasSide, {}, frame.sourceWidth, where, error) ||
+            !readWhole(*source, "sourceSize", "h", 0, kMaxAtlasSide, {}, frame.sourceHeight, where, error))
             return false;
     } else {
         if (rightEdge > kMaxAtlasSide || bottomEdge > kMaxAtlasSide) {

@@ -184,17 +184,17 @@ int readAtlasInput(const std::string& path, const SpriteOptions& options, const 
     std::string error;
     if (!parseAtlas(text, atlas, error)) return fileError(err, path, error);
     std::vector<uint8_t>().swap(text);
+    for (const AtlasFrame& f : atlas.frames) {
+        if (const int code = takeFrameSize(path, f.name, f.width, f.height, limits, inputs, err); code != kExitOk)
+            return code;
+        if (const int code = claimFrameName(path, f.name, inputs, err); code != kExitOk) return code;
+    }
     const std::string folder = folderOfPath(path);
     const std::string imagePath = inFolder(folder, atlas.image);
     inputs.files.push_back(imagePath);
     long width = 0, height = 0;
     if (const int code = readImageSize(imagePath, width, height, err); code != kExitOk) return code;
     if (!framesFitImage(atlas, width, height, error)) return fileError(err, path, error);
-    for (const AtlasFrame& f : atlas.frames) {
-        if (const int code = takeFrameSize(path, f.name, f.width, f.height, limits, inputs, err); code != kExitOk)
-            return code;
-        if (const int code = claimFrameName(path, f.name, inputs, err); code != kExitOk) return code;
-    }
     for (const AtlasAnimation& a : atlas.animations) {
         const auto [found, added] = inputs.animationInput.emplace(a.name, path);
         if (!added)
