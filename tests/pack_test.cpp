@@ -16,13 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using Tree = std::map<std::string, Bytes>;
+using Tree = std::map<std::string, std::size_t>;
 
-// Every file under the working folder with its bytes, and every folder.
+// Every file under the working folder with a digest of its bytes, and
+// every folder: short to print when two differ.
 Tree treeHere() {
     Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator("."))
-        tree[entry.path().generic_string()] = entry.is_regular_file() ? readBytes(entry.path().string()) : Bytes{};
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        const Bytes bytes = entry.is_regular_file() ? readBytes(entry.path().string()) : Bytes{};
+        tree[entry.path().generic_string()] = std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()));
+    }
     return tree;
 }
 

@@ -1,8 +1,9 @@
 // Serves a folder of atlases made by sprtool, opens engines.html in headless
-// Chromium and has PixiJS and Phaser draw every frame and every animation's
-// first frame, unmodified; compares each pixel with sprtool topng of the
-// sprite. Usage: node engines.mjs SPRTOOL FOLDER ATLAS.json...
-// (atlas paths relative to FOLDER). Exits 0 when every pixel agrees.
+// Chromium and has PixiJS and Phaser draw every frame and every step of
+// every animation, unmodified; compares each pixel with sprtool topng of
+// the sprite. Usage: node engines.mjs SPRTOOL FOLDER ATLAS.json[=SOURCE.json]...
+// (atlas paths relative to FOLDER; SOURCE, the atlas ATLAS was packed from,
+// gives the animations and pixels expected). Exits 0 when every pixel agrees.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
@@ -30,45 +31,66 @@ function pngSize(file) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
 }
 
-// Every frame in a slot of the largest source size, and every animation's
-// first frame after them; the expected picture is topng of each sprite.
-function jobFor(atlasPath) {
+// The animations an atlas must hold, each frame by name: those of the
+// atlas it was packed from when one is given (ATLAS.json=SOURCE.json), so
+// that a packed atlas is held to what it was made from.
+function readAtlas(atlasPath) {
   const atlas = JSON.parse(readFileSync(path.join(folder, atlasPath)));
-  const atlasFolder = path.dirname(atlasPath);
   const entries = Array.isArray(atlas.frames) ? atlas.frames.map((f) => [f.filename, f]) : Object.entries(atlas.frames);
+  return { atlas, entries };
+}
+
+// Every frame in a slot of the largest source size, then every step of
+// every animation; the expected picture of a frame is topng of its sprite,
+// or, for an atlas packed from another, its rectangle in that atlas's image.
+function jobFor(spec) {
+  const [atlasPath, sourcePath] = spec.split('=');
+  const { atlas, entries } = readAtlas(atlasPath);
+  const source = sourcePath ? readAtlas(sourcePath) : null;
+  const atlasFolder = path.dirname(atlasPath);
   const slotW = Math.max(...entries.map(([, f]) => f.sourceSize.w)) + 2;
   const slotH = Math.max(...entries.map(([, f]) => f.sourceSize.h)) + 2;
-  const animations = Object.keys(atlas.animations || {});
-  const count = entries.length + animations.length, columns = Math.ceil(Math.sqrt(count));
+  const wanted = (source ? source.atlas : atlas).animations || {};
+  const animations = Object.keys(wanted);
+  const steps = animations.reduce((n, name) => n + wanted[name].length, 0);
+  const count = entries.length + steps, columns = Math.ceil(Math.sqrt(count));
   const expectedFolder = path.join(folder, 'expected', atlasPath.replace(/[/.]/g, '_'));
   mkdirSync(expectedFolder, { recursive: true });
   const expected = {};
-  for (const [name, frame] of entries) {
-    const png = path.join(expectedFolder, entries.indexOf(entries.find(([n]) => n === name)) + '.png');
-    execFileSync(sprtool, ['topng', path.join(folder, atlasFolder, name), png]);
-    const size = pngSize(png);
-    // A trimmed sprite file sits at its offset in the frame; a whole one at 0.
-    const whole = size.width === frame.sourceSize.w && size.height === frame.sourceSize.h;
-    expected[name] = { url: '/' + path.relative(folder, png), dx: whole ? 0 : frame.spriteSourceSize.x,
-                       dy: whole ? 0 : frame.spriteSourceSize.y };
+  if (source) {
+    const image = '/' + path.posix.join(path.dirname(sourcePath), source.atlas.meta.image);
+    for (const [name, f] of source.entries)
+      expected[name] = { url: image, sx: f.frame.x, sy: f.frame.y, w: f.frame.w, h: f.frame.h,
+                         dx: f.spriteSourceSize.x, dy: f.spriteSourceSize.y };
+  } else {
+    entries.forEach(([name, frame], i) => {
+      const png = path.join(expectedFolder, i + '.png');
+      execFileSync(sprtool, ['topng', path.join(folder, atlasFolder, name), png]);
+      const size = pngSize(png);
+      // A trimmed sprite file sits at its offset in the frame; a whole one at 0.
+      const whole = size.width === frame.sourceSize.w && size.height === frame.sourceSize.h;
+      expected[name] = { url: '/' + path.relative(folder, png), sx: 0, sy: 0, w: size.width, h: size.height,
+                         dx: whole ? 0 : frame.spriteSourceSize.x, dy: whole ? 0 : frame.spriteSourceSize.y };
+    });
   }
   const draws = [];
   const slot = (i) => ({ x: (i % columns) * slotW, y: Math.floor(i / columns) * slotH });
-  entries.forEach(([name], i) => draws.push({ frame: name, ...slot(i), expected: expected[name].url,
-                                              dx: expected[name].dx, dy: expected[name].dy }));
-  animations.forEach((name, i) => {
-    const first = atlas.animations[name][0];
-    draws.push({ animation: name, ...slot(entries.length + i), expected: expected[first].url,
-                 dx: expected[first].dx, dy: expected[first].dy });
-  });
+  entries.forEach(([name], i) => draws.push({ frame: name, ...slot(i), expected: expected[name] }));
+  for (const name of animations)
+    wanted[name].forEach((frame, step) =>
+      draws.push({ animation: name, step, ...slot(draws.length), expected: expected[frame] }));
   const tags = Object.fromEntries((atlas.meta.frameTags || []).map((t) => [t.name, t]));
+  // Frames named by their place, as Aseprite names them: Phaser's
+  // createFromAseprite plays the frames a tag's range names.
+  const aseprite = entries.every(([name], i) => name === String(i));
   return {
     atlas: '/' + atlasPath, image: '/' + path.posix.join(atlasFolder, atlas.meta.image),
     // Even sides: Phaser's camera centres on the middle of the canvas, and
     // on an odd side that lands between pixels and shifts every one.
     width: 2 * Math.ceil((columns * slotW) / 2), height: 2 * Math.ceil((Math.ceil(count / columns) * slotH) / 2),
-    draws, frameOrder: entries.map(([name]) => name), tags, frames: entries.length,
-    animations: animations.length,
+    draws, frameOrder: entries.map(([name]) => name), tags, aseprite, frames: entries.length,
+    lengths: Object.fromEntries(animations.map((name) => [name, wanted[name].length])),
+    animations: animations.length, steps,
   };
 }
 
@@ -103,7 +125,8 @@ try {
     for (const [engine, { missing, differing }] of Object.entries(results)) {
       const ok = missing === 0 && differing === 0;
       failed ||= !ok;
-      console.log(`${atlasPath} in ${engine}: ${job.frames} frames, ${job.animations} animations, ` +
+      console.log(`${atlasPath} in ${engine}: ${job.frames} frames, ${job.animations} animations ` +
+                  `(${job.steps} steps${engine === 'phaser' && job.aseprite ? ', createFromAseprite' : ''}), ` +
                   `${missing} not found, ${differing} pixels differ: ${ok ? 'PASS' : 'FAIL'}`);
     }
   }
