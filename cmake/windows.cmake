@@ -37,12 +37,14 @@ target_link_libraries(sprcut_platform_headless PUBLIC sprcut_message_queue)
 add_executable(sprcut WIN32 src/app/main.cpp src/platform/win32/console.cpp ${program_manifest})
 target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
 
-# sprtool with every command; pictures through the Windows Imaging
-# Component, PNG through zlib as on Linux (Debian's libz-mingw-w64-dev).
+# sprtool with every command; PNG, BMP, GIF and JPEG through the Windows
+# Imaging Component's built-in decoders, PCX and TGA by its own readers,
+# PNG written through zlib as on Linux (Debian's libz-mingw-w64-dev).
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 add_library(sprcut_tool STATIC ${sprcut_tool_sources} tools/sprtool/image_module/wic_images.cpp
-  tools/sprtool/codec_images_win32.cpp tools/sprtool/codec_module/png_writer.cpp ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp)
+  tools/sprtool/codec_images_win32.cpp tools/sprtool/tga_rows.cpp tools/sprtool/codec_module/png_writer.cpp
+  ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp)
 # nlohmann-json is headers only: Debian's, copied beside the build so that
 # no other Linux header is in the cross compiler's way.
 file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/third_party)

@@ -377,3 +377,55 @@ TEST(PalettePcx, DecodesAsTheSameColoursInTwentyFourBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file's own colours, for converters: both forms, padded lines or
+// not, every channel value as written (no lifting, no dropped bits).
+TEST(PcxColours, BothFormsGiveTheColoursAsWritten) {
+    std::vector<uint8_t> indices, palette;
+    const RgbPicture few = fewColours(37, 11, indices, palette);
+    const RgbPicture photo = makePhotoPicture(37, 11, 5);
+    const struct {
+        const char* form;
+        std::vector<uint8_t> file;
+        const RgbPicture& picture;
+    } cases[] = {
+        {"24 bits", encodePcx(37, 11, photo.rgb.data()), photo},
+        {"24 bits, padded", encodePcx(37, 11, photo.rgb.data(), true), photo},
+        {"palette", encodePalettePcx(37, 11, indices.data(), palette.data()), few},
+        {"palette, padded", encodePalettePcx(37, 11, indices.data(), palette.data(), true), few},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        std::vector<uint8_t> rgb;
+        std::string error;
+        int width = 0, height = 0, rows = 0;
+        const auto begin = [&](int w, int h) {
+            width = w, height = h;
+            return true;
+        };
+        const auto row = [&](int y, const uint8_t* rgba) {
+            EXPECT_EQ(y, rows++);
+            for (int x = 0; x < width; ++x) {
+                rgb.insert(rgb.end(), rgba + 4 * x, rgba + 4 * x + 3);
+                EXPECT_EQ(rgba[4 * x + 3], 255);
+            }
+            return true;
+        };
+        ASSERT_TRUE(decodePcxRgbaRows(c.file.data(), c.file.size(), 37 * 11, begin, row, error)) << error;
+        EXPECT_EQ(width, 37);
+        EXPECT_EQ(height, 11);
+        EXPECT_EQ(rgb, c.picture.rgb);
+    }
+    // Cut short: refused with the reason, as the 16-bit reader refuses it.
+    auto cut = encodePcx(37, 11, photo.rgb.data());
+    cut.resize(cut.size() / 2);
+    std::string error;
+    EXPECT_FALSE(decodePcxRgbaRows(
+        cut.data(), cut.size(), 37 * 11, [](int, int) { return true; }, [](int, const uint8_t*) { return true; },
+        error));
+    EXPECT_NE(error.find("ends in row"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -381,6 +381,38 @@ bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, st
     return decodeInto(data, size, format, rows, capacity, ignored, error);
 }
 
+bool decodePcxRgbaRows(const uint8_t* data, std::size_t size, std::size_t capacity,
+                       const std::function<bool(int width, int height)>& begin,
+                       const std::function<bool(int y, const uint8_t* rgba)>& row, std::string& error) {
+    PcxSize picture;
+    if (!readSize(data, size, capacity, picture, error)) return false;
+    if (!begin(picture.width, picture.height)) return true;
+    const int width = picture.width;
+    const std::size_t lineBytes = lineBytesOf(data, width);
+    const bool palette = hasPalette(data, size);
+    const uint8_t* colours = data + size - kPaletteBytes;
+    std::vector<uint8_t> rgba(static_cast<std::size_t>(width) * 4, 255);
+    const auto convert = [&](std::size_t y, const uint8_t* line) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            uint8_t* out = &rgba[4 * x];
+            if (palette) {
+                std::memcpy(out, colours + 3 * std::size_t{line[x]}, 3);
+            } else {
+                out[0] = line[x], out[1] = line[lineBytes + x], out[2] = line[2 * lineBytes + x];
+            }
+        }
+        return row(static_cast<int>(y), rgba.data());
+    };
+    CodesInMemory codes{nullptr, nullptr};
+    if (palette)
+        codes = {data + kPcxHeaderSize, data + size - kPaletteBytes - 1};
+    else if (size > kPcxHeaderSize)
+        codes = {data + kPcxHeaderSize, data + size};
+    if (decodeRows(codes, picture.height, palette ? 1 : 3, lineBytes, convert, error)) return true;
+    error += palette ? "; the header says it is a PCX of 1 plane of 8 bits (palette)" : whatTheFileIs(data, size);
+    return false;
+}
+
 namespace {
 
 std::vector<uint8_t> pcxHeader(int width, int height, int planes, std::size_t bytesPerLine) {

@@ -34,6 +34,11 @@ bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel1
 bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, std::size_t capacity,
                    const std::function<bool(int width, int height)>& begin,
                    const std::function<bool(int y, const Pixel16* pixels)>& row, std::string& error);
+// The same with the file's own colours, 8 bits a channel, as straight
+// RGBA (alpha 255), for converters that keep every colour.
+bool decodePcxRgbaRows(const uint8_t* data, std::size_t size, std::size_t capacity,
+                       const std::function<bool(int width, int height)>& begin,
+                       const std::function<bool(int y, const uint8_t* rgba)>& row, std::string& error);
 
 // A 24-bit PCX read in pieces, for pictures too large to hold twice: the
 // 128-byte header, then the codes from more(buffer, room), which puts up to

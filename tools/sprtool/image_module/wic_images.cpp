@@ -2,6 +2,12 @@
 // decoded by the Windows Imaging Component (part of Windows, and of Wine),
 // PNG written by the same writer as on Linux (so the files are the same
 // bytes), labels drawn by GDI in a face with Hangul.
+//
+// Only the decoders Windows 10 and 11 have built in are used, each named
+// by its class (Microsoft's list, "Native WIC codecs": BMP, GIF, ICO,
+// JPEG, PNG, TIFF, DDS, JPEG XR; sprtool reads four of them). Letting
+// the component pick a decoder by the file's bytes could choose one that
+// only some machines have, such as Wine's TGA decoder.
 #include <cstring>
 #include <map>
 
@@ -78,17 +84,33 @@ bool frameHasAlpha(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame) {
     return SUCCEEDED(pixelInfo->SupportsTransparency(&transparent)) && transparent;
 }
 
+// The built-in decoder of a kind the header reader names, or nullptr.
+const CLSID* builtInDecoder(const std::string& type) {
+    if (type == "PNG") return &CLSID_WICPngDecoder;
+    if (type == "BMP") return &CLSID_WICBmpDecoder;
+    if (type == "GIF") return &CLSID_WICGifDecoder;
+    if (type == "JPG") return &CLSID_WICJpegDecoder;
+    return nullptr;
+}
+
 bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
                 const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                 std::string& error) {
     IWICImagingFactory* factory = imagingFactory(error);
     if (factory == nullptr) return false;
+    const CLSID* decoderClass = builtInDecoder(type);
+    if (decoderClass == nullptr) {
+        error = "Windows has no decoder of its own for a " + type;
+        return false;
+    }
     Held<IWICStream> stream;
     Held<IWICBitmapDecoder> decoder;
     Held<IWICBitmapFrameDecode> frame;
     if (FAILED(factory->CreateStream(stream.out())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))) ||
-        FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, decoder.out())) ||
+        FAILED(CoCreateInstance(*decoderClass, nullptr, CLSCTX_INPROC_SERVER, IID_IWICBitmapDecoder,
+                                reinterpret_cast<void**>(decoder.out()))) ||
+        FAILED(decoder->Initialize(stream.p, WICDecodeMetadataCacheOnDemand)) ||
         FAILED(decoder->GetFrame(0, frame.out()))) {
         error = "the " + type + " cannot be decoded";
         return false;
