@@ -292,6 +292,36 @@ TEST_F(Pack, AnimationsKeepTheFramesAndOrderOfAHashAtlas) {
     }
 }
 
+TEST_F(Pack, EachAnimationStaysOnOnePageWhereOneTakesIt) {
+    // 12 frames of 4 x 4, nine to a page of 16: rows of four, in the order
+    // given, would put the third row across both pages.
+    writeStrip("strip.png", 12);
+    std::vector<std::pair<std::string, std::string>> frames;
+    for (int i = 0; i < 12; ++i) frames.push_back({"f" + std::to_string(i), frameText(std::to_string(4 * i), "4")});
+    const auto names = [](int first, int count) {
+        std::string list = "[";
+        for (int i = first; i < first + count; ++i) list += (i > first ? ", \"f" : "\"f") + std::to_string(i) + "\"";
+        return list + "]";
+    };
+    writeText("rows.json", atlasText("strip.png", frames,
+                                     "{\"row_0\": " + names(0, 4) + ", \"row_1\": " + names(4, 4) +
+                                         ", \"row_2\": " + names(8, 4) + "}"));
+    const ToolRun rows = sprtool({"pack", "rows.json", "-o", "r.png", "--json", "r.json", "--max-size", "16"});
+    ASSERT_EQ(rows.code, 0) << rows.err;
+    EXPECT_EQ(rows.err, "");
+    const nlohmann::ordered_json first = readOrdered("r-0.json"), second = readOrdered("r-1.json");
+    EXPECT_EQ(first["animations"]["row_1"], (nlohmann::ordered_json{"f4", "f5", "f6", "f7"}));
+    EXPECT_EQ(first["meta"]["frameTags"][1]["from"], 4);
+    EXPECT_EQ(second["animations"], (nlohmann::ordered_json{{"row_2", {"f8", "f9", "f10", "f11"}}}));
+    EXPECT_EQ(second["meta"]["frameTags"][0]["to"], 3);
+    // One that no page takes whole is said, not written in part.
+    writeText("long.json", atlasText("strip.png", frames, "{\"all\": " + names(0, 12) + "}"));
+    const ToolRun whole = sprtool({"pack", "long.json", "-o", "l.png", "--json", "l.json", "--max-size", "16"});
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    EXPECT_NE(whole.err.find("animation \"all\" has frames on more than one page"), std::string::npos) << whole.err;
+    EXPECT_FALSE(readOrdered("l-0.json").contains("animations"));
+}
+
 TEST_F(Pack, TwoInputsNeverShareAFrameOrAnimationName) {
     writeStrip("heli.png", 2);
     writeStrip("tank.png", 2);

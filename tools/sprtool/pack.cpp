@@ -42,8 +42,9 @@ constexpr const char* kHelp =
     "  --max-size N   pages at most N x N (2048); a frame larger than a page\n"
     "                 is refused before its pixels are read; frames that do not\n"
     "                 fit one page go to more pages, ATLAS-0.png, ATLAS-0.json,\n"
-    "                 ATLAS-1.png and so on (an animation whose frames land on\n"
-    "                 two pages is left out of both, with a line that says so)\n"
+    "                 ATLAS-1.png and so on, each animation's frames on one\n"
+    "                 page where one takes them (one whose frames land on two\n"
+    "                 pages is left out of both, with a line that says so)\n"
     "  --pot          page sides rounded up to powers of two\n"
     "  --force        replace pages of more than one that exist with other\n"
     "                 bytes (without it, one with the same bytes stays and\n"
@@ -150,7 +151,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                                      : PackSize{f.width + 2 * extrude + padding, f.height + 2 * extrude + padding});
     std::vector<PackPlace> places;
     std::vector<PackSize> used;
-    if (!packMaxRects(sizes, options.maxSize + padding, places, used))
+    if (!packMaxRects(sizes, options.maxSize + padding, places, used, animationGroups(inputs)))
         return fileError(err, options.png, "a frame is larger than --max-size " + std::to_string(options.maxSize));
     const std::vector<PackPage> pages = pagesOf(inputs, places, used, options.style);
 

@@ -12,11 +12,24 @@ int powerOfTwoAtLeast(int v) {
     return p;
 }
 
-std::size_t pageOfFrame(const PackInputs& inputs, const std::vector<PackPlace>& places, std::size_t frame) {
-    return inputs.frames[frame].width == 0 ? 0 : static_cast<std::size_t>(places[frame].page);
+std::size_t pageOfFrame(const std::vector<PackPlace>& places, std::size_t frame) {
+    return static_cast<std::size_t>(places[frame].page);
 }
 
 }  // namespace
+
+std::vector<std::size_t> animationGroups(const PackInputs& inputs) {
+    std::vector<std::size_t> parent(inputs.frames.size());
+    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (const AtlasAnimation& a : inputs.animations)
+        for (const std::size_t i : a.frames) parent[root(i)] = root(a.frames.front());
+    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = root(i);
+    return parent;
+}
 
 std::vector<PackPage> pagesOf(const PackInputs& inputs, const std::vector<PackPlace>& places,
                               const std::vector<PackSize>& used, const PackStyle& style) {
@@ -27,7 +40,7 @@ std::vector<PackPage> pagesOf(const PackInputs& inputs, const std::vector<PackPl
         page.width = std::max(1, used[p].width - style.padding), page.height = std::max(1, used[p].height - style.padding);
         if (style.powerOfTwo) page.width = powerOfTwoAtLeast(page.width), page.height = powerOfTwoAtLeast(page.height);
     }
-    for (std::size_t i = 0; i < inputs.frames.size(); ++i) pages[pageOfFrame(inputs, places, i)].frames.push_back(i);
+    for (std::size_t i = 0; i < inputs.frames.size(); ++i) pages[pageOfFrame(places, i)].frames.push_back(i);
     return pages;
 }
 
@@ -60,9 +73,9 @@ std::vector<long> animationPages(const PackInputs& inputs, const std::vector<Pac
     std::vector<long> pages;
     pages.reserve(inputs.animations.size());
     for (const AtlasAnimation& a : inputs.animations) {
-        long page = a.frames.empty() ? 0 : static_cast<long>(pageOfFrame(inputs, places, a.frames.front()));
+        long page = a.frames.empty() ? 0 : static_cast<long>(pageOfFrame(places, a.frames.front()));
         for (const std::size_t i : a.frames)
-            if (static_cast<long>(pageOfFrame(inputs, places, i)) != page) page = -1;
+            if (static_cast<long>(pageOfFrame(places, i)) != page) page = -1;
         pages.push_back(page);
     }
     return pages;

@@ -23,8 +23,12 @@ struct PackPage {
     std::vector<std::size_t> frames;  // indices into the inputs' frames, in their order
 };
 
+// For each frame, a number it shares with every frame of an animation it
+// is in: the packer keeps such frames on one page when one takes them.
+std::vector<std::size_t> animationGroups(const PackInputs& inputs);
+
 // The pages the packer's places and used sizes make; a frame with nothing
-// visible goes on the first page, at 0, 0, with no pixels.
+// visible is listed at 0, 0 with no pixels, on its animations' page.
 std::vector<PackPage> pagesOf(const PackInputs& inputs, const std::vector<PackPlace>& places,
                               const std::vector<PackSize>& used, const PackStyle& style);
 

@@ -120,39 +120,111 @@ std::vector<std::size_t> largestFirst(const std::vector<PackSize>& sizes) {
 
 namespace {
 
-// Packs onto pages of side x side; with `onePage`, fails instead of opening
-// a second page.
-bool packOnPages(const std::vector<PackSize>& sizes, const std::vector<std::size_t>& order, int side, bool onePage,
-                 std::vector<PackPlace>& places, std::vector<PackSize>& pageSizes) {
-    places.assign(sizes.size(), PackPlace{});
-    std::vector<Page> pages;
-    for (std::size_t i : order) {
-        const int w = sizes[i].width, h = sizes[i].height;
-        if (w > side || h > side) return false;
-        if (w <= 0 || h <= 0) continue;
-        std::size_t chosen = pages.size();
+// Rectangles placed on pages of side x side, each on the first page that
+// takes it, a new page opened when none does (or, with `onePage`, failing).
+class Placer {
+public:
+    Placer(int side, bool onePage, std::vector<PackPlace>& places) : side_(side), onePage_(onePage), places_(places) {}
+
+    bool placeOne(int w, int h, std::size_t i) {
+        std::size_t chosen = pages_.size();
         Rect best{};
-        for (std::size_t p = 0; p < pages.size() && chosen == pages.size(); ++p) {
+        for (std::size_t p = 0; p < pages_.size() && chosen == pages_.size(); ++p) {
             long shortSide = 0, longSide = 0;
-            if (pages[p].find(w, h, best, shortSide, longSide)) chosen = p;
+            if (pages_[p].find(w, h, best, shortSide, longSide)) chosen = p;
         }
-        if (chosen == pages.size()) {
-            if (onePage && !pages.empty()) return false;
-            pages.emplace_back(side);
+        if (chosen == pages_.size()) {
+            if (onePage_ && !pages_.empty()) return false;
+            pages_.emplace_back(side_);
             best = {0, 0, w, h};
         }
-        pages[chosen].place(best);
-        places[i] = {static_cast<int>(chosen), best.x, best.y};
+        pages_[chosen].place(best);
+        places_[i] = {static_cast<int>(chosen), best.x, best.y};
+        return true;
     }
-    pageSizes.clear();
-    for (const Page& page : pages) pageSizes.push_back({page.usedWidth, page.usedHeight});
+
+    // The members (larger first) on the first page, or new page, that takes
+    // them all; one at a time where no page does. Members without pixels
+    // go with the others.
+    void placeGroup(const std::vector<PackSize>& sizes, const std::vector<std::size_t>& members) {
+        std::vector<std::size_t> visible;
+        for (const std::size_t i : members)
+            if (sizes[i].width > 0 && sizes[i].height > 0) visible.push_back(i);
+        bool together = visible.size() == 1 && placeOne(sizes[visible[0]].width, sizes[visible[0]].height, visible[0]);
+        for (std::size_t p = 0; p <= pages_.size() && !together && !visible.empty(); ++p) {
+            Rect best{};
+            long shortSide = 0, longSide = 0;
+            const PackSize& largest = sizes[visible.front()];
+            if (p < pages_.size() && !pages_[p].find(largest.width, largest.height, best, shortSide, longSide))
+                continue;  // not even the largest fits: no copy of the page tried
+            Page trial = p < pages_.size() ? pages_[p] : Page(side_);
+            std::vector<PackPlace> spots;
+            for (const std::size_t i : visible) {
+                if (!trial.find(sizes[i].width, sizes[i].height, best, shortSide, longSide)) break;
+                trial.place(best);
+                spots.push_back({static_cast<int>(p), best.x, best.y});
+            }
+            if (spots.size() != visible.size()) continue;
+            together = true;
+            if (p == pages_.size())
+                pages_.push_back(std::move(trial));
+            else
+                pages_[p] = std::move(trial);
+            for (std::size_t k = 0; k < visible.size(); ++k) places_[visible[k]] = spots[k];
+        }
+        if (!together)
+            for (const std::size_t i : visible) placeOne(sizes[i].width, sizes[i].height, i);
+        const int page = visible.empty() ? 0 : places_[visible.front()].page;
+        for (const std::size_t i : members)
+            if (sizes[i].width <= 0 || sizes[i].height <= 0) places_[i] = {page, 0, 0};
+    }
+
+    void usedSizes(std::vector<PackSize>& pageSizes) const {
+        pageSizes.clear();
+        for (const Page& page : pages_) pageSizes.push_back({page.usedWidth, page.usedHeight});
+    }
+
+private:
+    int side_;
+    bool onePage_;
+    std::vector<PackPlace>& places_;
+    std::vector<Page> pages_;
+};
+
+// Packs onto pages of side x side; with `onePage`, fails instead of opening
+// a second page. With groups, on more pages, each group is placed whole
+// when its largest member comes.
+bool packOnPages(const std::vector<PackSize>& sizes, const std::vector<std::size_t>& order,
+                 const std::vector<std::size_t>& groupOf, int side, bool onePage, std::vector<PackPlace>& places,
+                 std::vector<PackSize>& pageSizes) {
+    places.assign(sizes.size(), PackPlace{});
+    for (const PackSize& s : sizes)
+        if (s.width > side || s.height > side) return false;
+    Placer placer(side, onePage, places);
+    if (onePage || groupOf.empty()) {
+        for (const std::size_t i : order)
+            if (sizes[i].width > 0 && sizes[i].height > 0 && !placer.placeOne(sizes[i].width, sizes[i].height, i))
+                return false;
+    } else {
+        std::vector<std::vector<std::size_t>> members(sizes.size());
+        for (const std::size_t i : order) members[groupOf[i]].push_back(i);
+        for (const std::size_t i : order)
+            if (!members[groupOf[i]].empty()) {
+                placer.placeGroup(sizes, members[groupOf[i]]);
+                members[groupOf[i]].clear();
+            }
+    }
+    placer.usedSizes(pageSizes);
     return true;
 }
 
 }  // namespace
 
 bool packMaxRects(const std::vector<PackSize>& sizes, int maxSize, std::vector<PackPlace>& places,
-                  std::vector<PackSize>& pageSizes) {
+                  std::vector<PackSize>& pageSizes, const std::vector<std::size_t>& groupOf) {
+    if (!groupOf.empty() && groupOf.size() != sizes.size()) return false;
+    for (const std::size_t g : groupOf)
+        if (g >= sizes.size()) return false;
     const std::vector<std::size_t> order = largestFirst(sizes);
     // The smallest square page that takes everything, from the side that
     // the frames' area needs upward; in one page of the largest size, a
@@ -164,8 +236,8 @@ bool packMaxRects(const std::vector<PackSize>& sizes, int maxSize, std::vector<P
             area += long{s.width} * s.height, widest = std::max({widest, s.width, s.height});
     int side = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)))));
     for (; side < maxSize; side += std::max(4, side / 32))
-        if (packOnPages(sizes, order, side, true, places, pageSizes)) return true;
-    return packOnPages(sizes, order, maxSize, false, places, pageSizes);
+        if (packOnPages(sizes, order, groupOf, side, true, places, pageSizes)) return true;
+    return packOnPages(sizes, order, groupOf, maxSize, false, places, pageSizes);
 }
 
 bool packShelves(const std::vector<PackSize>& sizes, int maxSize, std::vector<PackPlace>& places,

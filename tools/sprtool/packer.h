@@ -17,8 +17,11 @@ struct PackPlace {
 // a new page when one fits no page open; larger rectangles the first, each
 // where the free space it leaves is least. `pageSizes` gets each page's
 // used width and height. False when a rectangle is larger than a page.
+// Rectangles of one group (the same number in groupOf, one number a
+// rectangle, below sizes.size()) share a page whenever one takes them all;
+// an empty rectangle is placed at 0, 0 on its group's page.
 bool packMaxRects(const std::vector<PackSize>& sizes, int maxSize, std::vector<PackPlace>& places,
-                  std::vector<PackSize>& pageSizes);
+                  std::vector<PackSize>& pageSizes, const std::vector<std::size_t>& groupOf = {});
 
 // The yardstick: rows of rectangles sorted by height, left to right.
 bool packShelves(const std::vector<PackSize>& sizes, int maxSize, std::vector<PackPlace>& places,
