@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "formats/sprite_file.h"
@@ -327,6 +330,262 @@ TEST_F(CArray, BlitterDrawsAnyIntClippedWithoutOverflowOrStrayWrites) {
         }
         EXPECT_EQ(at, out.size()) << output;
     }
+}
+
+// --- What carray writes must compile, whatever the files are named ---------
+
+std::string textOf(const std::string& file) {
+    const Bytes bytes = readBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A 2 x 2 sprite whose first pixel is red.
+void writeRedSprite(const std::string& name) {
+    const std::vector<Pixel16> pixels = {0xF800, 0, 0x07E0, 0x001F};
+    writeBytes(name, encodeSprite(SpriteForm::Raw, pixels.data(), 2, 2, PixelFormat::Rgb565));
+}
+
+// The descriptors a carray run named, as it listed them.
+std::vector<std::string> namesListed(const std::string& out) {
+    std::vector<std::string> names;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find("  ")));
+    return names;
+}
+
+// In `folder`: a program that includes the standard headers most programs
+// do and each header, draws every named sprite and checks its red pixel,
+// built as C99 and as C++17 with warnings as errors, linked with the
+// sources, and run. The shell's status.
+int drawsEveryName(const std::string& folder, const std::vector<std::string>& headers,
+                   const std::vector<std::string>& names, const std::string& sources) {
+    std::ofstream c(folder + "/use.c");
+    c << "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n#include <math.h>\n";
+    for (const std::string& header : headers) c << "#include \"" << header << "\"\n";
+    c << "int main(void) {\n    const sprite_image *all[] = {";
+    for (const std::string& name : names) c << "&" << name << ", ";
+    c << "};\n    size_t i;\n"
+      << "    for (i = 0; i < sizeof all / sizeof all[0]; ++i) {\n"
+      << "        uint16_t fb[4] = {0};\n"
+      << "        sprite_blit(fb, 2, 2, all[i], 0, 0);\n"
+      << "        if (fb[0] != 0xF800) return 1;\n"
+      << "    }\n    return 0;\n}\n";
+    c.close();
+    const std::string cd = "cd '" + folder + "' && ";
+    return std::system((cd + "cc -std=c99 -Wall -Wextra -Werror -pedantic use.c " + sources + " -o use -lm && ./use && " +
+                        "c++ -std=c++17 -Wall -Wextra -Werror -x c++ use.c " + sources + " -o use++ && ./use++")
+                           .c_str());
+}
+
+// Every name the blitter and the header define at file scope, read from
+// what carray wrote, so that a name added to either is in the table below.
+std::vector<std::string> namesDefinedIn(const std::string& text) {
+    std::vector<std::string> names;
+    const std::regex defined(R"((?:#define|typedef struct|static inline void) (\w+))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), defined); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
+}
+
+TEST_F(CArray, WhatItWritesCompilesForHostileFileNames) {
+    writeRedSprite("hero.SPR");
+    ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "s.h"}).code, 0);
+    std::vector<std::vector<std::string>> cases = {
+        {"hero.SPR", "hero_words.SPR"},
+        {"hero_words.SPR", "hero.SPR", "hero_words_2.SPR"},
+        {"uint16_t.SPR", "NULL.SPR", "main.SPR", "size_t.SPR", "int32_t.SPR", "INT16_MAX.SPR", "bool.SPR"},
+        {"int.SPR", "class.SPR", "_Bool.SPR", "__x.SPR", "_Hero.SPR", "namespace.SPR", "nullptr.SPR"},
+        {"free.SPR", "printf.SPR", "sin.SPR", "stdout.SPR", "errno.SPR", "std.SPR"},
+        {"a b.SPR", "히어로.SPR", "\xff\xfe.SPR", "-.SPR", "trail_.SPR"},
+        {"line\nbreak.SPR", "carriage\rreturn.SPR", "star*.SPR", "tri?\?=graph.SPR", "back\\slash.SPR"},
+    };
+    std::set<std::string> blitterNames;
+    for (const std::string& text : {textOf("s.h"), textOf("sprite_blit.h")})
+        for (const std::string& name : namesDefinedIn(text)) blitterNames.insert(name + ".SPR");
+    const std::vector<std::string>& defined = cases.emplace_back(blitterNames.begin(), blitterNames.end());
+    ASSERT_GE(defined.size(), 10u);  // the blitter's names and the guard were found
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        for (const bool withSource : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(cases[i]) + (withSource ? " with --source" : ""));
+            const std::string dir = "case" + std::to_string(i) + (withSource ? "c" : "h");
+            ASSERT_TRUE(std::filesystem::create_directory(dir));
+            std::vector<std::string> args = {"carray"};
+            for (const std::string& file : cases[i]) {
+                writeRedSprite(dir + "/" + file);
+                args.push_back(dir + "/" + file);
+            }
+            args.insert(args.end(), {"-o", dir + "/s.h"});
+            if (withSource) args.insert(args.end(), {"--source", dir + "/s.c"});
+            const ToolRun made = sprtool(args);
+            ASSERT_EQ(made.code, 0) << made.err;
+            const std::vector<std::string> names = namesListed(made.out);
+            ASSERT_EQ(names.size(), cases[i].size()) << made.out;
+            EXPECT_EQ(drawsEveryName(dir, {"s.h"}, names, withSource ? "s.c" : ""), 0) << made.out;
+            // Names from outside reach comments only, whole on their line
+            // and starting no trigraph.
+            const std::string written = textOf(dir + (withSource ? "/s.c" : "/s.h"));
+            EXPECT_EQ(written.find("??"), std::string::npos);
+            EXPECT_EQ(written.find('\r'), std::string::npos);
+            for (const std::string& file : cases[i]) {
+                if (file.find('\n') != std::string::npos) {
+                    EXPECT_NE(written.find("/* line break.SPR: "), std::string::npos) << written;
+                }
+            }
+        }
+}
+
+TEST_F(CArray, TwoFilesOfOneNameAreRefusedAndPrefixesLetSheetsShareAProgram) {
+    for (const char* sheet : {"heli", "tank"}) {
+        ASSERT_TRUE(std::filesystem::create_directory(sheet));
+        for (const char* file : {"/0.SPR", "/1.SPR"}) writeRedSprite(sheet + std::string(file));
+    }
+    const ToolRun clash = sprtool({"carray", "heli/0.SPR", "heli/1.SPR", "tank/0.SPR", "-o", "all.h"});
+    EXPECT_EQ(clash.code, 1);
+    EXPECT_NE(clash.err.find("tank/0.SPR: its array would be named sprite_0, as another file's is (heli/0.SPR)"),
+              std::string::npos)
+        << clash.err;
+    EXPECT_FALSE(fileExists("all.h"));
+    EXPECT_FALSE(fileExists("sprite_blit.h"));
+
+    // Both headers in one folder, as one program includes them; the second
+    // run finds the blitter it would write already there.
+    std::vector<std::string> names;
+    for (const char* sheet : {"heli", "tank"}) {
+        const std::string s = sheet;
+        const ToolRun made = sprtool({"carray", s + "/0.SPR", s + "/1.SPR", "-o", "out/" + s + ".h", "--source",
+                                      "out/" + s + ".c", "--prefix", s + "_"});
+        ASSERT_EQ(made.code, 0) << made.err;
+        for (const std::string& name : namesListed(made.out)) names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"heli_0", "heli_1", "tank_0", "tank_1"}));
+    EXPECT_EQ(drawsEveryName("out", {"heli.h", "tank.h"}, names, "heli.c tank.c"), 0);
+}
+
+TEST_F(CArray, OptionValuesThatCouldBreakTheFilesAreUsageErrors) {
+    writeRedSprite("hero.SPR");
+    struct Case {
+        std::string option, value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"--section", ".rodata.sprites", true},
+        {"--section", "$x.y_z9", true},
+        {"--section", std::string(64, 's'), true},
+        {"--section", std::string(65, 's'), false},
+        {"--section", "", false},
+        {"--section", ".d;.globl injected;injected:;.section .e", false},
+        {"--section", ".a\r.b", false},
+        {"--section", ".a\n.b", false},
+        {"--section", ".a?\?/", false},
+        {"--section", ".a\\", false},
+        {"--section", ".a\"b", false},
+        {"--section", ".a b", false},
+        {"--section", ".data,\"aw\"", false},
+        {"--prefix", "hero_", true},
+        {"--prefix", "Hero9", true},
+        {"--prefix", "", false},
+        {"--prefix", "0x", false},
+        {"--prefix", "_hero", false},
+        {"--prefix", "a__b", false},
+        {"--prefix", "a b", false},
+        {"--prefix", "a-b", false},
+        {"--prefix", std::string(65, 'p'), false},
+        {"--form", "runs", false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.option + " " + testing::PrintToString(k.value));
+        const ToolRun made = sprtool({"carray", "hero.SPR", "-o", "s.h", "--source", "s.c", k.option, k.value});
+        if (k.accepted) {
+            EXPECT_EQ(made.code, 0) << made.err;
+            EXPECT_EQ(drawsEveryName(".", {"s.h"}, namesListed(made.out), "s.c"), 0);
+            if (k.option == "--section") {
+                EXPECT_NE(textOf("s.h").find("section(\"" + k.value + "\")"), std::string::npos);
+            }
+        } else {
+            EXPECT_EQ(made.code, 2);
+            EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 1) << made.err;
+            EXPECT_NE(made.err.find("sprtool carray --help"), std::string::npos) << made.err;
+        }
+        for (const char* file : {"s.h", "s.c", "sprite_blit.h", "use.c", "use", "use++"}) std::filesystem::remove(file);
+    }
+    // SPRITES.c names the header in an #include, where a quote would end it.
+    const ToolRun quoted = sprtool({"carray", "hero.SPR", "-o", "a\"b.h", "--source", "s.c"});
+    EXPECT_EQ(quoted.code, 2) << quoted.err;
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"hero.SPR"});
+}
+
+TEST_F(CArray, OutputsOverInputsOrEachOtherAreRefusedBeforeAnythingIsWritten) {
+    writeRedSprite("hero.SPR");
+    ASSERT_TRUE(std::filesystem::create_directory("o"));
+    writeRedSprite("o/sprite_blit.h");  // an input that happens to have the blitter's name
+    struct Case {
+        std::vector<std::string> outputs;
+        std::string named, other;  // the two names the refusal gives
+    };
+    const Case cases[] = {
+        {{"-o", "o/sprite_blit.h"}, "o/sprite_blit.h", "o/sprite_blit.h"},
+        {{"-o", "p/SPRITE_BLIT.H"}, "p/SPRITE_BLIT.H", "p/sprite_blit.h"},
+        {{"-o", "s.h", "--source", "sprite_blit.h"}, "sprite_blit.h", "sprite_blit.h"},
+        {{"-o", "s.h", "--source", "s.h"}, "s.h", "s.h"},
+        {{"-o", "s.h", "--source", "S.H"}, "S.H", "s.h"},
+        {{"-o", "./p/../s.h", "--source", "S.h"}, "S.h", "./p/../s.h"},
+        {{"-o", "HERO.spr"}, "HERO.spr", "hero.SPR"},
+        {{"-o", "s.h", "--source", "./hero.SPR"}, "./hero.SPR", "hero.SPR"},
+        {{"-o", "o/s.h"}, "o/sprite_blit.h", "o/sprite_blit.h"},
+    };
+    const std::vector<std::string> before = folderEntries();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.outputs));
+        std::vector<std::string> args = {"carray", "hero.SPR", "o/sprite_blit.h", "--raw"};
+        args.insert(args.end(), k.outputs.begin(), k.outputs.end());
+        const ToolRun made = sprtool(args);
+        EXPECT_EQ(made.code, 1);
+        const std::string start = "sprtool: " + k.named + ": ";
+        EXPECT_EQ(made.err.rfind(start, 0), 0u) << made.err;
+        EXPECT_NE(made.err.find(k.other, start.size()), std::string::npos) << made.err;
+        EXPECT_NE(made.err.find("nothing was written"), std::string::npos) << made.err;
+        EXPECT_EQ(folderEntries(), before);
+        EXPECT_FALSE(fileExists("p"));
+    }
+}
+
+TEST_F(CArray, AnEditedBlitterStopsTheRunWithoutForceAndTheFolderStaysAsItWas) {
+    writeRedSprite("hero.SPR");
+    ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "s.h"}).code, 0);
+    const std::string blitter = textOf("sprite_blit.h");
+    // The same bytes: left as they are, the very file.
+    std::filesystem::create_hard_link("sprite_blit.h", "kept");
+    ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "t.h", "--source", "t.c"}).code, 0);
+    EXPECT_TRUE(std::filesystem::equivalent("sprite_blit.h", "kept"));
+    std::filesystem::remove("kept");
+
+    std::ofstream("sprite_blit.h", std::ios::app) << "/* the user's own line */\n";
+    const std::string edited = textOf("sprite_blit.h");
+    writeBytes("s.h", {'o', 'l', 'd'});
+    const std::vector<std::string> before = folderEntries();
+    const ToolRun stopped = sprtool({"carray", "hero.SPR", "-o", "s.h", "--source", "new.c"});
+    EXPECT_EQ(stopped.code, 1);
+    EXPECT_NE(stopped.err.find("sprite_blit.h: exists with other bytes"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("--force"), std::string::npos) << stopped.err;
+    EXPECT_EQ(textOf("sprite_blit.h"), edited);
+    EXPECT_EQ(textOf("s.h"), "old");
+    EXPECT_EQ(folderEntries(), before);
+
+    // A write that fails (a full disk) leaves every file as it was.
+    std::filesystem::remove("sprite_blit.h");
+    const std::vector<std::string> without = folderEntries();
+    ToolRun full{};
+    EXPECT_FALSE(whileFilesAreLimitedTo(blitter.size() / 2, [&] {
+        full = sprtool({"carray", "hero.SPR", "-o", "s.h", "--source", "new.c"});
+        return full.code == 0;
+    }));
+    EXPECT_EQ(full.code, 1) << full.err;
+    EXPECT_EQ(textOf("s.h"), "old");
+    EXPECT_EQ(folderEntries(), without);
+
+    ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "s.h", "--force"}).code, 0);
+    EXPECT_EQ(textOf("sprite_blit.h"), blitter);
+    ASSERT_NE(textOf("s.h"), "old");
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // sprtool carray: sprites as C arrays for 16-bit displays driven by a
 // microcontroller, drawn with the sprite_blit.h written beside them.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
+#include "formats/file_io.h"
+#include "formats/file_io_parts.h"
+#include "formats/staged_files.h"
+#include "sprtool/c_names.h"
 #include "sprtool/carray_words.h"
 #include "sprtool/commands.h"
+#include "sprtool/options.h"
+#include "sprtool/output_plan.h"
 #include "sprtool/tool_io.h"
 
 extern const char* const kSpriteBlitHeader;  // the text of embedded/sprite_blit.h
@@ -16,71 +23,280 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: sprtool carray SPRITE... -o SPRITES.h [--source SPRITES.c]\n"
-    "                 [--form raw|run] [--swap] [--555] [--section NAME] [--raw | --run]\n"
+    "                 [--form raw|run] [--swap] [--555] [--section NAME]\n"
+    "                 [--prefix P] [--force] [--raw | --run]\n"
     "Writes each sprite file as a const C array of 16-bit words with a\n"
     "sprite_image descriptor (width, height, form, flags), named after the file\n"
     "(hero.SPR becomes hero), and writes sprite_blit.h beside SPRITES.h: a\n"
     "header-only C99 blitter that draws them into a 16-bit framebuffer or a band\n"
     "of its rows, clipped, transparent pixels left as they were.\n"
+    "A descriptor's name is the file's name without folder and ending, each run\n"
+    "of other characters than letters and digits made one '_' (none at either\n"
+    "end), each character beyond ASCII its code point (uD788); one that would\n"
+    "not start a C name, or that C, C++, the standard headers or the blitter\n"
+    "claim (int, main, size_t, NULL, free, sprite_blit ...), gets sprite_ before\n"
+    "it: 0.SPR gives sprite_0. Two files that would get one name are refused.\n"
+    "The words are NAME_words, or NAME_words_2, _3 ... where that is taken.\n"
     "  --source FILE     definitions in FILE, declarations alone in SPRITES.h;\n"
     "                    otherwise SPRITES.h holds static definitions\n"
     "  --form raw|run    the arrays' form; by default the form each file is in\n"
     "  --swap            pixel words byte-swapped, as SPI panels take them\n"
     "  --555             the files' pixels are in the Rgb555 layout, and so are\n"
     "                    the arrays'; Rgb565 otherwise\n"
-    "  --section NAME    the arrays go to that linker section; define SPRITE_DATA\n"
-    "                    before including SPRITES.h to place them otherwise\n"
-    "                    (PROGMEM and the like)\n"
+    "  --section NAME    the arrays go to that linker section (letters, digits,\n"
+    "                    '.', '_' and '$', up to 64); define SPRITE_DATA before\n"
+    "                    including SPRITES.h to place them otherwise (PROGMEM\n"
+    "                    and the like)\n"
+    "  --prefix P        P before every name (a letter, then letters, digits\n"
+    "                    and '_'), so that the headers of two sheets cut by grid\n"
+    "                    (both 0.SPR ...) can be used by one program\n"
+    "  --force           replace a sprite_blit.h beside SPRITES.h that differs\n"
+    "                    from this one (one with the same bytes stays as it is)\n"
     "  --raw, --run      read the files in that form; without either, each in\n"
     "                    the one form that reads it exactly (as info tells)\n";
 
-bool isKeyword(const std::string& name) {
-    static const std::set<std::string> kKeywords = {
-        "auto",    "break",    "case",      "char",     "const",  "continue", "default",  "do",     "double",
-        "else",    "enum",     "extern",    "float",    "for",    "goto",     "if",       "inline", "int",
-        "long",    "register", "restrict",  "return",   "short",  "signed",   "sizeof",   "static", "struct",
-        "switch",  "typedef",  "union",     "unsigned", "void",   "volatile", "while",    "bool",   "class",
-        "delete",  "new",      "namespace", "private",  "public", "template", "this",     "throw",  "try",
-        "virtual", "operator", "friend",    "true",     "false",  "catch",    "explicit", "export", "mutable"};
-    return kKeywords.count(name) != 0;
+constexpr std::size_t kMaxSectionName = 64;
+constexpr std::size_t kMaxPrefix = 64;
+
+// What the command line asks of carray, every value checked.
+struct CArrayOptions {
+    std::vector<std::string> sprites;
+    std::string header;
+    std::optional<std::string> source;
+    std::optional<SpriteForm> arrayForm;  // --form; the form each file is in otherwise
+    SpriteOptions read;
+    bool swap = false;
+    std::optional<std::string> section;
+    std::string prefix;
+    bool force = false;
+};
+
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// A name the assembler takes as a section's and nothing more.
+bool isSectionName(const std::string& name) {
+    return !name.empty() && name.size() <= kMaxSectionName && std::all_of(name.begin(), name.end(), [](char c) {
+        return isAlnum(c) || c == '.' || c == '_' || c == '$';
+    });
 }
 
-// The file's name without folder and ending, as a C identifier.
-std::string identifierFor(const std::string& path) {
-    std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+bool isPrefix(const std::string& prefix) {
+    return !prefix.empty() && prefix.size() <= kMaxPrefix && isCIdentifier(prefix) && prefix[0] != '_' &&
+           prefix.find("__") == std::string::npos;
+}
+
+std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
+    if (const std::string problem = readSpriteOptions(args, options.read); !problem.empty()) return problem;
+    options.sprites = args.positional;
+    const std::string* header = args.value("-o");
+    if (header == nullptr) return "carray needs -o SPRITES.h";
+    if (header->empty() || *header == "-") return "-o takes the name of a file";
+    options.header = *header;
+    if (options.sprites.empty()) return "carray needs at least one sprite file";
+    if (const std::string* source = args.value("--source")) {
+        if (source->empty() || *source == "-") return "--source takes the name of a file";
+        // SPRITES.c includes the header by its name.
+        if (!isIncludableName(file_io_parts::splitPath(*header).base))
+            return "with --source, the header's name goes into an #include: it cannot hold quotes, backslashes, "
+                   "control characters, //, /* or ??";
+        options.source = *source;
+    }
+    if (const std::string* form = args.value("--form")) {
+        if (*form != "raw" && *form != "run") return "--form takes raw or run";
+        options.arrayForm = *form == "run" ? SpriteForm::Run : SpriteForm::Raw;
+    }
+    if (const std::string* section = args.value("--section")) {
+        if (!isSectionName(*section))
+            return "--section takes a section name: letters, digits, '.', '_' and '$', at most " +
+                   std::to_string(kMaxSectionName) + ", as .rodata.sprites";
+        options.section = *section;
+    }
+    if (const std::string* prefix = args.value("--prefix")) {
+        if (!isPrefix(*prefix))
+            return "--prefix takes the start of a C name: a letter, then letters, digits and single '_', at most " +
+                   std::to_string(kMaxPrefix) + ", as hero_";
+        options.prefix = *prefix;
+    }
+    options.swap = args.has("--swap");
+    options.force = args.has("--force");
+    return "";
+}
+
+// The names sprite_blit.h and the header itself define at file scope.
+const char* const kOutputNames[] = {"SPRITE_BLIT_H",   "SPRITE_RAW",          "SPRITE_RUN",   "SPRITE_SWAPPED",
+                                    "SPRITE_555",      "sprite_image",        "sprite_copy_", "sprite_copy_opaque_",
+                                    "sprite_blit_band", "sprite_blit",        "SPRITE_DATA",  "SPRITE_UNUSED_"};
+
+// A header guard from the prefix and the header's file name: sprites.h
+// gives SPRTOOL_SPRITES_H, and with --prefix hero_ SPRTOOL_HERO_SPRITES_H,
+// so that the headers of two sheets can be included together.
+std::string guardFor(const CArrayOptions& options) {
+    std::string part = identifierPart(options.prefix + file_io_parts::splitPath(options.header).base);
+    for (char& c : part)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return "SPRTOOL_" + (part.empty() ? std::string("HEADER") : part);
+}
+
+std::string stemOf(const std::string& path) {
+    std::string base = file_io_parts::splitPath(path).base;
     if (const auto dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
-    for (char& c : base)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
-    if (base.empty() || std::isdigit(static_cast<unsigned char>(base[0])) || isKeyword(base) || base[0] == '_')
-        base = "sprite_" + base;
     return base;
 }
 
-// A header guard from the output's file name: sprites.h gives SPRITES_H.
-std::string guardFor(const std::string& path) {
-    std::string guard = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    for (char& c : guard)
-        c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
-                                                        : '_';
-    return "SPRTOOL_" + guard;
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 struct CSprite {
-    std::string name;
+    std::string file;
+    std::string name;       // its descriptor's, which programs use
+    std::string wordsName;  // its array of words, which only the descriptor names
     int width = 0, height = 0;
     SpriteForm form = SpriteForm::Raw;
     std::vector<uint16_t> words;
 };
+
+// True for a name this output cannot give a sprite: one C, C++ or the
+// standard headers claim, or one of the blitter's or the header's own.
+bool isTakenInOutput(const std::string& name, const std::string& guard) {
+    return !isCIdentifier(name) || isClaimedCName(name) || name == guard ||
+           std::find(std::begin(kOutputNames), std::end(kOutputNames), name) != std::end(kOutputNames);
+}
+
+// The descriptor's name for a file: the prefix and the file's name, with
+// sprite_ before it where that would not start a C name or is taken.
+std::string nameFor(const std::string& file, const std::string& prefix, const std::string& guard) {
+    std::string name = prefix + identifierPart(stemOf(file));
+    while (!name.empty() && name.back() == '_') name.pop_back();  // a prefix alone
+    if (name.empty()) name = "sprite";
+    return isTakenInOutput(name, guard) ? "sprite_" + name : name;
+}
+
+// Names every sprite: descriptors as nameFor says, refused when two files
+// would share one (false, after saying which); then each array of words
+// NAME_words, or NAME_words_2, _3 ... where that is taken.
+bool nameSprites(std::vector<CSprite>& sprites, const CArrayOptions& options, const std::string& guard,
+                 std::ostream& err) {
+    std::map<std::string, std::size_t> descriptors;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        CSprite& s = sprites[i];
+        s.name = nameFor(s.file, options.prefix, guard);
+        if (const auto [found, isNew] = descriptors.emplace(s.name, i); !isNew) {
+            fileError(err, s.file,
+                      "its array would be named " + s.name + ", as another file's is (" +
+                          sprites[found->second].file +
+                          "); rename one, or write a header for each sheet with its own --prefix");
+            return false;
+        }
+    }
+    std::set<std::string> words;
+    for (CSprite& s : sprites) {
+        s.wordsName = s.name + "_words";
+        for (int n = 2; descriptors.count(s.wordsName) || words.count(s.wordsName) || isTakenInOutput(s.wordsName, guard);
+             ++n)
+            s.wordsName = s.name + "_words_" + std::to_string(n);
+        words.insert(s.wordsName);
+    }
+    return true;
+}
+
+void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, const std::string& flags) {
+    char word[16];
+    out << "\n/* " << commentText(file_io_parts::splitPath(s.file).base) << ": " << s.width << " x " << s.height
+        << ", " << spriteFormName(s.form) << " form, " << s.words.size() << " words */\n";
+    out << "static const uint16_t " << s.wordsName << "[" << std::max<std::size_t>(1, s.words.size())
+        << "] SPRITE_DATA SPRITE_UNUSED_ = {";
+    if (s.words.empty()) out << "0";
+    for (std::size_t i = 0; i < s.words.size(); ++i) {
+        std::snprintf(word, sizeof word, "0x%04X", s.words[i]);
+        out << (i % 12 == 0 ? "\n    " : " ") << word << (i + 1 < s.words.size() ? "," : "");
+    }
+    out << "\n};\n";
+    out << linkage << "const sprite_image " << s.name << " = {" << s.width << ", " << s.height << ", "
+        << (s.form == SpriteForm::Run ? "SPRITE_RUN" : "SPRITE_RAW") << ", " << flags << ", " << s.words.size() << "u, "
+        << s.wordsName << "};\n";
+}
+
+struct CTexts {
+    std::string header, source;
+};
+
+CTexts cTexts(const std::vector<CSprite>& sprites, const CArrayOptions& options, const std::string& guard) {
+    std::string flags = options.swap ? "SPRITE_SWAPPED" : "0";
+    if (options.read.format == PixelFormat::Rgb555) flags = flags == "0" ? "SPRITE_555" : flags + " | SPRITE_555";
+    std::ostringstream h, c;
+    h << "/* Made by sprtool carray; sprite_blit.h draws these. */\n"
+      << "#ifndef " << guard << "\n#define " << guard << "\n\n#include \"sprite_blit.h\"\n\n"
+      << "/* Where the arrays go: define SPRITE_DATA first to place them (PROGMEM,\n"
+      << "   a section attribute ...). */\n#ifndef SPRITE_DATA\n"
+      << (options.section ? "#define SPRITE_DATA __attribute__((section(\"" + *options.section + "\")))\n"
+                          : "#define SPRITE_DATA\n")
+      << "#endif\n#if defined(__GNUC__)\n#define SPRITE_UNUSED_ __attribute__((unused))\n#else\n"
+      << "#define SPRITE_UNUSED_\n#endif\n";
+    if (!options.source) {
+        for (const CSprite& s : sprites) writeDefinition(h, s, "static SPRITE_UNUSED_ ", flags);
+    } else {
+        h << "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n";
+        for (const CSprite& s : sprites) h << "extern const sprite_image " << s.name << ";\n";
+        h << "#ifdef __cplusplus\n}\n#endif\n";
+        c << "/* Made by sprtool carray. */\n#include \"" << file_io_parts::splitPath(options.header).base << "\"\n";
+        for (const CSprite& s : sprites) writeDefinition(c, s, "", flags);
+    }
+    h << "\n#endif /* " << guard << " */\n";
+    return {h.str(), c.str()};
+}
+
+int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
+    CArrayOptions options;
+    if (const std::string problem = readCArrayOptions(args, options); !problem.empty())
+        return usageError(err, problem, kHelp);
+
+    // The three files written: none of them an input or another of them.
+    const std::string blit = file_io_parts::splitPath(options.header).folder + "sprite_blit.h";
+    RunFiles files{options.sprites, {options.header}};
+    if (options.source) files.outputs.push_back(*options.source);
+    for (const std::string& named : files.outputs)
+        if (outputKey(named) == outputKey(blit))
+            return fileError(err, named,
+                             "is the name of the blitter carray writes beside the header (" + blit +
+                                 "); name it otherwise; nothing was written");
+    files.outputs.push_back(blit);
+    if (refuseClashes(files, err)) return kExitFileError;
+
+    std::vector<CSprite> sprites;
+    for (const std::string& path : options.sprites) {
+        SpriteImage image;
+        CSprite s;
+        s.file = path;
+        if (!readSpriteFile(path, options.read, image, err, &s.form)) return kExitFileError;
+        if (options.arrayForm) s.form = *options.arrayForm;
+        s.width = image.pixels.empty() ? 0 : image.width;
+        s.height = image.pixels.empty() ? 0 : image.height;
+        s.words = spriteArrayWords(image, s.form, options.swap);
+        sprites.push_back(std::move(s));
+    }
+    const std::string guard = guardFor(options);
+    if (!nameSprites(sprites, options, guard, err)) return kExitFileError;
+    const CTexts texts = cTexts(sprites, options, guard);
+
+    // All three land together or none does; a sprite_blit.h there already
+    // stays when it holds these bytes and stops the run otherwise.
+    MadeFolders folders;
+    for (const std::string& file : files.outputs)
+        if (!folders.make(file_io_parts::splitPath(file).folder, err)) return kExitFileError;
+    StagedFiles staged;
+    StagedFailure failure;
+    const auto stage = [&](std::size_t order, const std::string& path, const std::string& text, StagedLanding landing) {
+        return staged.stage(order, resolveNameIgnoringCase(path), reinterpret_cast<const uint8_t*>(text.data()),
+                            text.size(), landing, failure);
+    };
+    if (!stage(0, options.header, texts.header, StagedLanding::Replace) ||
+        (options.source && !stage(1, *options.source, texts.source, StagedLanding::Replace)) ||
+        !stage(2, blit, kSpriteBlitHeader, options.force ? StagedLanding::Replace : StagedLanding::KeepIfSame))
+        return fileError(err, failure.target, failure.reason);
+    if (!staged.commit(failure)) return fileError(err, failure.target, failure.reason + "; nothing was written");
+    folders.keep();
+    for (const CSprite& s : sprites)
+        out << s.name << "  " << s.width << " x " << s.height << "  " << spriteFormName(s.form) << " form  "
+            << 2 * s.words.size() << " bytes\n";
+    return kExitOk;
+}
 
 }  // namespace
 
@@ -112,101 +328,9 @@ std::vector<uint16_t> spriteArrayWords(const SpriteImage& sprite, SpriteForm for
     return words;
 }
 
-namespace {
-
-void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, const std::string& flags) {
-    char word[16];
-    out << "\n/* " << s.width << " x " << s.height << ", " << spriteFormName(s.form) << " form, " << s.words.size()
-        << " words */\n";
-    out << "static const uint16_t " << s.name << "_words[" << std::max<std::size_t>(1, s.words.size())
-        << "] SPRITE_DATA SPRITE_UNUSED_ = {";
-    if (s.words.empty()) out << "0";
-    for (std::size_t i = 0; i < s.words.size(); ++i) {
-        std::snprintf(word, sizeof word, "0x%04X", s.words[i]);
-        out << (i % 12 == 0 ? "\n    " : " ") << word << (i + 1 < s.words.size() ? "," : "");
-    }
-    out << "\n};\n";
-    out << linkage << "const sprite_image " << s.name << " = {" << s.width << ", " << s.height << ", "
-        << (s.form == SpriteForm::Run ? "SPRITE_RUN" : "SPRITE_RAW") << ", " << flags << ", " << s.words.size() << "u, "
-        << s.name << "_words};\n";
-}
-
-int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    SpriteOptions spriteOptions;
-    if (const std::string problem = readSpriteOptions(args, spriteOptions); !problem.empty())
-        return usageError(err, problem, kHelp);
-    const std::string* header = args.value("-o");
-    if (header == nullptr) return usageError(err, "carray needs -o SPRITES.h", kHelp);
-    if (args.positional.empty()) return usageError(err, "carray needs at least one sprite file", kHelp);
-    const std::string* source = args.value("--source");
-    const std::string* formName = args.value("--form");
-    if (formName != nullptr && *formName != "raw" && *formName != "run")
-        return usageError(err, "--form takes raw or run", kHelp);
-    const std::string* section = args.value("--section");
-    if (section != nullptr && (section->empty() || section->find_first_of("\"\\\n") != std::string::npos))
-        return usageError(err, "--section takes a section name without quotes or backslashes", kHelp);
-    for (const std::string& path : args.positional)
-        for (const std::string* output : {header, source})
-            if (output != nullptr && refuseSameFile(*output, path, err)) return kExitFileError;
-
-    std::vector<CSprite> sprites;
-    std::set<std::string> names;
-    for (const std::string& path : args.positional) {
-        SpriteImage image;
-        CSprite s;
-        if (!readSpriteFile(path, spriteOptions, image, err, &s.form)) return kExitFileError;
-        if (formName != nullptr) s.form = *formName == "run" ? SpriteForm::Run : SpriteForm::Raw;
-        s.name = identifierFor(path);
-        if (!names.insert(s.name).second)
-            return fileError(err, path, "its array would be named " + s.name + ", as another file's is");
-        s.width = image.pixels.empty() ? 0 : image.width;
-        s.height = image.pixels.empty() ? 0 : image.height;
-        s.words = spriteArrayWords(image, s.form, args.has("--swap"));
-        sprites.push_back(std::move(s));
-    }
-
-    std::string flags = args.has("--swap") ? "SPRITE_SWAPPED" : "0";
-    if (args.has("--555")) flags = flags == "0" ? "SPRITE_555" : flags + " | SPRITE_555";
-    std::ostringstream h, c;
-    const std::string guard = guardFor(*header);
-    h << "/* Made by sprtool carray; sprite_blit.h draws these. */\n"
-      << "#ifndef " << guard << "\n#define " << guard << "\n\n#include \"sprite_blit.h\"\n\n"
-      << "/* Where the arrays go: define SPRITE_DATA first to place them (PROGMEM,\n"
-      << "   a section attribute ...). */\n#ifndef SPRITE_DATA\n"
-      << (section != nullptr ? "#define SPRITE_DATA __attribute__((section(\"" + *section + "\")))\n"
-                             : "#define SPRITE_DATA\n")
-      << "#endif\n#if defined(__GNUC__)\n#define SPRITE_UNUSED_ __attribute__((unused))\n#else\n"
-      << "#define SPRITE_UNUSED_\n#endif\n";
-    if (source == nullptr) {
-        for (const CSprite& s : sprites) writeDefinition(h, s, "static SPRITE_UNUSED_ ", flags);
-    } else {
-        h << "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n";
-        for (const CSprite& s : sprites) h << "extern const sprite_image " << s.name << ";\n";
-        h << "#ifdef __cplusplus\n}\n#endif\n";
-        c << "/* Made by sprtool carray. */\n#include \"" << baseName(*header) << "\"\n";
-        for (const CSprite& s : sprites) writeDefinition(c, s, "", flags);
-    }
-    h << "\n#endif /* " << guard << " */\n";
-
-    const std::string hText = h.str(), blit = kSpriteBlitHeader;
-    if (!writeFile(*header, std::vector<uint8_t>(hText.begin(), hText.end()), err)) return kExitFileError;
-    if (source != nullptr) {
-        const std::string cText = c.str();
-        if (!writeFile(*source, std::vector<uint8_t>(cText.begin(), cText.end()), err)) return kExitFileError;
-    }
-    if (!writeFile(folderOf(*header) + "sprite_blit.h", std::vector<uint8_t>(blit.begin(), blit.end()), err))
-        return kExitFileError;
-    for (const CSprite& s : sprites)
-        out << s.name << "  " << s.width << " x " << s.height << "  " << spriteFormName(s.form) << " form  "
-            << 2 * s.words.size() << " bytes\n";
-    return kExitOk;
-}
-
-}  // namespace
-
 const Command kCArrayCommand = {
     "carray",
     "carray SPRITE... -o SPRITES.h [options]               sprites as C arrays, with a blitter",
     kHelp,
-    {{"--swap", "--555", "--raw", "--run"}, {"-o", "--source", "--form", "--section"}},
+    {{"--swap", "--555", "--raw", "--run", "--force"}, {"-o", "--source", "--form", "--section", "--prefix"}},
     run};
