@@ -38,7 +38,8 @@ void keepVisible(const Pixel16* pixels, int width, int height, int offsetX, int 
 // frames; counted. An exit code.
 int takeFrameSize(const std::string& input, const std::string& name, long width, long height,
                   const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
-    if (width > limits.largestSide || height > limits.largestSide)
+    // A frame of no pixels takes no place on a page.
+    if (width > 0 && height > 0 && (width > limits.largestSide || height > limits.largestSide))
         return fileError(err, input,
                          "frame \"" + name + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
                              ", larger than a page takes (" + std::to_string(limits.largestSide) + " x " +
