@@ -173,9 +173,11 @@ std::string identifierPart(const std::string& text) {
         } else if (static_cast<unsigned char>(c) < 0x80) {
             if (!part.empty() && part.back() != '_') part += '_';
         } else if (readUtf8(text, i, codePoint, length)) {
-            part += codePoint > 0xFFFF ? "U" + hex(codePoint, 8) : "u" + hex(codePoint, 4);
+            part += codePoint > 0xFFFF ? 'U' : 'u';
+            part += hex(codePoint, codePoint > 0xFFFF ? 8 : 4);
         } else {
-            part += "x" + hex(static_cast<unsigned char>(c), 2);
+            part += 'x';
+            part += hex(static_cast<unsigned char>(c), 2);
         }
         i += length;
     }
