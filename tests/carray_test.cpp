@@ -553,10 +553,15 @@ TEST_F(CArray, AnEditedBlitterStopsTheRunWithoutForceAndTheFolderStaysAsItWas) {
     writeRedSprite("hero.SPR");
     ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "s.h"}).code, 0);
     const std::string blitter = textOf("sprite_blit.h");
-    // The same bytes: left as they are, the very file.
+    // The same bytes: left as they are, the very file, read-only too.
     std::filesystem::create_hard_link("sprite_blit.h", "kept");
-    ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "t.h", "--source", "t.c"}).code, 0);
-    EXPECT_TRUE(std::filesystem::equivalent("sprite_blit.h", "kept"));
+    std::filesystem::permissions("sprite_blit.h", std::filesystem::perms::owner_read);
+    for (const char* force : {"--raw", "--force"}) {
+        const ToolRun again = sprtool({"carray", "hero.SPR", "-o", "t.h", "--source", "t.c", force});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_TRUE(std::filesystem::equivalent("sprite_blit.h", "kept"));
+    }
+    std::filesystem::permissions("sprite_blit.h", std::filesystem::perms::owner_all);
     std::filesystem::remove("kept");
 
     std::ofstream("sprite_blit.h", std::ios::app) << "/* the user's own line */\n";

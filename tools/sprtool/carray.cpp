@@ -242,6 +242,15 @@ CTexts cTexts(const std::vector<CSprite>& sprites, const CArrayOptions& options,
     return {h.str(), c.str()};
 }
 
+// True when the file there holds exactly `text`.
+bool holdsText(const std::string& path, const std::string& text) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    return readWholeFile(resolveNameIgnoringCase(path), text.size(), bytes, error) == ReadResult::Ok &&
+           std::equal(bytes.begin(), bytes.end(), text.begin(), text.end(),
+                      [](uint8_t b, char c) { return b == static_cast<uint8_t>(c); });
+}
+
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     CArrayOptions options;
     if (const std::string problem = readCArrayOptions(args, options); !problem.empty())
@@ -276,7 +285,10 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const CTexts texts = cTexts(sprites, options, guard);
 
     // All three land together or none does; a sprite_blit.h there already
-    // stays when it holds these bytes and stops the run otherwise.
+    // stays when it holds these bytes (read-only or not) and stops the run
+    // otherwise.
+    const std::string blitText = kSpriteBlitHeader;
+    const bool blitStays = holdsText(blit, blitText);
     MadeFolders folders;
     for (const std::string& file : files.outputs)
         if (!folders.make(file_io_parts::splitPath(file).folder, err)) return kExitFileError;
@@ -288,7 +300,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     };
     if (!stage(0, options.header, texts.header, StagedLanding::Replace) ||
         (options.source && !stage(1, *options.source, texts.source, StagedLanding::Replace)) ||
-        !stage(2, blit, kSpriteBlitHeader, options.force ? StagedLanding::Replace : StagedLanding::KeepIfSame))
+        (!blitStays &&
+         !stage(2, blit, blitText, options.force ? StagedLanding::Replace : StagedLanding::KeepIfSame)))
         return fileError(err, failure.target, failure.reason);
     if (!staged.commit(failure)) return fileError(err, failure.target, failure.reason + "; nothing was written");
     folders.keep();
