@@ -9,13 +9,9 @@
 # another build's sprtool beside this one's in the same rounds.
 set -u
 cd "$(dirname "$0")/.."
+root="$PWD"
 rounds="${1:-5}"
-build="${BUILD:-build-bench}"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(script/jobs)" --target sprtool >/dev/null
-sprtool="$(cd "$build" && pwd)/sprtool"
-before="${BEFORE:-}"
-[ -n "$before" ] && before="$(cd "$(dirname "$before")" && pwd)/$(basename "$before")"
+. bench/sprtool_build.sh
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -41,24 +37,7 @@ print(f"image data {len(stream) / 1e6:.1f} MB", end="; ")
 PY
 ls -l 8k.png 1byte.png | awk '{ printf "%s %.1f MB  ", $NF, $5 / 1e6 } END { print "" }'
 
-cat >libpng_decode.c <<'C'
-#include <png.h>
-#include <stdio.h>
-#include <stdlib.h>
-int main(int argc, char** argv) {
-    FILE* file = fopen(argv[1], "rb");
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-    png_infop info = png_create_info_struct(png);
-    if (file == NULL || setjmp(png_jmpbuf(png))) return 1;
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_bytep row = malloc(png_get_rowbytes(png, info));
-    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) png_read_row(png, row, NULL);
-    png_read_end(png, NULL);
-    return 0;
-}
-C
-cc -O2 -o libpng_decode libpng_decode.c -lpng
+cc -O2 -o libpng_decode "$root/bench/libpng_decode.c" -lpng
 
 cases=("sprtool|$sprtool cut {} 0 2047 1 1 out.spr" "libpng|./libpng_decode {}")
 [ -n "$before" ] && cases+=("sprtool before|$before cut {} 0 2047 1 1 out.spr")

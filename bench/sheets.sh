@@ -6,6 +6,8 @@
 # harness alone (running ":"), measured in the same rounds, is taken off
 # every time, so that a 10 ms command is not judged with 5 ms of harness.
 #   bench/sheets.sh [ROUNDS] [--cores N]   (--cores runs everything under taskset)
+# BUILD names the build folder (build-bench); BEFORE=path/to/sprtool runs
+# another build's sprtool beside this one's in the same rounds.
 # Installs the yardsticks when missing: libvips-tools, ImageMagick, netpbm,
 # Pillow and OpenCV for Python (Debian's python3-pil, python3-opencv).
 set -u
@@ -28,10 +30,7 @@ if [ -n "$need" ]; then
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $need >/dev/null
 fi
-jobs="$(script/jobs)"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target sprtool >/dev/null
-sprtool="$root/build-bench/sprtool"
+. bench/sprtool_build.sh
 py=/usr/bin/python3
 
 work="$(mktemp -d)"
@@ -66,6 +65,9 @@ objects.crop((0, 0, 640, 480)).save("small.png")
 PY
 "$sprtool" topcx small.png small.pcx >/dev/null 2>&1
 
+# libpng's decode alone, the floor under grid's time.
+cc -O2 -o libpng_decode "$root/bench/libpng_decode.c" -lpng
+
 cat >pillow_grid.py <<'PY'
 import os, sys
 from PIL import Image
@@ -98,6 +100,8 @@ cases=(
     "cut4k|ImageMagick|convert photo4k.png -crop 200x150+1000+1000 out.ppm"
     "cut4k|Pillow|$py -c 'import sys; from PIL import Image; Image.open(\"photo4k.png\").crop((1000,1000,1200,1150)).save(\"out.ppm\")'"
     "grid8k|sprtool|$sprtool grid sheet8k.png 64 64 --dir g"
+    "grid8k|libpng decode|./libpng_decode sheet8k.png"
+    "grid8k|sprtool decode|$sprtool cut sheet8k.png 0 8191 1 1 out.spr"
     "grid8k|Pillow loop|$py pillow_grid.py sheet8k.png g"
     "grid8k|vips dzsave|vips dzsave sheet8k.png g --tile-size 64 --overlap 0 --depth one --suffix .ppm"
     "grid8k|ImageMagick|mkdir g && convert sheet8k.png -crop 64x64 +repage g/%d.ppm"
@@ -106,6 +110,13 @@ cases=(
     "cut640|sprtool|$sprtool cut small.pcx 100 100 200 150 out.spr"
     "cut640|pcxtoppm+pamcut|pcxtoppm small.pcx | pamcut 100 100 200 150 >out.ppm"
 )
+if [ -n "$before" ]; then
+    for c in "${cases[@]}"; do
+        IFS='|' read -r work name command <<<"$c"
+        command="${c#*|*|}"
+        [ "${name%% *}" = sprtool ] && cases+=("$work|$name before|${command//$sprtool/$before}")
+    done
+fi
 declare -A times memory
 for round in $(seq 1 "$rounds"); do
     # A different order each round, so that load falls on all alike.
@@ -145,3 +156,15 @@ awk -v m="$(mem 'grid8k|sprtool')" -v v="$(mem 'grid8k|vips dzsave')" 'BEGIN {
     printf "%-46s %6.1f MiB <= %.1f MiB (vips)  %s\n", "  its memory", m / 1024, v / 1024, (m <= v ? "met" : "NOT MET") }'
 target "auto on a 4096 x 4096 sheet, against OpenCV" "$(med 'auto4k|sprtool')" "$(med 'auto4k|OpenCV')" 2
 target "cut of a 640 x 480 PCX, against pcxtoppm | pamcut" "$(med 'cut640|sprtool')" "$(med 'cut640|pcxtoppm+pamcut')" 2
+# Goals beside the floor: grid as fast as the decode it cannot do without.
+awk -v g="$(med 'grid8k|sprtool')" -v d="$(med 'grid8k|sprtool decode')" -v l="$(med 'grid8k|libpng decode')" 'BEGIN {
+    printf "%-46s %6.2fx <= 1.2x  %s\n", "grid of 8192 x 8192, against libpng'"'"'s decode", g / l, (g / l <= 1.2 ? "met" : "NOT MET")
+    printf "%-46s %6.2fx\n", "  sprtool'"'"'s decode alone (a 1 x 1 cut at its end)", d / l }'
+if [ -n "$before" ]; then
+    for c in "${cases[@]}"; do
+        IFS='|' read -r work name _ <<<"$c"
+        [ "${name% before}" != "$name" ] || continue
+        awk -v l="$work ${name% before}: the build before takes" -v n="$(med "$work|${name% before}")" \
+            -v o="$(med "$work|$name")" 'BEGIN { printf "%-46s %6.2fx\n", l, o / n }'
+    done
+fi

@@ -111,9 +111,13 @@ struct Decoded {
     int rows = 0;  // rows handed out
 };
 
+enum class Reading { Whole, Streamed, ByteAtATime };
+const char* const kReadings[] = {"whole", "streamed", "a byte at a time"};
+
 // Through sprtool's reader: the file whole, or its first 64 bytes and the
-// rest as a stream in pieces of changing sizes.
-Decoded decodeOurs(const Bytes& png, bool streamed) {
+// rest as a stream, in pieces of changing sizes or a byte at a time (the
+// zlib stream's checksum then comes in four pieces).
+Decoded decodeOurs(const Bytes& png, Reading reading) {
     Decoded d;
     int width = 0;
     const auto begin = [&](int w, int h, bool alpha) {
@@ -125,7 +129,7 @@ Decoded decodeOurs(const Bytes& png, bool streamed) {
         ++d.rows;
         return true;
     };
-    if (!streamed) {
+    if (reading == Reading::Whole) {
         d.ok = image_files::decodeImageRows(png, "t.png", 1u << 24, begin, row, d.error);
         return d;
     }
@@ -133,7 +137,7 @@ Decoded decodeOurs(const Bytes& png, bool streamed) {
     const Bytes start(png.begin(), png.begin() + long(startBytes));
     std::size_t at = startBytes, piece = 1;
     const codec_module::MoreBytes more = [&](uint8_t* buffer, std::size_t room) {
-        piece = piece * 7 % 5003 + 1;
+        piece = reading == Reading::ByteAtATime ? 1 : piece * 7 % 5003 + 1;
         const std::size_t n = std::min({room, piece, png.size() - at});
         std::copy_n(png.begin() + long(at), n, buffer);
         at += n;
@@ -194,12 +198,12 @@ TEST(PngRows, EveryKindGivesLibspngsPixelsWhateverItsChunks) {
         const Decoded want = decodeLibspng(pngOf(spec, stream, 0));
         ASSERT_TRUE(want.ok);
         for (const std::size_t chunkBytes : {std::size_t{0}, std::size_t{1}, std::size_t{97}})
-            for (const bool streamed : {false, true}) {
+            for (const Reading reading : {Reading::Whole, Reading::Streamed, Reading::ByteAtATime}) {
                 SCOPED_TRACE("colour type " + std::to_string(spec.colourType) + ", " + std::to_string(spec.bitDepth) +
                              " bits, " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
                              (spec.interlaced ? " interlaced" : "") + ", IDAT chunks of " + std::to_string(chunkBytes) +
-                             (streamed ? ", streamed" : ""));
-                const Decoded got = decodeOurs(pngOf(spec, stream, chunkBytes), streamed);
+                             ", read " + kReadings[int(reading)]);
+                const Decoded got = decodeOurs(pngOf(spec, stream, chunkBytes), reading);
                 ASSERT_TRUE(got.ok) << got.error;
                 EXPECT_EQ(got.hasAlpha, want.hasAlpha);
                 EXPECT_EQ(got.rgba, want.rgba);
@@ -271,11 +275,11 @@ std::vector<Damage> damagedFiles() {
 // wrong is never handed out, even when the chunk's data is right.
 TEST(PngRows, AFileThatFailsItsChecksIsRefused) {
     const Bytes good = noisePng(noiseStream());
-    ASSERT_TRUE(decodeOurs(good, false).ok);
+    ASSERT_TRUE(decodeOurs(good, Reading::Whole).ok);
     for (const Damage& c : damagedFiles())
-        for (const bool streamed : {false, true}) {
-            SCOPED_TRACE(std::string(c.what) + (streamed ? ", streamed" : ""));
-            const Decoded got = decodeOurs(c.png, streamed);
+        for (const Reading reading : {Reading::Whole, Reading::Streamed, Reading::ByteAtATime}) {
+            SCOPED_TRACE(std::string(c.what) + ", read " + kReadings[int(reading)]);
+            const Decoded got = decodeOurs(c.png, reading);
             EXPECT_FALSE(got.ok);
             EXPECT_NE(got.error.find("the PNG cannot be decoded: "), std::string::npos) << got.error;
             EXPECT_NE(got.error.find(c.reason), std::string::npos) << got.error;
