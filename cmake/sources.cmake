@@ -18,6 +18,7 @@ set(sprcut_core_sources
   src/editor/blit.cpp
   src/editor/frame.cpp
   src/editor/keys.cpp
+  src/editor/box_rules.cpp
   src/editor/key_steps.cpp
   src/editor/key_help.cpp
   src/editor/help_card.cpp

@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "editor/blit.h"
+#include "editor/box_rules.h"
 #include "editor/editor_state.h"
 #include "editor/help_card.h"
 #include "editor/keys.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/box_rules.h"
 #include "editor/editor_state.h"
-#include "editor/keys.h"
 #include "formats/limits.h"
 
 EditorSettings editorSettings;
@@ -49,9 +49,7 @@ bool largeView() {
 void followBox() {
     Editor& editor = currentEditor();
     if (!viewFollows()) return;
-    // A sprite stays within the capture, one screen's worth.
-    editor.boxWidth = static_cast<int16_t>(std::min<int>(editor.boxWidth, kFrameWidth));
-    editor.boxHeight = static_cast<int16_t>(std::min<int>(editor.boxHeight, kFrameHeight));
+    limitBoxToScreen();
     clampBox();
     int left = editor.imageLeft, top = editor.imageTop;
     if (editor.boxX < 0) left -= editor.boxX;

@@ -45,16 +45,16 @@ bool StagedFiles::stage(std::size_t order, const std::string& target, const uint
         const PathKind kind = kindOfPath(target);
         // A name free now must still be free when the batch lands.
         if (kind == PathKind::Missing && landing == StagedLanding::KeepIfSame) entry.landing = StagedLanding::New;
+        // A file that already holds these bytes stays, read-only or not.
+        if (kind == PathKind::PlainFile && landing == StagedLanding::KeepIfSame && holdsBytes(target, data, size))
+            return true;
         if (kind == PathKind::PlainFile && isReadOnlyFile(target)) {
             failure = {target, kReadOnlyReason, false};
             return false;
         }
         if (kind == PathKind::PlainFile && landing == StagedLanding::KeepIfSame) {
-            if (!holdsBytes(target, data, size)) {
-                failure = {target, "exists with other bytes; nothing was written (--force replaces it)", true};
-                return false;
-            }
-            return true;  // it stays as it is
+            failure = {target, "exists with other bytes; nothing was written (--force replaces it)", true};
+            return false;
         }
         if (kind == PathKind::Folder) {
             failure = {target, "cannot replace a folder with a file", true};
