@@ -2,6 +2,7 @@
 // inside the program and UTF-16 at the API, long ones in the \\?\ form.
 // The file system matches names ignoring case by its own rule, so a name
 // is opened as it is given.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -55,6 +56,33 @@ bool refusedName(const std::string& target, std::string& error) {
     if (problem.empty()) return false;
     error = problem;
     return true;
+}
+
+// Whether a name may lead to a device or a pipe: NUL (the one device name
+// the writers take, windows_names.h) and the \\.\ names of devices and
+// pipes. Every other name is told apart without being opened: a handle of
+// ours on a file, however it shares, stops another writer's replacement of
+// that file under Wine for as long as it is open, and one without
+// FILE_SHARE_DELETE does so on Windows.
+bool mayBeDevice(const std::string& path) {
+    return path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0 || lowerAscii(splitPath(path).base) == "nul";
+}
+
+// Moves `from` to `to`. A reader holding the target for a moment makes the
+// move fail with a sharing error (on Windows a handle without
+// FILE_SHARE_DELETE, under Wine any handle); it is tried again every few
+// milliseconds for up to two seconds, so that a file read over and over is
+// still replaced between two reads.
+bool moveWaitingForReaders(const std::wstring& from, const std::wstring& to, DWORD flags, DWORD& code) {
+    const ULONGLONG deadline = GetTickCount64() + 2000;
+    for (DWORD wait = 1;; wait = std::min<DWORD>(wait * 2, 16)) {
+        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return true;
+        code = GetLastError();
+        const bool held =
+            code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+        if (!held || GetTickCount64() >= deadline) return false;
+        Sleep(wait);
+    }
 }
 
 bool writeAll(HANDLE file, const uint8_t* data, std::size_t size) {
@@ -119,6 +147,7 @@ PathKind kindOfPath(const std::string& path) {
     const std::wstring name = systemPath(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Folder;
+    if (!mayBeDevice(path)) return attributes == INVALID_FILE_ATTRIBUTES ? PathKind::Missing : PathKind::PlainFile;
     const HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -350,8 +379,9 @@ bool landKeepingOld(const std::string& temporary, const std::string& target, std
         // The old file moves aside under a name of its own first.
         const std::string aside =
             temporaryPrefixFor(target) + std::to_string(GetCurrentProcessId()) + "-" + sixLetters();
-        if (!MoveFileExW(to.c_str(), systemPath(aside).c_str(), MOVEFILE_WRITE_THROUGH)) {
-            error = reason("cannot move the old file aside");
+        DWORD code = 0;
+        if (!moveWaitingForReaders(to, systemPath(aside), MOVEFILE_WRITE_THROUGH, code)) {
+            error = reason("cannot move the old file aside", code);
             DeleteFileW(systemPath(temporary).c_str());
             return false;
         }
@@ -390,10 +420,12 @@ bool replaceResolvedFile(const std::string& target, const uint8_t* data, std::si
         error = kReadOnlyReason;
         return false;
     }
-    // A device or pipe that the name opens (NUL, CON, a named pipe) is
-    // written into as it stands, as copy does: no temporary, no rename.
-    const HANDLE existing = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A device or pipe that the name opens (NUL, \\.\pipe\NAME) is written
+    // into as it stands, as copy does: no temporary, no rename.
+    const HANDLE existing = mayBeDevice(target)
+                                ? CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                : INVALID_HANDLE_VALUE;
     if (existing != INVALID_HANDLE_VALUE) {
         const DWORD type = GetFileType(existing);
         if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
@@ -428,17 +460,10 @@ bool landWithoutReplacing(const std::string& temporary, const std::string& targe
 }
 
 bool renameOver(const std::string& temporary, const std::string& target, std::string& error) {
-    // A reader or another writer holding the target for a moment makes the
-    // move fail with a sharing error; it is tried again for up to a second
-    // and a half, as the moment passes.
-    const std::wstring from = systemPath(temporary), to = systemPath(target);
     DWORD code = 0;
-    for (DWORD wait = 1; wait < 1024; wait *= 2) {
-        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-        code = GetLastError();
-        if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION && code != ERROR_LOCK_VIOLATION) break;
-        Sleep(wait);
-    }
+    if (moveWaitingForReaders(systemPath(temporary), systemPath(target),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH, code))
+        return true;
     error = reason("cannot replace the file", code);
     DeleteFileW(systemPath(temporary).c_str());
     return false;
