@@ -14,14 +14,14 @@ require_tools Xvfb
 . bench/window/build.sh
 
 SCRATCH="$(mktemp -d)"
-build-bench/make_demo "$SCRATCH" >/dev/null
+"$build"/make_demo "$SCRATCH" >/dev/null
 start_xvfb
-watch() { (cd "$SCRATCH" && "$root/build-bench/tests/first_frame" --settle 500 -- "$@"); }
+watch() { (cd "$SCRATCH" && "$build/tests/first_frame" --settle 500 -- "$@"); }
 editor=() yardstick=() editor_windows=() yardstick_windows=()
 for _ in $(seq 1 "$runs"); do
-    read -r _ ms _ windows < <(watch "$root/build-bench/sprcut" 2>/dev/null)
+    read -r _ ms _ windows < <(watch "$build/sprcut" 2>/dev/null)
     editor+=("$ms") editor_windows+=("$windows")
-    read -r _ ms _ windows < <(watch "$root/build-bench/bench/yardstick" once)
+    read -r _ ms _ windows < <(watch "$build/bench/yardstick" once)
     yardstick+=("$ms") yardstick_windows+=("$windows")
 done
 summary() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.0f %.0f %.0f", v[int((NR + 1) / 2)], v[1], v[NR] }'; }

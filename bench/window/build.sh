@@ -1,5 +1,8 @@
 # Sourced by the window benchmarks: builds the editor, the demo generator
-# and the yardsticks in build-bench (Release).
+# and the yardsticks (Release) in BUILD, build-bench unless set, and leaves
+# its absolute path in $build.
 jobs="$(script/jobs)"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target sprcut make_demo yardstick first_frame >/dev/null
+build="${BUILD:-build-bench}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target sprcut make_demo yardstick first_frame frame_counter located_picture >/dev/null
+build="$(cd "$build" && pwd)"

@@ -37,6 +37,9 @@ struct Screen {
     // What the screen shows, to find the rows that changed.
     std::vector<uint16_t> shown = std::vector<uint16_t>(kFramePixels);
     bool redrawAll = true;
+    // SPRCUT_FRAME_UPLOAD=whole: a changed frame is scaled and sent whole,
+    // for bench/pacing.sh to weigh the changed blocks against.
+    bool uploadWhole = false;
     uint64_t lastPresentMicros = 0;
     std::vector<sdl::FrameRect> changed;  // this present's changed blocks
     std::vector<SDL_Rect> rects;          // and where they land on the window
@@ -145,7 +148,13 @@ void changedParts(const uint16_t* pixels, bool sameAsShown, std::vector<sdl::Fra
         changed.push_back(sdl::FrameRect{0, 0, kFrameWidth, kFrameHeight});
         return;
     }
-    if (!sameAsShown) sdl::findChangedBlocks(pixels, screen.shown.data(), changed);
+    if (sameAsShown) return;
+    if (!screen.uploadWhole) {
+        sdl::findChangedBlocks(pixels, screen.shown.data(), changed);
+        return;
+    }
+    if (std::memcmp(pixels, screen.shown.data(), kFramePixels * sizeof(uint16_t)) != 0)
+        changed.push_back(sdl::FrameRect{0, 0, kFrameWidth, kFrameHeight});
 }
 
 void showOnSurface(const uint16_t* pixels, const std::vector<sdl::FrameRect>& changed) {
@@ -208,6 +217,8 @@ intptr_t pointerInFrame(int windowX, int windowY) {
 bool openScreen(std::string& error) {
     const char* layout = std::getenv("SPRCUT_PIXEL_FORMAT");
     screen.layoutIs555 = layout != nullptr && std::strcmp(layout, "555") == 0;
+    const char* upload = std::getenv("SPRCUT_FRAME_UPLOAD");
+    screen.uploadWhole = upload != nullptr && std::strcmp(upload, "whole") == 0;
     if (sdl::windowIsForGpuRenderer()) {
         screen.renderer = SDL_CreateRenderer(sdl::window(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (screen.renderer != nullptr) return openRenderer(error);
