@@ -10,6 +10,7 @@
 #include "formats/pcx.h"
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
+#include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/sprtool_commands.h"
 #include "sprtool/tool_io.h"
@@ -656,6 +657,29 @@ TEST_F(Sprtool, SheetAndExitCodes) {
         EXPECT_NE(help.out.find(std::string("usage: sprtool ") + command), std::string::npos) << command;
     }
     EXPECT_NE(sprtool({"topcx", "--help"}).out.find("opaque black becomes (1, 1, 1)"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The usage line is made from each command's table of options, and the
+// description must tell of every one of them.
+TEST(SprtoolHelp, EveryOptionOfACommandIsInItsUsageLineAndDescribed) {
+    for (const Command* command : {&kCutCommand, &kToPcxCommand, &kToPngCommand, &kInfoCommand, &kGridCommand,
+                                   &kAutoCommand, &kSheetCommand, &kCArrayCommand, &kPackCommand}) {
+        SCOPED_TRACE(command->name);
+        const std::string usage = usageLine(*command), description = command->description;
+        for (const OptionSpec& option : command->options) {
+            EXPECT_NE(usage.find(std::string(option.name) + (option.value != nullptr ? " " : "")), std::string::npos)
+                << option.name;
+            EXPECT_NE(description.find(option.name), std::string::npos) << option.name << " is not described";
+        }
+        for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+            end = usage.find('\n', start);
+            EXPECT_LE(end - start, 80u) << usage;
+        }
+    }
 }
 
 }  // namespace

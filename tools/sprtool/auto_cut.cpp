@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool auto PICTURE [--cells W,H] [--join N] [--min-size N] [--first N]\n"
-    "                    [--run] [--555] [--dir DIR] [--force] [--json FILE]\n"
-    "                    [--json-layout hash|array] [--name PATTERN] [--tags rows]\n"
-    "                    [--tag-name P] [--key RRGGBB] [--black-transparent] [--alpha N]\n"
+constexpr const char* kName = "auto";
+constexpr const char* kDescription =
     "Finds each group of non-zero pixels that touch, sideways or diagonally\n"
     "(after the conversion to 16 bits, so only pure black is background), and\n"
     "writes the box around each group as N.SPR, numbered from --first (0) in\n"
@@ -160,7 +157,7 @@ std::vector<std::pair<Group, int>> cellObjects(const Picture& picture, int cellW
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.size() != 1) return usageError(err, "auto takes one picture", kHelp);
+    if (args.positional.size() != 1) return usageError(err, "auto takes one picture", kName);
     int minSize = 1, join = -1;
     PictureOptions pictureOptions;
     NumberedRunOptions runOptions;
@@ -168,12 +165,12 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
          {readNumberOption(args, "--min-size", 0, 32767, minSize), readNumberOption(args, "--join", 0, 32767, join),
           readPictureOptions(args, pictureOptions), readSpriteOptions(args, runOptions.sprite),
           readAtlasOptions(args, runOptions.atlas), readBatchOptions(args, runOptions.batch)})
-        if (!problem.empty()) return usageError(err, problem, kHelp);
+        if (!problem.empty()) return usageError(err, problem, kName);
     std::optional<std::pair<int, int>> cells;
     if (const std::string* text = args.value("--cells")) {
         cells = parsePair(*text);
         if (!cells || cells->first < 1 || cells->second < 1 || cells->first > 32767 || cells->second > 32767)
-            return usageError(err, "--cells takes W,H of whole numbers from 1 to 32767", kHelp);
+            return usageError(err, "--cells takes W,H of whole numbers from 1 to 32767", kName);
     }
     Picture picture;
     if (!readPicture(args.positional[0], pictureOptions, picture, err)) return kExitFileError;
@@ -202,9 +199,23 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command kAutoCommand = {"auto",
+                              "PICTURE",
                               "auto PICTURE [options]                                every separate object as a sprite",
-                              kHelp,
-                              {{"--run", "--555", "--force", "--black-transparent"},
-                               {"--min-size", "--first", "--dir", "--key", "--alpha", "--join", "--cells", "--json",
-                                "--json-layout", "--name", "--tags", "--tag-name"}},
+                              kDescription,
+                              {{"--cells", "W,H"},
+                               {"--join", "N"},
+                               {"--min-size", "N"},
+                               {"--first", "N"},
+                               {"--run", nullptr},
+                               {"--555", nullptr},
+                               {"--dir", "DIR"},
+                               {"--force", nullptr},
+                               {"--json", "FILE"},
+                               {"--json-layout", "hash|array"},
+                               {"--name", "PATTERN"},
+                               {"--tags", "rows"},
+                               {"--tag-name", "P"},
+                               {"--key", "RRGGBB"},
+                               {"--black-transparent", nullptr},
+                               {"--alpha", "N"}},
                               run};

@@ -21,10 +21,8 @@ extern const char* const kSpriteBlitHeader;  // the text of embedded/sprite_blit
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool carray SPRITE... -o SPRITES.h [--source SPRITES.c]\n"
-    "                 [--form raw|run] [--swap] [--555] [--section NAME]\n"
-    "                 [--prefix P] [--force] [--raw | --run]\n"
+constexpr const char* kName = "carray";
+constexpr const char* kDescription =
     "Writes each sprite file as a const C array of 16-bit words with a\n"
     "sprite_image descriptor (width, height, form, flags), named after the file\n"
     "(hero.SPR becomes hero), and writes sprite_blit.h beside SPRITES.h: a\n"
@@ -75,9 +73,8 @@ bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') |
 
 // A name the assembler takes as a section's and nothing more.
 bool isSectionName(const std::string& name) {
-    return !name.empty() && name.size() <= kMaxSectionName && std::all_of(name.begin(), name.end(), [](char c) {
-        return isAlnum(c) || c == '.' || c == '_' || c == '$';
-    });
+    return !name.empty() && name.size() <= kMaxSectionName &&
+           std::all_of(name.begin(), name.end(), [](char c) { return isAlnum(c) || c == '.' || c == '_' || c == '$'; });
 }
 
 bool isPrefix(const std::string& prefix) {
@@ -123,9 +120,9 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
 }
 
 // The names sprite_blit.h and the header itself define at file scope.
-const char* const kOutputNames[] = {"SPRITE_BLIT_H",   "SPRITE_RAW",          "SPRITE_RUN",   "SPRITE_SWAPPED",
-                                    "SPRITE_555",      "sprite_image",        "sprite_copy_", "sprite_copy_opaque_",
-                                    "sprite_blit_band", "sprite_blit",        "SPRITE_DATA",  "SPRITE_UNUSED_"};
+const char* const kOutputNames[] = {"SPRITE_BLIT_H",    "SPRITE_RAW",   "SPRITE_RUN",   "SPRITE_SWAPPED",
+                                    "SPRITE_555",       "sprite_image", "sprite_copy_", "sprite_copy_opaque_",
+                                    "sprite_blit_band", "sprite_blit",  "SPRITE_DATA",  "SPRITE_UNUSED_"};
 
 // A header guard from the prefix and the header's file name: sprites.h
 // gives SPRTOOL_SPRITES_H, and with --prefix hero_ SPRTOOL_HERO_SPRITES_H,
@@ -179,8 +176,7 @@ bool nameSprites(std::vector<CSprite>& sprites, const CArrayOptions& options, co
         s.name = nameFor(s.file, options.prefix, guard);
         if (const auto [found, isNew] = descriptors.emplace(s.name, i); !isNew) {
             fileError(err, s.file,
-                      "its array would be named " + s.name + ", as another file's is (" +
-                          sprites[found->second].file +
+                      "its array would be named " + s.name + ", as another file's is (" + sprites[found->second].file +
                           "); rename one, or write a header for each sheet with its own --prefix");
             return false;
         }
@@ -188,8 +184,8 @@ bool nameSprites(std::vector<CSprite>& sprites, const CArrayOptions& options, co
     std::set<std::string> words;
     for (CSprite& s : sprites) {
         s.wordsName = s.name + "_words";
-        for (int n = 2; descriptors.count(s.wordsName) || words.count(s.wordsName) || isTakenInOutput(s.wordsName, guard);
-             ++n)
+        for (int n = 2;
+             descriptors.count(s.wordsName) || words.count(s.wordsName) || isTakenInOutput(s.wordsName, guard); ++n)
             s.wordsName = s.name + "_words_" + std::to_string(n);
         words.insert(s.wordsName);
     }
@@ -198,8 +194,8 @@ bool nameSprites(std::vector<CSprite>& sprites, const CArrayOptions& options, co
 
 void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, const std::string& flags) {
     char word[16];
-    out << "\n/* " << commentText(file_io_parts::splitPath(s.file).base) << ": " << s.width << " x " << s.height
-        << ", " << spriteFormName(s.form) << " form, " << s.words.size() << " words */\n";
+    out << "\n/* " << commentText(file_io_parts::splitPath(s.file).base) << ": " << s.width << " x " << s.height << ", "
+        << spriteFormName(s.form) << " form, " << s.words.size() << " words */\n";
     out << "static const uint16_t " << s.wordsName << "[" << std::max<std::size_t>(1, s.words.size())
         << "] SPRITE_DATA SPRITE_UNUSED_ = {";
     if (s.words.empty()) out << "0";
@@ -254,7 +250,7 @@ bool holdsText(const std::string& path, const std::string& text) {
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     CArrayOptions options;
     if (const std::string problem = readCArrayOptions(args, options); !problem.empty())
-        return usageError(err, problem, kHelp);
+        return usageError(err, problem, kName);
 
     // The three files written: none of them an input or another of them.
     const std::string blit = file_io_parts::splitPath(options.header).folder + "sprite_blit.h";
@@ -300,8 +296,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     };
     if (!stage(0, options.header, texts.header, StagedLanding::Replace) ||
         (options.source && !stage(1, *options.source, texts.source, StagedLanding::Replace)) ||
-        (!blitStays &&
-         !stage(2, blit, blitText, options.force ? StagedLanding::Replace : StagedLanding::KeepIfSame)))
+        (!blitStays && !stage(2, blit, blitText, options.force ? StagedLanding::Replace : StagedLanding::KeepIfSame)))
         return fileError(err, failure.target, failure.reason);
     if (!staged.commit(failure)) return fileError(err, failure.target, failure.reason + "; nothing was written");
     folders.keep();
@@ -343,7 +338,17 @@ std::vector<uint16_t> spriteArrayWords(const SpriteImage& sprite, SpriteForm for
 
 const Command kCArrayCommand = {
     "carray",
+    "SPRITE...",
     "carray SPRITE... -o SPRITES.h [options]               sprites as C arrays, with a blitter",
-    kHelp,
-    {{"--swap", "--555", "--raw", "--run", "--force"}, {"-o", "--source", "--form", "--section", "--prefix"}},
+    kDescription,
+    {{"-o", "SPRITES.h", true},
+     {"--source", "SPRITES.c"},
+     {"--form", "raw|run"},
+     {"--swap", nullptr},
+     {"--555", nullptr},
+     {"--section", "NAME"},
+     {"--prefix", "P"},
+     {"--force", nullptr},
+     {"--raw", nullptr, false, true},
+     {"--run", nullptr}},
     run};

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kToPcxHelp =
-    "usage: sprtool topcx IMAGE OUT.PCX [--key RRGGBB] [--black-transparent] [--alpha N]\n"
+constexpr const char* kToPcxName = "topcx";
+constexpr const char* kToPcxDescription =
     "Converts a PNG, BMP, JPEG, TGA, GIF or PCX picture to the 24-bit run-length\n"
     "coded PCX that the editor reads, where pure black (0, 0, 0) is transparent.\n"
     "In a picture with alpha, alpha below 128 becomes transparent and every\n"
@@ -27,8 +27,8 @@ constexpr const char* kToPcxHelp =
     "The picture may have up to 8192 x 8192 pixels; one larger than 640 x 480 is\n"
     "said on stderr, as other PCX readers may refuse it.\n";
 
-constexpr const char* kToPngHelp =
-    "usage: sprtool topng SPRITE OUT.png [--raw | --run] [--555]\n"
+constexpr const char* kToPngName = "topng";
+constexpr const char* kToPngDescription =
     "Converts a sprite file to PNG: zero pixels become fully transparent, the\n"
     "others are widened to 8 bits a channel.\n"
     "  --raw, --run   read SPRITE in that form; without either, in the one form\n"
@@ -36,11 +36,11 @@ constexpr const char* kToPngHelp =
     "  --555          its pixels are in the Rgb555 layout; Rgb565 otherwise\n";
 
 int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.size() != 2) return usageError(err, "topcx takes two arguments", kToPcxHelp);
+    if (args.positional.size() != 2) return usageError(err, "topcx takes two arguments", kToPcxName);
     const std::string& input = args.positional[0];
     PictureOptions options;
     if (const std::string problem = readPictureOptions(args, options); !problem.empty())
-        return usageError(err, problem, kToPcxHelp);
+        return usageError(err, problem, kToPcxName);
     if (refuseClashes(RunFiles{{input}, {args.positional[1]}}, err)) return kExitFileError;
     image_files::RgbaImage image;
     std::string error;
@@ -60,11 +60,11 @@ int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 }
 
 int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.size() != 2) return usageError(err, "topng takes two arguments", kToPngHelp);
+    if (args.positional.size() != 2) return usageError(err, "topng takes two arguments", kToPngName);
     const std::string& input = args.positional[0];
     SpriteOptions options;
     if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
-        return usageError(err, problem, kToPngHelp);
+        return usageError(err, problem, kToPngName);
     if (refuseClashes(RunFiles{{input}, {args.positional[1]}}, err)) return kExitFileError;
     SpriteImage sprite;
     if (!readSpriteFile(input, options, sprite, err)) return kExitFileError;
@@ -84,12 +84,14 @@ int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 const Command kToPcxCommand = {
     "topcx",
+    "IMAGE OUT.PCX",
     "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
-    kToPcxHelp,
-    {{"--black-transparent", "--large"}, {"--key", "--alpha"}},
+    kToPcxDescription,
+    {{"--key", "RRGGBB"}, {"--black-transparent", nullptr}, {"--alpha", "N"}, {"--large", nullptr}},
     toPcx};
 const Command kToPngCommand = {"topng",
+                               "SPRITE OUT.png",
                                "topng SPRITE OUT.png [--raw | --run] [--555]          a sprite file as PNG",
-                               kToPngHelp,
-                               {{"--raw", "--run", "--555"}, {}},
+                               kToPngDescription,
+                               {{"--raw", nullptr, false, true}, {"--run", nullptr}, {"--555", nullptr}},
                                toPng};

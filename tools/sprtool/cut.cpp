@@ -5,9 +5,8 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]\n"
-    "                   [--key RRGGBB] [--black-transparent] [--alpha N]\n"
+constexpr const char* kName = "cut";
+constexpr const char* kDescription =
     "Writes the WIDTH x HEIGHT box whose top-left pixel is (X, Y) of PICTURE to\n"
     "OUT.SPR (- for standard output) with the bytes the editor's F5 writes for\n"
     "that box.\n"
@@ -15,18 +14,18 @@ constexpr const char* kHelp =
     "  --555   pixels in the Rgb555 layout; Rgb565 otherwise\n" PICTURE_HELP;
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.size() != 6) return usageError(err, "cut takes six arguments", kHelp);
+    if (args.positional.size() != 6) return usageError(err, "cut takes six arguments", kName);
     const auto x = parseInt(args.positional[1]), y = parseInt(args.positional[2]);
     const auto width = parseInt(args.positional[3]), height = parseInt(args.positional[4]);
-    if (!x || !y || !width || !height) return usageError(err, "X, Y, WIDTH and HEIGHT must be whole numbers", kHelp);
-    if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kHelp);
+    if (!x || !y || !width || !height) return usageError(err, "X, Y, WIDTH and HEIGHT must be whole numbers", kName);
+    if (*width < 1 || *height < 1) return usageError(err, "WIDTH and HEIGHT must be at least 1", kName);
     // A sprite file holds sides of up to 32767.
-    if (*width > 32767 || *height > 32767) return usageError(err, "WIDTH and HEIGHT must be at most 32767", kHelp);
+    if (*width > 32767 || *height > 32767) return usageError(err, "WIDTH and HEIGHT must be at most 32767", kName);
     PictureOptions pictureOptions;
     SpriteOptions spriteOptions;
     for (const std::string& problem :
          {readPictureOptions(args, pictureOptions), readSpriteOptions(args, spriteOptions)})
-        if (!problem.empty()) return usageError(err, problem, kHelp);
+        if (!problem.empty()) return usageError(err, problem, kName);
     spriteOptions.format = pictureOptions.format;
 
     if (refuseClashes(RunFiles{{args.positional[0]}, {args.positional[5]}}, err)) return kExitFileError;
@@ -45,7 +44,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                        "the box " + std::to_string(*width) + " x " + std::to_string(*height) + " at (" +
                            std::to_string(*x) + ", " + std::to_string(*y) + ") does not lie inside the " +
                            std::to_string(pictureWidth) + " x " + std::to_string(pictureHeight) + " picture",
-                       kHelp);
+                       kName);
         return !outside;
     };
     reader.row = [&](int row, const Pixel16* pixels) {
@@ -62,8 +61,10 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command kCutCommand = {"cut",
-                             "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
-                             kHelp,
-                             {{"--run", "--555", "--black-transparent"}, {"--key", "--alpha"}},
-                             run};
+const Command kCutCommand = {
+    "cut",
+    "PICTURE X Y WIDTH HEIGHT OUT.SPR",
+    "cut PICTURE X Y WIDTH HEIGHT OUT.SPR [--run] [--555]   one box as a sprite file",
+    kDescription,
+    {{"--run", nullptr}, {"--555", nullptr}, {"--key", "RRGGBB"}, {"--black-transparent", nullptr}, {"--alpha", "N"}},
+    run};

@@ -9,12 +9,8 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool grid PICTURE CELL_W CELL_H [--offset X,Y] [--gap X,Y] [--first N]\n"
-    "                    [--skip-empty] [--trim] [--partial] [--run] [--555] [--dir DIR]\n"
-    "                    [--force] [--json FILE] [--json-layout hash|array]\n"
-    "                    [--name PATTERN] [--tags rows] [--tag-name P] [--key RRGGBB]\n"
-    "                    [--black-transparent] [--alpha N]\n"
+constexpr const char* kName = "grid";
+constexpr const char* kDescription =
     "Cuts PICTURE into CELL_W x CELL_H cells, row by row from the top left, and\n"
     "writes each as N.SPR, numbered from --first (0), printing one line a file.\n"
     "  --offset X,Y   where the first cell starts (0,0)\n"
@@ -37,16 +33,16 @@ constexpr const char* kHelp =
     "number passes it.\n" PICTURE_HELP;
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.size() != 3) return usageError(err, "grid takes three arguments", kHelp);
+    if (args.positional.size() != 3) return usageError(err, "grid takes three arguments", kName);
     const auto cellWidth = parseInt(args.positional[1]), cellHeight = parseInt(args.positional[2]);
     if (!cellWidth || !cellHeight || *cellWidth < 1 || *cellHeight < 1 || *cellWidth > 32767 || *cellHeight > 32767)
-        return usageError(err, "CELL_W and CELL_H must be whole numbers from 1 to 32767", kHelp);
+        return usageError(err, "CELL_W and CELL_H must be whole numbers from 1 to 32767", kName);
     std::pair<int, int> offset{0, 0}, gap{0, 0};
     for (auto [option, target] : {std::pair{"--offset", &offset}, std::pair{"--gap", &gap}}) {
         if (const std::string* text = args.value(option)) {
             const auto pair = parsePair(*text);
             if (!pair || pair->first < 0 || pair->second < 0)
-                return usageError(err, std::string(option) + " takes X,Y of whole numbers 0 or more", kHelp);
+                return usageError(err, std::string(option) + " takes X,Y of whole numbers 0 or more", kName);
             *target = *pair;
         }
     }
@@ -55,7 +51,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& problem :
          {readPictureOptions(args, pictureOptions), readSpriteOptions(args, runOptions.sprite),
           readAtlasOptions(args, runOptions.atlas), readBatchOptions(args, runOptions.batch)})
-        if (!problem.empty()) return usageError(err, problem, kHelp);
+        if (!problem.empty()) return usageError(err, problem, kName);
 
     // The picture is read a band of rows at a time, one row of cells to a
     // band: each band's cells are cut and handed to the writers while the
@@ -92,7 +88,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                                   "no " + std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) +
                                       " cell fits the " + std::to_string(width) + " x " + std::to_string(height) +
                                       " picture",
-                                  kHelp);
+                                  kName);
                 return false;
             }
         } else {
@@ -159,11 +155,26 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command kGridCommand = {
-    "grid",
-    "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
-    kHelp,
-    {{"--skip-empty", "--trim", "--run", "--555", "--force", "--black-transparent", "--partial"},
-     {"--offset", "--gap", "--first", "--dir", "--key", "--alpha", "--json", "--json-layout", "--name", "--tags",
-      "--tag-name"}},
-    run};
+const Command kGridCommand = {"grid",
+                              "PICTURE CELL_W CELL_H",
+                              "grid PICTURE CELL_W CELL_H [options]                  a sheet of equal cells as sprites",
+                              kDescription,
+                              {{"--offset", "X,Y"},
+                               {"--gap", "X,Y"},
+                               {"--first", "N"},
+                               {"--skip-empty", nullptr},
+                               {"--trim", nullptr},
+                               {"--partial", nullptr},
+                               {"--run", nullptr},
+                               {"--555", nullptr},
+                               {"--dir", "DIR"},
+                               {"--force", nullptr},
+                               {"--json", "FILE"},
+                               {"--json-layout", "hash|array"},
+                               {"--name", "PATTERN"},
+                               {"--tags", "rows"},
+                               {"--tag-name", "P"},
+                               {"--key", "RRGGBB"},
+                               {"--black-transparent", nullptr},
+                               {"--alpha", "N"}},
+                              run};

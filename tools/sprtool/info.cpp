@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool info FILE... [--555]\n"
+constexpr const char* kName = "info";
+constexpr const char* kDescription =
     "Tells for each sprite file whether it reads as raw form and as run form\n"
     "(and if not, why), its width and height, the size that form expects\n"
     "against the file's size, and the share of transparent pixels. The files do\n"
@@ -87,10 +87,10 @@ bool describePicture(const std::string& path, const std::vector<uint8_t>& bytes,
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
-    if (args.positional.empty()) return usageError(err, "info needs at least one file", kHelp);
+    if (args.positional.empty()) return usageError(err, "info needs at least one file", kName);
     SpriteOptions options;
     if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
-        return usageError(err, problem, kHelp);
+        return usageError(err, problem, kName);
     int code = kExitOk;
     for (const std::string& path : args.positional) {
         std::vector<uint8_t> bytes;
@@ -109,7 +109,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command kInfoCommand = {"info",
+                              "FILE...",
                               "info FILE... [--555]                                  which form each sprite file is in",
-                              kHelp,
-                              {{"--555"}, {}},
+                              kDescription,
+                              {{"--555", nullptr}},
                               run};

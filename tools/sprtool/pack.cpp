@@ -17,10 +17,8 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool pack INPUT... -o ATLAS.png --json ATLAS.json [--padding N]\n"
-    "                 [--extrude N] [--max-size N] [--pot] [--json-layout hash|array]\n"
-    "                 [--force] [--raw | --run] [--555]\n"
+constexpr const char* kName = "pack";
+constexpr const char* kDescription =
     "Trims each sprite to its visible pixels and packs them into one texture\n"
     "(MaxRects, best short side fit; the same inputs always give the same\n"
     "texture), written as ATLAS.png with an atlas ATLAS.json whose frames keep\n"
@@ -36,6 +34,10 @@ constexpr const char* kHelp =
     "share a name are refused (grid's --name and --tag-name name them apart).\n"
     "Nothing is written unless all of it can be: no page over an input or\n"
     "over another page, and a run that fails leaves the folders as they were.\n"
+    "  -o ATLAS.png   the texture (its pages ATLAS-0.png ... when there are more)\n"
+    "  --json ATLAS.json   the atlas of its frames (ATLAS-0.json ... likewise)\n"
+    "  --json-layout hash|array   frames keyed by name (hash, the default) or\n"
+    "                 listed (array)\n"
     "  --padding N    N transparent pixels between frames (2)\n"
     "  --extrude N    each frame's edge pixels repeated N times around it (0),\n"
     "                 against seams when an engine filters the texture\n"
@@ -128,8 +130,8 @@ void sayWhatTagsLeaveOut(const PackInputs& inputs, const std::vector<long>& anim
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     PackOptions options;
     if (const std::string problem = readPackOptions(args, options); !problem.empty())
-        return usageError(err, problem, kHelp);
-    if (args.positional.empty()) return usageError(err, "pack needs at least one input", kHelp);
+        return usageError(err, problem, kName);
+    if (args.positional.empty()) return usageError(err, "pack needs at least one input", kName);
     // An output named as an input, or twice, stops the run before a file is read.
     if (refuseClashes(RunFiles{args.positional, {options.png, options.json}}, err)) return kExitFileError;
 
@@ -217,10 +219,19 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-const Command kPackCommand = {
-    "pack",
-    "pack INPUT... -o ATLAS.png --json ATLAS.json [options]  sprites packed into a texture",
-    kHelp,
-    {{"--pot", "--raw", "--run", "--555", "--force"},
-     {"-o", "--json", "--padding", "--extrude", "--max-size", "--json-layout"}},
-    run};
+const Command kPackCommand = {"pack",
+                              "INPUT...",
+                              "pack INPUT... -o ATLAS.png --json ATLAS.json [options]  sprites packed into a texture",
+                              kDescription,
+                              {{"-o", "ATLAS.png", true},
+                               {"--json", "ATLAS.json", true},
+                               {"--padding", "N"},
+                               {"--extrude", "N"},
+                               {"--max-size", "N"},
+                               {"--pot", nullptr},
+                               {"--json-layout", "hash|array"},
+                               {"--force", nullptr},
+                               {"--raw", nullptr, false, true},
+                               {"--run", nullptr},
+                               {"--555", nullptr}},
+                              run};

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: sprtool sheet SPRITE... -o OUT.png [--raw | --run] [--555] [--columns N]\n"
-    "                 [--scale N]\n"
+constexpr const char* kName = "sheet";
+constexpr const char* kDescription =
     "Draws the sprite files side by side on a checkerboard (so transparent\n"
     "pixels show), each labelled with its file name and size, into OUT.png, in\n"
     "the order of their names as a person reads them (2 before 10).\n"
+    "  -o OUT.png     the sheet (- for standard output)\n"
     "  --raw, --run   read the files in that form; without either, each in the\n"
     "                 one form that reads it exactly (as info tells)\n"
     "  --555          the Rgb555 layout; Rgb565 otherwise\n"
@@ -58,25 +58,25 @@ void fill(image_files::RgbaImage& sheet, int x0, int y0, int w, int h, uint8_t r
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     const std::string* output = args.value("-o");
-    if (output == nullptr) return usageError(err, "sheet needs -o OUT.png", kHelp);
-    if (args.positional.empty()) return usageError(err, "sheet needs at least one sprite file", kHelp);
+    if (output == nullptr) return usageError(err, "sheet needs -o OUT.png", kName);
+    if (args.positional.empty()) return usageError(err, "sheet needs at least one sprite file", kName);
     int columns = int(std::ceil(std::sqrt(double(args.positional.size()))));
     if (const std::string* text = args.value("--columns")) {
         const auto n = parseInt(*text);
-        if (!n || *n < 1) return usageError(err, "--columns takes a number of 1 or more", kHelp);
+        if (!n || *n < 1) return usageError(err, "--columns takes a number of 1 or more", kName);
         columns = *n;
     }
 
     int scale = 0;  // chosen below when not given
     if (const std::string* text = args.value("--scale")) {
         const auto n = parseInt(*text);
-        if (!n || *n < 1 || *n > kMaxScale) return usageError(err, "--scale takes a number from 1 to 8", kHelp);
+        if (!n || *n < 1 || *n > kMaxScale) return usageError(err, "--scale takes a number from 1 to 8", kName);
         scale = *n;
     }
 
     SpriteOptions options;
     if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
-        return usageError(err, problem, kHelp);
+        return usageError(err, problem, kName);
     if (refuseClashes(RunFiles{args.positional, {*output}}, err)) return kExitFileError;
     std::vector<std::string> paths = args.positional;
     std::stable_sort(paths.begin(), paths.end(), naturalLess);
@@ -177,7 +177,13 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 const Command kSheetCommand = {"sheet",
+                               "SPRITE...",
                                "sheet SPRITE... -o OUT.png [options]                  a contact sheet of sprite files",
-                               kHelp,
-                               {{"--raw", "--run", "--555"}, {"-o", "--columns", "--scale"}},
+                               kDescription,
+                               {{"-o", "OUT.png", true},
+                                {"--raw", nullptr, false, true},
+                                {"--run", nullptr},
+                                {"--555", nullptr},
+                                {"--columns", "N"},
+                                {"--scale", "N"}},
                                run};

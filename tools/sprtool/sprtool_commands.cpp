@@ -20,6 +20,43 @@ void printOverview(std::ostream& out) {
 
 }  // namespace
 
+std::string usageLine(const Command& command) {
+    const std::string lead = std::string("usage: sprtool ") + command.name + " ";
+    std::vector<std::string> items = {command.arguments};
+    for (std::size_t i = 0; i < command.options.size(); ++i) {
+        std::string item;
+        for (;; ++i) {
+            const OptionSpec& option = command.options[i];
+            item += option.name;
+            if (option.value != nullptr) item += std::string(" ") + option.value;
+            if (!option.orNext || i + 1 >= command.options.size()) break;
+            item += " | ";
+        }
+        items.push_back(command.options[i].required ? item : "[" + item + "]");
+    }
+    std::string text = lead, line = lead;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& item = items[i];
+        if (i > 0 && line.size() + 1 + item.size() > 80) {
+            text += "\n" + std::string(lead.size(), ' ');
+            line.assign(lead.size(), ' ');
+        } else if (i > 0) {
+            text += ' ', line += ' ';
+        }
+        text += item, line += item;
+    }
+    return text + "\n";
+}
+
+std::string commandHelp(const Command& command) { return usageLine(command) + command.description; }
+
+KnownOptions knownOptions(const Command& command) {
+    KnownOptions known;
+    for (const OptionSpec& option : command.options)
+        (option.value != nullptr ? known.valued : known.flags).push_back(option.name);
+    return known;
+}
+
 namespace {
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -34,15 +71,13 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     for (const Command* command : kCommands) {
         if (name != command->name) continue;
-        const ParsedArgs parsed = parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), command->options);
+        const ParsedArgs parsed =
+            parseArgs(std::vector<std::string>(args.begin() + 1, args.end()), knownOptions(*command));
         if (parsed.help) {
-            out << command->help;
+            out << commandHelp(*command);
             return kExitOk;
         }
-        if (!parsed.error.empty()) {
-            err << "sprtool: " << parsed.error << " " << helpHint(command->help) << "\n";
-            return kExitUsage;
-        }
+        if (!parsed.error.empty()) return usageError(err, parsed.error, command->name);
         return command->run(parsed, out, err);
     }
     err << "sprtool: unknown command " << name << " (sprtool --help lists the commands)\n";

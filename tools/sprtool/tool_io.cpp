@@ -17,19 +17,13 @@
 #include "sprtool/image_files.h"
 #include "sprtool/transparency.h"
 
-std::string helpHint(const char* help) {
-    // The command's name is the word after "usage: sprtool " in its help.
-    const std::string text = help != nullptr ? help : "";
-    const std::string lead = "usage: sprtool ";
-    if (text.rfind(lead, 0) == 0) {
-        const std::size_t end = text.find(' ', lead.size());
-        return "(sprtool " + text.substr(lead.size(), end - lead.size()) + " --help tells more)";
-    }
-    return "(sprtool --help lists the commands)";
+std::string helpHint(const char* command) {
+    return command != nullptr && *command != '\0' ? std::string("(sprtool ") + command + " --help tells more)"
+                                                  : std::string("(sprtool --help lists the commands)");
 }
 
-int usageError(std::ostream& err, const std::string& message, const char* help) {
-    err << "sprtool: " << message << " " << helpHint(help) << "\n";
+int usageError(std::ostream& err, const std::string& message, const char* command) {
+    err << "sprtool: " << message << " " << helpHint(command) << "\n";
     return kExitUsage;
 }
 

@@ -17,9 +17,9 @@
 
 // Writes "sprtool: MESSAGE" and where the command's help is, on one line;
 // returns kExitUsage.
-int usageError(std::ostream& err, const std::string& message, const char* help);
-// "(sprtool COMMAND --help tells more)" for a command's help text.
-std::string helpHint(const char* help);
+int usageError(std::ostream& err, const std::string& message, const char* command);
+// "(sprtool COMMAND --help tells more)" for the command of that name.
+std::string helpHint(const char* command);
 // Writes "sprtool: FILE: REASON"; returns kExitFileError.
 int fileError(std::ostream& err, const std::string& file, const std::string& reason);
 
