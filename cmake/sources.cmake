@@ -8,7 +8,9 @@ set(sprcut_formats_sources
   src/formats/pixel_objects.cpp
   src/formats/file_io_parts.cpp
   src/formats/staged_files.cpp
-  src/formats/windows_names.cpp)
+  src/formats/windows_names.cpp
+  src/formats/json_text.cpp
+  src/formats/cut_list.cpp)
 set(sprcut_core_sources
   src/display/display.cpp
   src/editor/editor_state.cpp
@@ -28,12 +30,19 @@ set(sprcut_core_sources
   src/editor/picture_view.cpp
   src/editor/overview.cpp
   src/editor/startup.cpp
+  src/editor/cut_list_file.cpp
+  src/editor/save_record.cpp
+  src/editor/sprite_marks.cpp
+  src/editor/animation_preview.cpp
+  src/editor/file_watch.cpp
+  src/editor/work_keys.cpp
   src/app/app.cpp
   src/app/command_line.cpp)
 # The tests that run on both, driven through the headless backend.
 set(sprcut_formats_test_sources pixel_format_test.cpp pcx_test.cpp sprite_file_test.cpp file_io_test.cpp
   windows_names_test.cpp
-  staged_files_test.cpp)
+  staged_files_test.cpp
+  cut_list_test.cpp)
 set(sprcut_program_test_sources
   support/program_run.cpp
   display_test.cpp
@@ -47,7 +56,8 @@ set(sprcut_program_test_sources
   plain_frames_test.cpp
   editor_tools_test.cpp
   command_line_test.cpp
-  large_picture_test.cpp)
+  large_picture_test.cpp
+  work_test.cpp)
 list(TRANSFORM sprcut_formats_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 list(TRANSFORM sprcut_program_test_sources PREPEND ${PROJECT_SOURCE_DIR}/tests/)
 # sprtool's commands; each build adds where its image functions come from.
@@ -56,10 +66,7 @@ set(sprcut_tool_sources
   tools/sprtool/args.cpp
   tools/sprtool/options.cpp
   tools/sprtool/output_plan.cpp
-  tools/sprtool/reports.cpp
-  tools/sprtool/tool_files.cpp
-  tools/sprtool/sprite_pixels.cpp
-  tools/sprtool/picture_reading.cpp
+  tools/sprtool/tool_io.cpp
   tools/sprtool/image_files.cpp
   tools/sprtool/transparency.cpp
   tools/sprtool/atlas.cpp

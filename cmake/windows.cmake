@@ -10,7 +10,7 @@ set_property(SOURCE ${program_manifest} APPEND PROPERTY
   OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/win32/program.manifest)
 
 add_library(sprcut_formats STATIC ${sprcut_formats_sources} src/formats/file_io_win32.cpp src/formats/win32_text.cpp
-  src/formats/program_text_win32.cpp)
+  src/formats/program_text_win32.cpp src/formats/file_stamp_win32.cpp)
 target_include_directories(sprcut_formats PUBLIC src)
 target_link_libraries(sprcut_formats PUBLIC shell32)
 

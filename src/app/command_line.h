@@ -8,6 +8,8 @@ struct CommandLine {
     std::string folder;          // "" for the working folder
     std::string error;           // with Usage: what was wrong
     bool largePictures = false;  // --large
+    bool cutList = false;        // --cut-list
+    bool watch = false;          // --watch
 };
 
 // Reads the arguments after the program's name.

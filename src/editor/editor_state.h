@@ -11,6 +11,7 @@
 #include "editor/key_steps.h"
 #include "editor/state_record.h"
 #include "editor/view_state.h"
+#include "editor/work_state.h"
 #include "formats/limits.h"
 #include "formats/pixel_format.h"
 #include "formats/sprite_file.h"
@@ -32,6 +33,9 @@ struct Editor : EditorState {
     Pixel16 captureBuffer[kImageCapacity];
     int16_t captureWidth = 0;
     int16_t captureHeight = 0;
+    // Where the capture lies in the picture, and pictureChanges when it was taken.
+    int captureX = 0, captureY = 0;
+    uint32_t capturePicture = 0;
 
     SpriteImage loadedSprite;  // the numbered sprite F6 read
     SpriteImage panelSprite;   // the picture at the top right
@@ -44,6 +48,7 @@ struct Editor : EditorState {
     KeyPressTable keyPresses;
     EditorView view;
     std::string lastReport;  // the last line reported on stderr, "" before any
+    WorkState work;          // the cut list, names, pivots, undo, preview, watched files
 };
 
 // The editor the program runs on. Messages reach the editor through the

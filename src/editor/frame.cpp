@@ -17,6 +17,7 @@
 #include "editor/picture_view.h"
 #include "editor/report.h"
 #include "editor/view_state.h"
+#include "editor/work_keys.h"
 #include "editor/zoom.h"
 #include "platform/platform.h"
 
@@ -90,11 +91,11 @@ void drawLayers() {
         if (editor.captureWidth > 0 && editor.captureHeight > 0)
             copyTransparent(screen, editor.captureBuffer, editor.captureWidth, 0, 0, editor.captureWidth,
                             editor.captureHeight);
-        if (editor.spriteLoaded == 1)
-            drawSprite(screen, editor.loadedSprite, kLastColumn - editor.loadedSprite.width,
-                       kLastRow - editor.loadedSprite.height);
+        if (const SpriteImage* corner = cornerSprite())
+            drawSprite(screen, *corner, kLastColumn - corner->width, kLastRow - corner->height);
         if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0);
         drawBoxOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour);
+        drawWorkMarks(screen);
         unlockBackBuffer();
     }
 }
@@ -135,7 +136,7 @@ std::string currentFrameKey() {
     add(boxX, boxY, boxWidth, boxHeight, boxColour, imageLeft, imageTop, imageWidth, imageHeight, spriteNumber,
         imageNumber, spriteFileName, imageFileName, runMode, spriteLoaded, panelVisible);
     add(editor.pictureChanges, editor.loadedSpriteChanges);
-    return key;
+    return key + workFrameKey();
 }
 
 }  // namespace
@@ -152,6 +153,8 @@ void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
         editor.captureWidth = editor.captureHeight = 0;
         return;
     }
+    editor.captureX = static_cast<int>(column0), editor.captureY = static_cast<int>(row0);
+    editor.capturePicture = editor.pictureChanges;
     const Pixel16* picture = imageBuffer();
     for (long r = 0; r < height; ++r)
         std::memcpy(editor.captureBuffer + r * width, picture + (row0 + r) * editor.imageWidth + column0,
@@ -198,6 +201,7 @@ void drawOverlaidFrame() {
         captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
         if (Pixel16* screen = lockBackBuffer()) {
             drawZoomView(screen);
+            drawWorkMarks(screen);
             if (editor.panelVisible == 1)
                 drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0);
             unlockBackBuffer();
@@ -213,6 +217,7 @@ void drawOverlaidFrame() {
         }
         drawHelpCardText();
     }
+    drawWorkOverlay();
 }
 
 }  // namespace
@@ -230,7 +235,7 @@ void runFrame() {
     clampBox();
     followBox();
     hideRestingPointer(platform::tickMs());
-    if (editor.view.zoom || editor.view.help || editor.view.overview) {
+    if (editor.view.zoom || editor.view.help || editor.view.overview || workOverlayShown()) {
         drawOverlaidFrame();
         present();
         return;

@@ -9,12 +9,15 @@
 #include "editor/editor_state.h"
 #include "editor/key_help.h"
 #include "editor/report.h"
+#include "editor/work_keys.h"
 #include "formats/file_io.h"
 
 namespace {
 
 constexpr int kLeft = 24, kTop = 12, kRight = 616, kBottom = 468;
 constexpr int kTextLeft = kLeft + 12, kDoesLeft = kTextLeft + 128, kLineStep = 16;
+// The work's keys and state, right of the keys' longest line.
+constexpr int kWorkLeft = 436;
 
 // "Help" in Korean, as code page 949 bytes.
 constexpr const char* kTitle = "\xB5\xB5\xBF\xF2\xB8\xBB  sprcut";
@@ -52,6 +55,7 @@ void drawHelpCardText() {
     int y = kTop + 6;
     drawText(kTextLeft, y, kTitle, 255, 230, 120);
     y += kLineStep + 4;
+    drawWorkHelpColumn(kWorkLeft, y, kLineStep);
     for (int i = 0; i < kKeyHelpCount; ++i, y += kLineStep) {
         drawText(kTextLeft, y, kKeyHelp[i].keys, 255, 230, 120);
         drawText(kDoesLeft, y, kKeyHelp[i].does, 230, 230, 230);
@@ -65,7 +69,7 @@ void drawHelpCardText() {
             pixelFormatName(editor.pixelFormat),
         "Picture: " + (editor.imageWidth > 0 ? existence(editor.imageFileName)
                                              : existence(editor.imageFileName) + ", none shown"),
-        "Sprite: " + existence(editor.spriteFileName),
+        "Sprite: " + existence(editor.spriteFileName) + workSpriteText(),
         "Last message: " + (lastReport().empty() ? std::string("none") : printable(lastReport())),
     };
     for (const std::string& line : lines) {

@@ -23,3 +23,10 @@ const KeyHelp kKeyHelp[] = {
 };
 
 const int kKeyHelpCount = static_cast<int>(sizeof kKeyHelp / sizeof kKeyHelp[0]);
+
+const KeyHelp kWorkKeyHelp[] = {
+    {"N", "name the sprite"},     {"P", "pivot: arrows, click"},   {"U", "undo the last F5 over"},
+    {"A", "play row / next tag"}, {"- / +", "preview frame rate"}, {"W", "watch the files"},
+};
+
+const int kWorkKeyHelpCount = static_cast<int>(sizeof kWorkKeyHelp / sizeof kWorkKeyHelp[0]);

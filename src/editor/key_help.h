@@ -9,3 +9,7 @@ struct KeyHelp {
 
 extern const KeyHelp kKeyHelp[];
 extern const int kKeyHelpCount;
+// The keys of the cut list, the preview and the watched files; the help
+// card lists them once any of these is in use.
+extern const KeyHelp kWorkKeyHelp[];
+extern const int kWorkKeyHelpCount;

@@ -1,6 +1,7 @@
 #include "editor/key_steps.h"
 
 #include "editor/editor_state.h"
+#include "editor/work_keys.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ KeyPresses* entry(int virtualKey) {
 }  // namespace
 
 void notePress(int virtualKey, uint32_t now) {
+    // A name being typed takes its keys before they count as commands.
+    if (takeTypedKey(virtualKey)) return;
     KeyPresses* key = entry(virtualKey);
     if (key == nullptr) return;
     // A flood of presses between two frames is not a reason to jump far.

@@ -11,6 +11,7 @@
 #include "editor/snap.h"
 #include "editor/sprites.h"
 #include "editor/view_state.h"
+#include "editor/work_keys.h"
 #include "platform/platform.h"
 
 namespace {
@@ -40,6 +41,7 @@ int16_t addSaturated16(int16_t value, long delta) {
 void applyKeys() {
     Editor& editor = currentEditor();
     using namespace platform;
+    beginWorkKeys();
     const uint32_t now = tickMs();
     // With Shift the box keys and F1-F4 act once per press (repeating while
     // held); Ctrl with an arrow steps by the box's own size. Without either,
@@ -121,4 +123,5 @@ void applyKeys() {
         clampBox();
         growBoxToObjects();
     }
+    applyWorkKeys();
 }

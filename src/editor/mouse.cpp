@@ -7,6 +7,7 @@
 #include "editor/overview.h"
 #include "editor/picture_view.h"
 #include "editor/view_state.h"
+#include "editor/work_keys.h"
 #include "editor/zoom.h"
 #include "platform/platform.h"
 
@@ -95,6 +96,7 @@ void mouseMessage(uint32_t message, intptr_t lParam, uint32_t now) {
                 if (message == WM_LBUTTONDOWN) overviewClick(x, y);
                 break;
             }
+            if (message == WM_LBUTTONDOWN && takePivotClick(x, y)) break;
             beginDrag(message == WM_LBUTTONDOWN ? MouseDrag::DrawBox : MouseDrag::MoveBox, x, y);
             break;
         case WM_LBUTTONUP:

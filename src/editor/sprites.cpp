@@ -7,6 +7,7 @@
 #include "display/display.h"
 #include "editor/editor_state.h"
 #include "editor/report.h"
+#include "editor/save_record.h"
 #include "formats/file_io.h"
 #include "formats/sprite_file.h"
 
@@ -64,7 +65,11 @@ void saveSprite() {
     try {
         const std::vector<uint8_t> bytes = encodeSprite(currentForm(), editor.captureBuffer, editor.captureWidth,
                                                         editor.captureHeight, editor.pixelFormat);
-        if (replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error)) return;
+        const SpriteBefore before = spriteBefore(editor.spriteFileName);
+        if (replaceFile(editor.spriteFileName, bytes.data(), bytes.size(), error)) {
+            noteSpriteSaved(editor.spriteFileName, before, bytes);
+            return;
+        }
     } catch (const std::bad_alloc&) {
         error = kNoMemory;
     }

@@ -42,7 +42,12 @@ constexpr intptr_t pointerParam(int x, int y) {
 constexpr int pointerX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 constexpr int pointerY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 
-// Virtual-key codes of the keys the program uses.
+// Virtual-key codes of the keys the program uses. Letters and digits are
+// their upper-case ASCII codes ('A' is 0x41), every one passed on, for
+// typing names.
+constexpr int VK_BACK = 0x08;
+constexpr int VK_TAB = 0x09;
+constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
 constexpr int VK_ESCAPE = 0x1B;
@@ -54,12 +59,19 @@ constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_A = 0x41;
 constexpr int VK_C = 0x43;
 constexpr int VK_G = 0x47;
 constexpr int VK_H = 0x48;
+constexpr int VK_N = 0x4E;
 constexpr int VK_O = 0x4F;
+constexpr int VK_P = 0x50;
 constexpr int VK_T = 0x54;
+constexpr int VK_U = 0x55;
+constexpr int VK_W = 0x57;
 constexpr int VK_Z = 0x5A;
+constexpr int VK_ADD = 0x6B;       // the keypad's +
+constexpr int VK_SUBTRACT = 0x6D;  // the keypad's -
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F2 = 0x71;
 constexpr int VK_F3 = 0x72;
@@ -70,6 +82,9 @@ constexpr int VK_F7 = 0x76;
 constexpr int VK_F8 = 0x77;
 constexpr int VK_F9 = 0x78;
 constexpr int VK_F10 = 0x79;
+constexpr int VK_OEM_PLUS = 0xBB;   // = and +
+constexpr int VK_OEM_MINUS = 0xBD;  // - and _
+constexpr int VK_OEM_PERIOD = 0xBE;
 
 struct Message {
     uint32_t message = 0;

@@ -1,9 +1,7 @@
 // sprtool cut: one box of a picture as a sprite file, as the editor's F5.
 #include "sprtool/commands.h"
 #include "sprtool/output_plan.h"
-#include "sprtool/picture_reading.h"
-#include "sprtool/reports.h"
-#include "sprtool/tool_files.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
 #include "sprtool/numbered_run.h"
-#include "sprtool/picture_reading.h"
-#include "sprtool/reports.h"
+#include "sprtool/tool_io.h"
 
 namespace {
 

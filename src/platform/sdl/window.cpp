@@ -32,14 +32,21 @@ int virtualKeyOf(SDL_Keycode key) {
         case SDLK_RSHIFT: return VK_SHIFT;
         case SDLK_LCTRL:
         case SDLK_RCTRL: return VK_CONTROL;
-        case SDLK_c: return VK_C;
-        case SDLK_g: return VK_G;
-        case SDLK_o: return VK_O;
-        case SDLK_h: return VK_H;
-        case SDLK_t: return VK_T;
-        case SDLK_z: return VK_Z;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return VK_RETURN;
+        case SDLK_BACKSPACE: return VK_BACK;
+        case SDLK_TAB: return VK_TAB;
+        case SDLK_MINUS: return VK_OEM_MINUS;
+        case SDLK_EQUALS:
+        case SDLK_PLUS: return VK_OEM_PLUS;
+        case SDLK_PERIOD: return VK_OEM_PERIOD;
+        case SDLK_KP_PLUS: return VK_ADD;
+        case SDLK_KP_MINUS: return VK_SUBTRACT;
         default: break;
     }
+    // Letters and digits, for names: the codes are their upper-case ASCII.
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<int>(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<int>(key - SDLK_0);
     if (key >= SDLK_F1 && key <= SDLK_F10) return VK_F1 + static_cast<int>(key - SDLK_F1);
     return 0;
 }

@@ -36,13 +36,16 @@ bool keyIsUsed(WPARAM key) {
         case VK_DELETE:
         case VK_SHIFT:
         case VK_CONTROL:
-        case 'C':
-        case 'G':
-        case 'H':
-        case 'O':
-        case 'T':
-        case 'Z': return true;
-        default: return key >= VK_F1 && key <= VK_F10;
+        case VK_RETURN:
+        case VK_BACK:
+        case VK_TAB:
+        case VK_OEM_MINUS:
+        case VK_OEM_PLUS:
+        case VK_OEM_PERIOD:
+        case VK_ADD:
+        case VK_SUBTRACT: return true;
+        // Letters and digits, for names.
+        default: return (key >= VK_F1 && key <= VK_F10) || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
     }
 }
 

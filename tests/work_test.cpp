@@ -1,0 +1,241 @@
+// What the editor keeps of the user's work, driven through the whole
+// program: the cut list F5 keeps, names and pivots, undoing an overwrite,
+// the animation preview and the files watched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "editor/editor_state.h"
+#include "editor/work_state.h"
+#include "formats/cut_list.h"
+#include "formats/pcx.h"
+#include "formats/sprite_file.h"
+#include "program_run.h"
+#include "scratch_folder.h"
+
+// Records as the failures show them.
+void PrintTo(const CutRecord& r, std::ostream* out) {
+    *out << spriteFileOf(r.spriteNumber) << " " << r.picture << " " << r.x << "," << r.y << " " << r.width << "x"
+         << r.height << " " << spriteFormName(r.form) << " " << pixelFormatName(r.layout) << " name " << r.name
+         << (r.hasPivot ? " pivot " + std::to_string(r.pivotX) + "," + std::to_string(r.pivotY) : "");
+}
+
+namespace {
+
+using namespace platform;
+
+// "0.pcx" is 100 x 80, placed at (270, 200), with the box 50 x 40 at
+// (295, 220): (25, 20) in the picture.
+const RgbPicture kPicture = makePhotoPicture(100, 80, 3);
+constexpr int kLeft = 270, kTop = 200;
+
+void tap(int vk) {
+    headless::keyDown(vk);
+    headless::keyUp(vk);
+}
+void typeKeys(std::initializer_list<int> keys) {
+    for (int vk : keys) tap(vk);
+}
+
+// The options of one test, put back after it.
+struct Settings {
+    explicit Settings(bool keep, bool watch = false) { workSettings = {keep, watch}; }
+    ~Settings() { workSettings = {}; }
+};
+
+CutList readList() {
+    CutList list;
+    std::string error;
+    const std::vector<uint8_t> bytes = readBytes(kCutListFileName);
+    EXPECT_TRUE(parseCutList(bytes.data(), bytes.size(), list, error)) << error;
+    return list;
+}
+
+void writeList(const CutList& list) {
+    const std::string text = cutListText(list);
+    writeBytes(kCutListFileName, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+CutRecord record(int number, int x, int y, int w, int h) {
+    CutRecord r;
+    r.spriteNumber = number, r.picture = "0.pcx", r.x = x, r.y = y, r.width = w, r.height = h;
+    return r;
+}
+
+// The sprite F5 writes of that box of the picture.
+std::vector<uint8_t> spriteOf(const RgbPicture& picture, int x, int y, int w, int h, SpriteForm form) {
+    const std::vector<Pixel16> all = toPixels(picture, PixelFormat::Rgb565);
+    std::vector<Pixel16> box;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) box.push_back(all[std::size_t((y + r) * picture.width + x + c)]);
+    return encodeSprite(form, box.data(), int16_t(w), int16_t(h), PixelFormat::Rgb565);
+}
+
+bool textShown(const std::string& start) {
+    const std::vector<std::string>& texts = headless::lastFrameTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+}
+
+// Each F5 records the box it saved (the capture's, not the box as this
+// frame's keys moved it), its picture as named on disk, form and layout;
+// a second F5 of a number replaces its record and keeps its name and pivot.
+TEST(CutListKeeping, EachSaveRecordsItsBoxReplacingTheRecordOfItsNumber) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    CutList before;
+    CutRecord hero = record(0, 1, 2, 3, 4);
+    hero.name = "hero", hero.hasPivot = true, hero.pivotX = 5, hero.pivotY = 39;
+    putRecord(before, hero);
+    writeList(before);  // a folder with a list records without the option
+    runProgram(10, [](int f) {
+        if (f == 0) holdKey(VK_F5);
+        if (f == 1) releaseKey(VK_F5), holdKey(VK_RIGHT);
+        if (f == 2) holdKey(VK_F5);  // this frame's Right moves the box past what was captured
+        if (f == 3) releaseKey(VK_F5), releaseKey(VK_RIGHT);
+        if (f == 4) holdKey(VK_F1);
+        if (f == 5) releaseKey(VK_F1), holdKey(VK_F9);
+        if (f == 6) releaseKey(VK_F9), holdKey(VK_F5);
+        if (f == 7) releaseKey(VK_F5);
+    });
+    const CutList list = readList();
+    CutRecord first = record(0, 26, 20, 50, 40);
+    first.name = "hero", first.hasPivot = true, first.pivotX = 5, first.pivotY = 39;
+    CutRecord second = record(1, 27, 20, 50, 40);  // Right was held for two frames
+    second.form = SpriteForm::Run;
+    EXPECT_EQ(list.records, (std::vector<CutRecord>{first, second}));
+    EXPECT_EQ(readBytes("0.SPR"), spriteOf(kPicture, 26, 20, 50, 40, SpriteForm::Raw));
+    EXPECT_EQ(readBytes("1.SPR"), spriteOf(kPicture, 27, 20, 50, 40, SpriteForm::Run));
+}
+
+TEST(CutListKeeping, OnlyWithTheOptionOrAListTheFolderGetsOne) {
+    for (const bool option : {false, true}) {
+        ScratchFolder folder;
+        writePicture("0.pcx", kPicture);
+        Settings settings(option);
+        runProgram(3, [](int f) {
+            if (f == 0) holdKey(VK_F5);
+        });
+        const std::vector<std::string> plain = {"0.SPR", "0.pcx"}, kept = {"0.SPR", "0.pcx", "cutlist.json"};
+        EXPECT_EQ(folderEntries(), option ? kept : plain);
+    }
+}
+
+// A list that cannot be read is never written over: F5 saves the sprite,
+// says why the list was not updated, and its record joins the list once
+// the list reads again.
+TEST(CutListKeeping, ADamagedListIsLeftAsItIsAndGetsTheRecordOnceItReads) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    const std::vector<uint8_t> damaged = {'{', '"', 'f', 'r', 'a', 'm'};
+    writeBytes(kCutListFileName, damaged);
+    std::vector<uint8_t> listWhileDamaged;
+    testing::internal::CaptureStderr();
+    runProgram(6, [&](int f) {
+        if (f == 0) holdKey(VK_F5);
+        if (f == 1) releaseKey(VK_F5);
+        if (f == 2) listWhileDamaged = readBytes(kCutListFileName), writeList(CutList{});
+        if (f == 3) headless::advanceClock(300);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(listWhileDamaged, damaged);
+    EXPECT_EQ(readBytes("0.SPR"), spriteOf(kPicture, 25, 20, 50, 40, SpriteForm::Raw));
+    EXPECT_NE(err.find("0.SPR saved; cutlist.json not updated: it cannot be read (line 1: "), std::string::npos) << err;
+    EXPECT_NE(err.find("cutlist.json reads again"), std::string::npos) << err;
+    EXPECT_EQ(readList().records, (std::vector<CutRecord>{record(0, 25, 20, 50, 40)}));
+}
+
+// N types a name: letters are the name's, never commands; Backspace
+// erases, Enter keeps, Tab leaves it as it was. A name waits for the F5
+// that makes its record, and names STEM_N make an animation.
+TEST(SpriteNames, TypedNamesJoinTheRecordAndNeverActAsCommands) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    bool fieldShown = false;
+    EditorView viewWhileTyping;
+    testing::internal::CaptureStderr();
+    runProgram(12, [&](int f) {
+        if (f == 0) tap(VK_N);
+        if (f == 1) {
+            holdKey(VK_SHIFT), tap('W'), releaseKey(VK_SHIFT);
+            typeKeys({'A', 'L', 'K'});
+            holdKey(VK_SHIFT), tap(VK_OEM_MINUS), releaseKey(VK_SHIFT);
+            typeKeys({'0', 'Z', 'H', 'O', VK_BACK, VK_BACK, VK_BACK});
+        }
+        if (f == 2)
+            fieldShown = textShown("Name of 0.SPR: Walk_0_"), viewWhileTyping = currentEditor().view, tap(VK_RETURN);
+        if (f == 3) holdKey(VK_F5);
+        if (f == 4) releaseKey(VK_F5), tap(VK_N);
+        if (f == 5) typeKeys({'X', VK_TAB});  // left as it was
+        if (f == 6) holdKey(VK_F1);
+        if (f == 7) releaseKey(VK_F1), tap(VK_N);
+        if (f == 8) {  // the name of 0.SPR, refused for 1.SPR
+            holdKey(VK_SHIFT), tap('W'), releaseKey(VK_SHIFT);
+            typeKeys({'A', 'L', 'K'});
+            holdKey(VK_SHIFT), tap(VK_OEM_MINUS), releaseKey(VK_SHIFT);
+            typeKeys({'0', VK_RETURN});
+        }
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fieldShown);
+    EXPECT_FALSE(viewWhileTyping.zoom || viewWhileTyping.help || viewWhileTyping.overview);
+    EXPECT_NE(err.find("0.SPR is named Walk_0; kept for the record the next F5 of 0.SPR makes"), std::string::npos)
+        << err;
+    const CutList list = readList();
+    ASSERT_EQ(list.records.size(), 1u);
+    EXPECT_EQ(list.records[0].name, "Walk_0");
+    EXPECT_EQ(cutListTags(list).at(0).name, "Walk");
+    EXPECT_EQ(readBytes("0.SPR"), spriteOf(kPicture, 25, 20, 50, 40, SpriteForm::Raw));
+    EXPECT_NE(err.find("name not kept for 1.SPR: Walk_0 already names 0.SPR"), std::string::npos) << err;
+}
+
+// P places the pivot: the box keys move it, not the box; a click inside
+// the box puts it there; Enter keeps it; Backspace takes it away. The
+// cross is drawn on it, the pivot pixel itself left in sight.
+TEST(SpritePivots, ArrowsAndClicksPlaceItTheBoxStaysAndACrossMarksIt) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    Settings settings(true);
+    const std::vector<Pixel16> picture = toPixels(kPicture, PixelFormat::Rgb565);
+    const Pixel16 yellow = 0xFFE0, cyan = 0x07FF;
+    struct Seen {
+        Pixel16 arm = 0, centre = 0;
+    };
+    Seen placing, kept, clicked;
+    EditorState boxWhilePlacing;
+    CutList afterEnter, afterClick, afterBackspace;
+    const auto look = [](int x, int y) { return Seen{shownPixel(x + 1, y), shownPixel(x, y)}; };
+    runProgram(14, [&](int f) {
+        if (f == 0) holdKey(VK_F5);
+        if (f == 1) releaseKey(VK_F5), tap(VK_P);
+        if (f == 2) holdKey(VK_SHIFT), typeKeys({VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN});
+        if (f == 3) releaseKey(VK_SHIFT);
+        if (f == 4) placing = look(295 + 28, 220 + 22), boxWhilePlacing = currentEditor(), tap(VK_RETURN);
+        if (f == 5) kept = look(295 + 28, 220 + 22), afterEnter = readList(), tap(VK_P);
+        if (f == 6)
+            headless::queue(WM_LBUTTONDOWN, 0, pointerParam(300, 230)),
+                headless::queue(WM_LBUTTONUP, 0, pointerParam(300, 230));
+        if (f == 8) clicked = look(300, 230), tap(VK_P);
+        if (f == 9) afterClick = readList(), tap(VK_P);
+        if (f == 10) tap(VK_BACK);
+        if (f == 12) afterBackspace = readList();
+    });
+    EXPECT_EQ(placing.arm, cyan);
+    EXPECT_EQ(kept.arm, yellow);
+    EXPECT_EQ(clicked.arm, cyan);
+    EXPECT_EQ(kept.centre, picture[std::size_t((20 + 22) * 100 + 25 + 28)]) << "the pivot pixel stays in sight";
+    EXPECT_EQ((std::vector<int>{boxWhilePlacing.boxX, boxWhilePlacing.boxY, boxWhilePlacing.boxWidth,
+                                boxWhilePlacing.boxHeight}),
+              (std::vector<int>{295, 220, 50, 40}));
+    ASSERT_EQ(afterEnter.records.size(), 1u);
+    EXPECT_TRUE(afterEnter.records[0].hasPivot);
+    EXPECT_EQ(afterEnter.records[0].pivotX, 28);
+    EXPECT_EQ(afterEnter.records[0].pivotY, 22);
+    ASSERT_EQ(afterClick.records.size(), 1u);
+    EXPECT_EQ(afterClick.records[0].pivotX, 5);
+    EXPECT_EQ(afterClick.records[0].pivotY, 10);
+    ASSERT_EQ(afterBackspace.records.size(), 1u);
+    EXPECT_FALSE(afterBackspace.records[0].hasPivot);
+    EXPECT_NE(shownPixel(300 + 1, 230), yellow) << "no cross without a pivot";
+}
+
+}  // namespace
