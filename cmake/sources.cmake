@@ -3,6 +3,7 @@
 set(sprcut_formats_sources
   src/formats/pixel_format.cpp
   src/formats/pcx.cpp
+  src/formats/pcx_header.cpp
   src/formats/sprite_file.cpp
   src/formats/picture_header.cpp
   src/formats/pixel_objects.cpp

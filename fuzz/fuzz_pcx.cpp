@@ -89,7 +89,7 @@ void checkOtherWays(const uint8_t* data, std::size_t size, PixelFormat format, b
     // The header check made before memory is taken never refuses a file
     // that decodes.
     PcxSize declared;
-    if (ok && !checkPcxHeader(data, size, palette, kImageCapacity, declared, error)) __builtin_trap();
+    if (ok && checkPcxHeader(readPcxHeader(data), size, palette, kImageCapacity, declared).failed()) __builtin_trap();
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "editor/picture_view.h"
 #include "editor/report.h"
 #include "formats/file_io.h"
+#include "formats/limits.h"
 #include "formats/pcx.h"
 
 namespace {
 
-constexpr std::size_t kPaletteTail = 769;  // the mark and 768 bytes of colours
+constexpr std::size_t kPaletteTail = 1 + kPcxPaletteBytes;  // the mark and the colours
 
 std::string mebibytes(std::size_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
@@ -55,11 +56,14 @@ ReadResult readScreenPicture(const std::string& name, PcxSize& size, std::string
 // as large as the header says first, and read in pieces, so that the file
 // is never held whole beside two pictures. A palette picture, whose
 // colours come at the end of the file, is read whole.
-ReadResult readLargePicture(FileReader& file, const uint8_t* header, bool palette, PcxSize& size, std::string& error) {
+ReadResult readLargePicture(FileReader& file, const uint8_t* header, const PcxHeader& pcx, bool palette, PcxSize& size,
+                            std::string& error) {
     PcxSize declared;
-    if (!checkPcxHeader(header, file.size, palette, kLargestPicturePixels, declared, error)) {
-        if (error.find("more than the") != std::string::npos)
-            error += " (8192 x 8192 at most: cut the sheet into pictures of that size)";
+    if (PcxError refused = checkPcxHeader(pcx, file.size, palette, kLargestPicturePixels, declared); refused.failed()) {
+        error = std::move(refused.text);
+        if (refused.fault == PcxFault::TooManyPixels)
+            error += " (" + std::to_string(kLargestPictureSide) + " x " + std::to_string(kLargestPictureSide) +
+                     " at most: cut the sheet into pictures of that size)";
         return ReadResult::Failed;
     }
     const std::size_t pixels = static_cast<std::size_t>(declared.width) * static_cast<std::size_t>(declared.height);
@@ -96,10 +100,11 @@ ReadResult readPicture(const std::string& name, PcxSize& size, std::string& erro
     uint8_t header[kPcxHeaderSize] = {};
     uint8_t mark = 0;
     const bool hasHeader = readFilePiece(file, header, kPcxHeaderSize) == kPcxHeaderSize;
-    const long width = static_cast<int16_t>(header[8] | (header[9] << 8)) + 1L;
-    const long height = static_cast<int16_t>(header[10] | (header[11] << 8)) + 1L;
+    const PcxHeader pcx = readPcxHeader(header);
+    const PcxSize declared = pcxDeclaredSize(pcx);
     const bool beyondScreenBuffer =
-        hasHeader && width > 0 && height > 0 && static_cast<std::size_t>(width * height) > kImageCapacity;
+        hasHeader && declared.width > 0 && declared.height > 0 &&
+        static_cast<std::size_t>(declared.width) * static_cast<std::size_t>(declared.height) > kImageCapacity;
     if (!hasHeader || (!editorSettings.largePictures && !beyondScreenBuffer)) {
         const ReadResult read = readScreenPicture(name, size, error);
         // Only the file's length stands in the way: --large reads longer files.
@@ -108,8 +113,8 @@ ReadResult readPicture(const std::string& name, PcxSize& size, std::string& erro
         return read;
     }
     const bool palette = file.size >= kPcxHeaderSize + kPaletteTail &&
-                         readFileAt(file, file.size - kPaletteTail, &mark, 1) && pcxHasPalette(header, mark);
-    return readLargePicture(file, header, palette, size, error);
+                         readFileAt(file, file.size - kPaletteTail, &mark, 1) && pcxHasPalette(pcx, mark);
+    return readLargePicture(file, header, pcx, palette, size, error);
 }
 
 // Places a picture that decoded whole: centred, with the initial box.

@@ -20,10 +20,6 @@ struct EditorSettings {
 };
 extern EditorSettings editorSettings;
 
-// The largest picture the editor reads: 8192 x 8192.
-constexpr int kLargestPictureSide = 8192;
-constexpr std::size_t kLargestPicturePixels = std::size_t{kLargestPictureSide} * kLargestPictureSide;
-
 // Whether the current picture is shown as a large one: the view follows
 // the box, the box stays within the screen's size and the panel shows it
 // in picture pixels. Always with large pictures on; without, for a picture

@@ -9,6 +9,11 @@ constexpr int kFrameHeight = 480;
 // fits as long as width x height stays within it.
 constexpr std::size_t kImageCapacity = std::size_t{kFrameWidth} * kFrameHeight;
 
+// The largest picture the editor and sprtool read: 8192 x 8192, its
+// pixels 128 MiB in 16 bits.
+constexpr int kLargestPictureSide = 8192;
+constexpr std::size_t kLargestPicturePixels = std::size_t{kLargestPictureSide} * kLargestPictureSide;
+
 // Sprites read from files may be larger than a picture (a tile sheet, a
 // panel), but not without bound: four screens' worth of pixels.
 constexpr std::size_t kMaxSpritePixels = 4 * kImageCapacity;

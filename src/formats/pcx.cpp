@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t kBytesPerLineOffset = 66;
+constexpr std::size_t kBytesPerLineOffset = 66;  // where the writer puts BytesPerLine
 
 // A band of whole rows is decoded at a time, each row three plane lines of
 // bytesPerLine bytes. A run may carry past the end of a plane line; its rest
@@ -113,27 +113,16 @@ void convertRow(const uint8_t* red, const uint8_t* green, const uint8_t* blue, P
         out[x] = static_cast<Pixel16>(tables.red[red[x]] | tables.green[green[x]] | tables.blue[blue[x]]);
 }
 
-// The picture's size from the header: Xmax + 1 and Ymax + 1 in 16-bit
-// arithmetic, checked against the buffer.
+// The picture's size from the header, checked against the buffer; false
+// with the reason in `error`.
 bool readSize(const uint8_t* data, std::size_t size, std::size_t capacity, PcxSize& out, std::string& error) {
     if (size < kPcxHeaderSize) {
         error = "file is " + std::to_string(size) + " bytes, shorter than the 128-byte PCX header";
         return false;
     }
-    const auto width = static_cast<int16_t>(static_cast<int16_t>(readU16(data + 8)) + 1);
-    const auto height = static_cast<int16_t>(static_cast<int16_t>(readU16(data + 10)) + 1);
-    if (width < 1 || height < 1) {
-        error = "picture size " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels";
-        return false;
-    }
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (count > capacity) {
-        error = "picture size " + std::to_string(width) + " x " + std::to_string(height) + " is " +
-                std::to_string(count) + " pixels, more than the " + std::to_string(capacity) + " that fit";
-        return false;
-    }
-    out = PcxSize{width, height};
-    return true;
+    PcxError refused = checkPcxSize(readPcxHeader(data), capacity, out);
+    error = std::move(refused.text);
+    return !refused.failed();
 }
 
 // Codes held whole in memory.
@@ -194,9 +183,7 @@ bool decodeRows(Codes& codes, int height, int planes, std::size_t lineBytes, Con
 
 // Plane lines padded beyond the width (BytesPerLine) are decoded and the
 // padding dropped; a smaller BytesPerLine is taken as the width.
-std::size_t lineBytesOf(const uint8_t* data, int width) {
-    return std::max<std::size_t>(readU16(data + kBytesPerLineOffset), static_cast<std::size_t>(width));
-}
+std::size_t lineBytesOf(const uint8_t* data, int width) { return pcxLineBytes(readPcxHeader(data), width); }
 
 // Where decoded rows go: a whole buffer, or one row at a time to a reader.
 // begin(size) once before any row; target(row) is where row goes, taken(row)
@@ -240,7 +227,7 @@ bool decodeAs24Bit(const uint8_t* data, std::size_t size, Codes& codes, PixelFor
     return decodeRows(codes, picture.height, 3, lineBytes, convert, error);
 }
 
-constexpr std::size_t kPaletteBytes = 768;
+constexpr std::size_t kPaletteBytes = kPcxPaletteBytes;
 
 // One plane of 8-bit indices with a palette of 256 colours after the data,
 // marked by the byte 12 before it.
@@ -304,8 +291,12 @@ std::string whatTheFileIs(const uint8_t* data, std::size_t size) {
     std::string ignored;
     const bool known = readPictureHeader(data, size, "", header, ignored) || !header.type.empty();
     if (known && header.type != "PCX") return "; not a PCX file: it starts like a " + header.type + kConvert;
-    if (size < 66 || data[0] != 10) return "; it does not start like a PCX file";
-    const int planes = data[65], bits = data[3];
+    // A file cut short within the header is told by the fields it has.
+    uint8_t bytes[kPcxHeaderSize] = {};
+    std::copy_n(data, std::min(size, kPcxHeaderSize), bytes);
+    const PcxHeader pcx = readPcxHeader(bytes);
+    if (size < 66 || pcx.manufacturer != kPcxManufacturer) return "; it does not start like a PCX file";
+    const int planes = pcx.planes, bits = pcx.bitsPerPixel;
     if (planes == 3 && bits == 8) return "";
     return "; the header says it is a PCX of " + planesText(planes, bits) + kConvert;
 }
@@ -343,28 +334,6 @@ bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat 
     if (decodeAs24Bit(header, kPcxHeaderSize, codes, format, whole, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(header, kPcxHeaderSize);
     return false;
-}
-
-bool pcxHasPalette(const uint8_t* header, uint8_t markBeforeLast768) {
-    return header[65] == 1 && header[3] == 8 && markBeforeLast768 == 12;
-}
-
-bool checkPcxHeader(const uint8_t* header, uint64_t fileBytes, bool palette, std::size_t capacity, PcxSize& size,
-                    std::string& error) {
-    PcxSize declared;
-    if (!readSize(header, kPcxHeaderSize, capacity, declared, error)) return false;
-    const uint64_t planes = palette ? 1 : 3;
-    const uint64_t values = planes * lineBytesOf(header, declared.width) * static_cast<uint64_t>(declared.height);
-    const uint64_t leastCodeBytes = values / 63 * 2;
-    const uint64_t besideCodes = kPcxHeaderSize + (palette ? 1 + kPaletteBytes : 0);
-    if (fileBytes < besideCodes + leastCodeBytes) {
-        error = "file is " + std::to_string(fileBytes) + " bytes, too short for the " + std::to_string(declared.width) +
-                " x " + std::to_string(declared.height) + " picture its header declares (at least " +
-                std::to_string(besideCodes + leastCodeBytes) + ")";
-        return false;
-    }
-    size = declared;
-    return true;
 }
 
 bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel16* pixels, std::size_t capacity,
@@ -417,10 +386,10 @@ namespace {
 
 std::vector<uint8_t> pcxHeader(int width, int height, int planes, std::size_t bytesPerLine) {
     std::vector<uint8_t> out(kPcxHeaderSize, 0);
-    out[0] = 10;  // manufacturer
-    out[1] = 5;   // version 3.0 and later
-    out[2] = 1;   // run-length encoding
-    out[3] = 8;   // bits per pixel and plane
+    out[0] = kPcxManufacturer;
+    out[1] = 5;  // version 3.0 and later
+    out[2] = 1;  // run-length encoding
+    out[3] = 8;  // bits per pixel and plane
     putU16(out.data() + 8, static_cast<unsigned>(width - 1));
     putU16(out.data() + 10, static_cast<unsigned>(height - 1));
     putU16(out.data() + 12, 72);

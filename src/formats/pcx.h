@@ -8,14 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/pcx_header.h"
 #include "formats/pixel_format.h"
-
-constexpr std::size_t kPcxHeaderSize = 128;
-
-struct PcxSize {
-    int16_t width = 0;
-    int16_t height = 0;
-};
 
 // Decodes a whole PCX file held in memory into `pixels` (capacity entries,
 // row-major, width pixels per row). A file whose header says 1 plane of 8
@@ -47,16 +41,6 @@ bool decodePcxRgbaRows(const uint8_t* data, std::size_t size, std::size_t capaci
 using PcxBytes = std::function<std::size_t(uint8_t* buffer, std::size_t room)>;
 bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat format, Pixel16* pixels,
                        std::size_t capacity, PcxSize& size, std::string& error);
-// Whether a file with this header and this byte before its last 768 is a
-// palette picture, as decodePcx decides.
-bool pcxHasPalette(const uint8_t* header, uint8_t markBeforeLast768);
-// The size a 128-byte header declares, checked as the decoders check it
-// (at most `capacity` pixels) and against a file of `fileBytes`: a code
-// gives at most 63 values for two bytes, so a file too short to hold the
-// codes of every plane line is refused here, before memory is taken for its
-// pixels. `palette` as pcxHasPalette found it.
-bool checkPcxHeader(const uint8_t* header, uint64_t fileBytes, bool palette, std::size_t capacity, PcxSize& size,
-                    std::string& error);
 
 // Encodes width x height pixels of interleaved 8-bit (r, g, b) as 24-bit RLE
 // PCX. Runs never cross a plane line and are at most 63 long; any value of

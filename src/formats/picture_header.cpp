@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/pcx_header.h"
+
 namespace {
 
 long le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -190,15 +192,17 @@ bool readPictureHeader(const uint8_t* data, std::size_t size, const std::string&
             error = "the JPEG has no frame header";
             return false;
         }
-    } else if (size >= 1 && data[0] == 10) {
+    } else if (size >= 1 && data[0] == kPcxManufacturer) {
         header.type = "PCX";
-        if (!need(128)) return false;
-        header.width = le16(data + 8) - le16(data + 4) + 1;
-        header.height = le16(data + 10) - le16(data + 6) + 1;
+        if (!need(kPcxHeaderSize)) return false;
+        // As an image library reads it, from Xmin to Xmax.
+        const PcxHeader pcx = readPcxHeader(data);
+        header.width = long{pcx.xMax} - pcx.xMin + 1;
+        header.height = long{pcx.yMax} - pcx.yMin + 1;
         // The image library sizes its line buffer from these fields, read as
         // signed numbers; only the forms PCX has are let through.
-        const int bits = data[3], planes = data[65];
-        const long bytesPerLine = le16(data + 66);
+        const int bits = pcx.bitsPerPixel, planes = pcx.planes;
+        const long bytesPerLine = pcx.bytesPerLine;
         const bool knownForm = (bits == 1 || bits == 2 || bits == 4 || bits == 8) && planes >= 1 && planes <= 4;
         if (!knownForm || bytesPerLine < 1 || bytesPerLine > 32767) {
             error = "the PCX header is not one of a picture (" + std::to_string(planes) + " planes of " +
