@@ -8,7 +8,7 @@
 #include "formats/pixel_objects.h"
 #include "sprtool/options.h"
 #include "sprtool/packer.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/sprite_pixels.h"
 
 namespace {
 

@@ -71,8 +71,8 @@ double packSeconds(const std::string& folder, const std::vector<std::string>& ex
     for (int run = 0; run < runs; ++run) {
         const std::string outFolder = folder + "/out" + std::to_string(run);
         fs::create_directories(outFolder);
-        std::vector<std::string> args = {"pack", folder + "/sheet.json", "-o", outFolder + "/atlas.png", "--json",
-                                         outFolder + "/atlas.json"};
+        std::vector<std::string> args = {"pack",   folder + "/sheet.json",   "-o", outFolder + "/atlas.png",
+                                         "--json", outFolder + "/atlas.json"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::ostringstream out, err;
         const auto start = std::chrono::steady_clock::now();
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
             pages ? std::vector<std::string>{"--max-size", "16", "--padding", "0"} : std::vector<std::string>{};
         const double seconds = packSeconds(folder, extra, count <= 1000 ? 3 : 1, said);
         if (first == 0) first = seconds;
-        const double nlogn = double(count) * std::log(double(count)) / (double(counts[0]) * std::log(double(counts[0])));
+        const double nlogn =
+            double(count) * std::log(double(count)) / (double(counts[0]) * std::log(double(counts[0])));
         std::printf("%7d %s: %9.3f s  %7.1fx the first (n log n: %.1fx, n: %.1fx)  %s\n", count,
                     pages ? "pages " : "frames", seconds, seconds / first, nlogn, double(count) / counts[0],
                     pages ? "" : said.c_str());

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         {"--extrude", "2", "--pot"},
         {"--max-size", "16", "--padding", "1"},
     };
-    std::vector<std::string> args = {"pack", input, "-o", folder + "/out.png", "--json", folder + "/out.json", "--force"};
+    std::vector<std::string> args = {"pack",   input, "-o", folder + "/out.png", "--json", folder + "/out.json",
+                                     "--force"};
     const std::vector<std::string>& options = kOptions[data[0] % kOptions.size()];
     args.insert(args.end(), options.begin(), options.end());
     std::ostringstream out, err;

@@ -7,7 +7,6 @@
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
 #include "sprtool/image_files.h"
-#include "sprtool/tool_io.h"
 #include "tool_run.h"
 
 namespace {

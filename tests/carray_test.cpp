@@ -16,7 +16,7 @@
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
 #include "sprtool/image_files.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/sprite_pixels.h"
 #include "tool_run.h"
 
 namespace {
@@ -372,8 +372,9 @@ int drawsEveryName(const std::string& folder, const std::vector<std::string>& he
       << "    }\n    return 0;\n}\n";
     c.close();
     const std::string cd = "cd '" + folder + "' && ";
-    return std::system((cd + "cc -std=c99 -Wall -Wextra -Werror -pedantic use.c " + sources + " -o use -lm && ./use && " +
-                        "c++ -std=c++17 -Wall -Wextra -Werror -x c++ use.c " + sources + " -o use++ && ./use++")
+    return std::system((cd + "cc -std=c99 -Wall -Wextra -Werror -pedantic use.c " + sources +
+                        " -o use -lm && ./use && " + "c++ -std=c++17 -Wall -Wextra -Werror -x c++ use.c " + sources +
+                        " -o use++ && ./use++")
                            .c_str());
 }
 

@@ -65,7 +65,8 @@ void writeText(const std::string& name, const std::string& text) { writeBytes(na
 
 void writeSprite(const std::string& name, int width, int height, Pixel16 colour) {
     const std::vector<Pixel16> pixels(std::size_t(width) * std::size_t(height), colour);
-    writeBytes(name, encodeSprite(SpriteForm::Raw, pixels.data(), int16_t(width), int16_t(height), PixelFormat::Rgb565));
+    writeBytes(name,
+               encodeSprite(SpriteForm::Raw, pixels.data(), int16_t(width), int16_t(height), PixelFormat::Rgb565));
 }
 
 // A PNG whose header says width x height, and whose image data is no
@@ -121,7 +122,8 @@ void expectRefusedLeavingTheFolder(const std::vector<Refusal>& cases) {
         const Tree before = treeHere();
         const ToolRun r = sprtool(c.args);
         EXPECT_EQ(r.code, 1) << c.what << ": " << r.err;
-        for (const std::string& piece : c.said) EXPECT_NE(r.err.find(piece), std::string::npos) << c.what << ": " << r.err;
+        for (const std::string& piece : c.said)
+            EXPECT_NE(r.err.find(piece), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(treeHere(), before) << c.what << ": the folder changed";
     }
 }
@@ -153,8 +155,8 @@ TEST_F(Pack, NoOutputLandsOnAnInputOrAnotherOutput) {
 TEST_F(Pack, PagesReplaceNoOtherFileUnaskedAndAFailedRunLeavesNoFolder) {
     writeSprite("a.SPR", 12, 12, 0xF800);
     writeSprite("b.SPR", 12, 12, 0x07E0);
-    const std::vector<std::string> pages = {"pack", "a.SPR", "b.SPR", "-o", "p.png", "--json", "p.json",
-                                            "--max-size", "16"};
+    const std::vector<std::string> pages = {"pack",   "a.SPR",  "b.SPR",      "-o", "p.png",
+                                            "--json", "p.json", "--max-size", "16"};
     ASSERT_EQ(sprtool(pages).code, 0);
     ASSERT_TRUE(fileExists("p-0.png") && fileExists("p-1.json") && !fileExists("p.png"));
     const ToolRun again = sprtool(pages);
@@ -186,17 +188,23 @@ TEST_F(Pack, AtlasNumbersOutOfRangeAreRefusedNeverCut) {
         {"x a fraction", frameText("1.5", "4"), "frame.x is 1.5"},
         {"x = -1", frameText("-1", "4"), "frame.x is -1"},
         {"past the image", frameText("14", "4"), "reaches outside the 16 x 4 image"},
-        {"offset 2^31 - 1, trimmed", frameText("0", "4", trimmedAt + R"(2147483647, "y": 0}, "sourceSize": {"w": 8, "h": 8})"),
+        {"offset 2^31 - 1, trimmed",
+         frameText("0", "4", trimmedAt + R"(2147483647, "y": 0}, "sourceSize": {"w": 8, "h": 8})"),
          "spriteSourceSize.x is 2147483647"},
         {"offset outside the source size",
-         frameText("0", "4", trimmedAt + R"(6, "y": 0}, "sourceSize": {"w": 8, "h": 8})"), "does not lie inside its 8 x 8"},
+         frameText("0", "4", trimmedAt + R"(6, "y": 0}, "sourceSize": {"w": 8, "h": 8})"),
+         "does not lie inside its 8 x 8"},
         {"offset past any side, no source size", frameText("0", "4", trimmedAt + R"(32767, "y": 0})"), "reach past"},
-        {"source size 2^32 + 8", frameText("0", "4", R"(, "sourceSize": {"w": 4294967304, "h": 8})"), "sourceSize.w is 4294967304"},
-        {"trimmed size not the frame's", frameText("0", "4", trimmedAt + R"(0, "y": 0, "w": 5, "h": 4})"), "not the frame's"},
+        {"source size 2^32 + 8", frameText("0", "4", R"(, "sourceSize": {"w": 4294967304, "h": 8})"),
+         "sourceSize.w is 4294967304"},
+        {"trimmed size not the frame's", frameText("0", "4", trimmedAt + R"(0, "y": 0, "w": 5, "h": 4})"),
+         "not the frame's"},
         {"rotated", frameText("0", "4", R"(, "rotated": true)"), "rotated"},
     };
     // The same atlas with good numbers packs: each refusal is its number's.
-    writeText("good.json", atlasText("s.png", {{"f", frameText("4", "4", trimmedAt + R"(2, "y": 1}, "sourceSize": {"w": 8, "h": 8})")}}));
+    writeText(
+        "good.json",
+        atlasText("s.png", {{"f", frameText("4", "4", trimmedAt + R"(2, "y": 1}, "sourceSize": {"w": 8, "h": 8})")}}));
     const ToolRun good = sprtool({"pack", "good.json", "-o", "g.png", "--json", "g.json"});
     ASSERT_EQ(good.code, 0) << good.err;
     EXPECT_EQ(readOrdered("g.json")["frames"]["f"]["spriteSourceSize"]["x"], 2);
@@ -224,8 +232,7 @@ TEST_F(Pack, FramesAreCheckedAgainstTheImageAndThePageBeforeAnyPixelIsDecoded) {
         twentyFour.push_back({"f" + std::to_string(i), R"({"frame": {"x": 0, "y": 0, "w": 2048, "h": 2048}})"});
     writeText("refs.json", atlasText("big.png", twentyFour));
     writeText("one.json", atlasText("big.png", {twentyFour[0]}));
-    writeText("outside.json",
-              atlasText("big.png", {{"f", R"({"frame": {"x": 1, "y": 0, "w": 2048, "h": 2048}})"}}));
+    writeText("outside.json", atlasText("big.png", {{"f", R"({"frame": {"x": 1, "y": 0, "w": 2048, "h": 2048}})"}}));
     expectRefusedLeavingTheFolder({
         {"24 references, --max-size 1024",
          {"pack", "refs.json", "-o", "o.png", "--json", "o.json", "--max-size", "1024"},
@@ -251,10 +258,11 @@ TEST_F(Pack, AnimationsKeepTheFramesAndOrderOfAHashAtlas) {
     writeStrip("strip.png", 12);
     std::vector<std::pair<std::string, std::string>> frames;
     for (int i = 0; i < 12; ++i) frames.push_back({std::to_string(i), frameText(std::to_string(4 * i), "4")});
-    writeText("strip.json",
-              atlasText("strip.png", frames,
-                        R"({"row_0": ["0", "1", "2", "3"], "row_1": ["4", "5", "6", "7"], "row_2": ["8", "9", "10", "11"],)"
-                        R"( "back": ["11", "10", "9"], "skip": ["0", "2"], "turn": ["2", "0"], "still": ["5"]})"));
+    writeText(
+        "strip.json",
+        atlasText("strip.png", frames,
+                  R"({"row_0": ["0", "1", "2", "3"], "row_1": ["4", "5", "6", "7"], "row_2": ["8", "9", "10", "11"],)"
+                  R"( "back": ["11", "10", "9"], "skip": ["0", "2"], "turn": ["2", "0"], "still": ["5"]})"));
     const ToolRun r = sprtool({"pack", "strip.json", "-o", "p.png", "--json", "p.json", "--padding", "1"});
     ASSERT_EQ(r.code, 0) << r.err;
     const nlohmann::ordered_json atlas = readOrdered("p.json");
@@ -331,9 +339,11 @@ TEST_F(Pack, TwoInputsNeverShareAFrameOrAnimationName) {
                                      R"({"row_0": ["t0"], "row_1": ["t1"]})"));
     writeText("twin.json", atlasText("tank.png", {{"h1", frameText("0", "4")}}));
     expectRefusedLeavingTheFolder({
-        {"row_0 in both", {"pack", "heli.json", "tank.json", "-o", "o.png", "--json", "o.json"},
+        {"row_0 in both",
+         {"pack", "heli.json", "tank.json", "-o", "o.png", "--json", "o.json"},
          {"tank.json: animation \"row_0\" has the name of an animation of heli.json", "--tag-name"}},
-        {"frame h1 in both", {"pack", "heli.json", "twin.json", "-o", "o.png", "--json", "o.json"},
+        {"frame h1 in both",
+         {"pack", "heli.json", "twin.json", "-o", "o.png", "--json", "o.json"},
          {"twin.json: frame \"h1\" has the name of a frame of heli.json"}},
     });
     writeText("tank.json", atlasText("tank.png", {{"t0", frameText("0", "4")}, {"t1", frameText("4", "4")}},
@@ -342,8 +352,8 @@ TEST_F(Pack, TwoInputsNeverShareAFrameOrAnimationName) {
     ASSERT_EQ(both.code, 0) << both.err;
     const nlohmann::ordered_json atlas = readOrdered("o.json");
     EXPECT_EQ(atlas["animations"].size(), 3u);
-    EXPECT_EQ(atlas["meta"]["frameTags"][2], (nlohmann::ordered_json{{"name", "tank_1"}, {"from", 3}, {"to", 3},
-                                                                      {"direction", "forward"}}));
+    EXPECT_EQ(atlas["meta"]["frameTags"][2],
+              (nlohmann::ordered_json{{"name", "tank_1"}, {"from", 3}, {"to", 3}, {"direction", "forward"}}));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/sprtool_commands.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/tool_files.h"
 #include "tool_run.h"
 
 namespace {

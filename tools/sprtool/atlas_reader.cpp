@@ -123,12 +123,13 @@ bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, st
         error = where + " has no frame rectangle";
         return false;
     }
-        if (!readWhole(*rect, "frame", "x", 0, kMaxAtlasSide, {}, frame.x, where, error) ||
+    if (!readWhole(*rect, "frame", "x", 0, kMaxAtlasSide, {}, frame.x, where, error) ||
         !readWhole(*rect, "frame", "y", 0, kMaxAtlasSide, {}, frame.y, where, error) ||
         !readWhole(*rect, "frame", "w", 0, kMaxAtlasSide, {}, frame.width, where, error) ||
         !readWhole(*rect, "frame", "h", 0, kMaxAtlasSide, {}, frame.height, where, error))
         return false;
-    if (const auto rotated = entry.find("rotated"); rotated != entry.end() && !(rotated->is_boolean() && !rotated->get<bool>())) {
+    if (const auto rotated = entry.find("rotated");
+        rotated != entry.end() && !(rotated->is_boolean() && !rotated->get<bool>())) {
         error = where + " is rotated; pack reads frames that are not";
         return false;
     }

@@ -5,7 +5,8 @@
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
 #include "sprtool/numbered_run.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/picture_reading.h"
+#include "sprtool/reports.h"
 
 namespace {
 

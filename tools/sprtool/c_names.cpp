@@ -26,62 +26,61 @@ const std::unordered_set<std::string_view>& claimedNames() {
         "alignof", "bool", "constexpr", "false", "nullptr", "static_assert", "thread_local", "true", "typeof",
         "typeof_unqual",
         // C++ through C++23, its alternative tokens and those of <iso646.h>
-        "asm", "catch", "char8_t", "char16_t", "char32_t", "class", "concept", "consteval", "constinit",
-        "const_cast", "co_await", "co_return", "co_yield", "decltype", "delete", "dynamic_cast", "explicit", "export",
-        "friend", "mutable", "namespace", "new", "noexcept", "operator", "private", "protected", "public",
-        "reinterpret_cast", "requires", "static_cast", "template", "this", "throw", "try", "typeid", "typename",
-        "using", "virtual", "wchar_t", "and", "and_eq", "bitand", "bitor", "compl", "not", "not_eq", "or", "or_eq",
-        "xor", "xor_eq", "final", "override", "import", "module", "synchronized", "reflexpr",
+        "asm", "catch", "char8_t", "char16_t", "char32_t", "class", "concept", "consteval", "constinit", "const_cast",
+        "co_await", "co_return", "co_yield", "decltype", "delete", "dynamic_cast", "explicit", "export", "friend",
+        "mutable", "namespace", "new", "noexcept", "operator", "private", "protected", "public", "reinterpret_cast",
+        "requires", "static_cast", "template", "this", "throw", "try", "typeid", "typename", "using", "virtual",
+        "wchar_t", "and", "and_eq", "bitand", "bitor", "compl", "not", "not_eq", "or", "or_eq", "xor", "xor_eq",
+        "final", "override", "import", "module", "synchronized", "reflexpr",
         // the program's own
         "main",
         // <stddef.h>, <stdint.h> (with the patterns in isClaimedCName), <stdbool.h>, <stdalign.h>,
         // <stdnoreturn.h>, <stdarg.h>, <limits.h>, <assert.h>, <errno.h>
-        "NULL", "offsetof", "unreachable", "SIZE_MAX", "PTRDIFF_MIN", "PTRDIFF_MAX", "SIG_ATOMIC_MIN",
-        "SIG_ATOMIC_MAX", "WCHAR_MIN", "WCHAR_MAX", "WINT_MIN", "WINT_MAX", "SIZE_WIDTH", "PTRDIFF_WIDTH",
-        "SIG_ATOMIC_WIDTH", "WCHAR_WIDTH", "WINT_WIDTH", "noreturn", "va_list", "va_start", "va_arg", "va_end",
-        "va_copy", "CHAR_BIT", "CHAR_MIN", "CHAR_MAX", "SCHAR_MIN", "SCHAR_MAX", "UCHAR_MAX", "SHRT_MIN",
-        "SHRT_MAX", "USHRT_MAX", "LONG_MIN", "LONG_MAX", "ULONG_MAX", "LLONG_MIN", "LLONG_MAX", "ULLONG_MAX",
-        "MB_LEN_MAX", "BOOL_WIDTH", "CHAR_WIDTH", "SCHAR_WIDTH", "UCHAR_WIDTH", "SHRT_WIDTH", "USHRT_WIDTH",
-        "LONG_WIDTH", "ULONG_WIDTH", "LLONG_WIDTH", "ULLONG_WIDTH", "BITINT_MAXWIDTH", "assert", "errno", "EDOM",
-        "EILSEQ", "ERANGE",
+        "NULL", "offsetof", "unreachable", "SIZE_MAX", "PTRDIFF_MIN", "PTRDIFF_MAX", "SIG_ATOMIC_MIN", "SIG_ATOMIC_MAX",
+        "WCHAR_MIN", "WCHAR_MAX", "WINT_MIN", "WINT_MAX", "SIZE_WIDTH", "PTRDIFF_WIDTH", "SIG_ATOMIC_WIDTH",
+        "WCHAR_WIDTH", "WINT_WIDTH", "noreturn", "va_list", "va_start", "va_arg", "va_end", "va_copy", "CHAR_BIT",
+        "CHAR_MIN", "CHAR_MAX", "SCHAR_MIN", "SCHAR_MAX", "UCHAR_MAX", "SHRT_MIN", "SHRT_MAX", "USHRT_MAX", "LONG_MIN",
+        "LONG_MAX", "ULONG_MAX", "LLONG_MIN", "LLONG_MAX", "ULLONG_MAX", "MB_LEN_MAX", "BOOL_WIDTH", "CHAR_WIDTH",
+        "SCHAR_WIDTH", "UCHAR_WIDTH", "SHRT_WIDTH", "USHRT_WIDTH", "LONG_WIDTH", "ULONG_WIDTH", "LLONG_WIDTH",
+        "ULLONG_WIDTH", "BITINT_MAXWIDTH", "assert", "errno", "EDOM", "EILSEQ", "ERANGE",
         // <ctype.h>
         "isalnum", "isalpha", "isblank", "iscntrl", "isdigit", "isgraph", "islower", "isprint", "ispunct", "isspace",
         "isupper", "isxdigit", "tolower", "toupper",
         // <stdio.h>
-        "FILE", "BUFSIZ", "EOF", "FOPEN_MAX", "FILENAME_MAX", "L_tmpnam", "SEEK_CUR", "SEEK_END", "SEEK_SET",
-        "TMP_MAX", "stderr", "stdin", "stdout", "remove", "rename", "tmpfile", "tmpnam", "fclose", "fflush", "fopen",
-        "freopen", "setbuf", "setvbuf", "fprintf", "fscanf", "printf", "scanf", "snprintf", "sprintf", "sscanf",
-        "vfprintf", "vfscanf", "vprintf", "vscanf", "vsnprintf", "vsprintf", "vsscanf", "fgetc", "fgets", "fputc",
-        "fputs", "getc", "getchar", "gets", "putc", "putchar", "puts", "ungetc", "fread", "fwrite", "fgetpos",
-        "fseek", "fsetpos", "ftell", "rewind", "clearerr", "feof", "ferror", "perror",
+        "FILE", "BUFSIZ", "EOF", "FOPEN_MAX", "FILENAME_MAX", "L_tmpnam", "SEEK_CUR", "SEEK_END", "SEEK_SET", "TMP_MAX",
+        "stderr", "stdin", "stdout", "remove", "rename", "tmpfile", "tmpnam", "fclose", "fflush", "fopen", "freopen",
+        "setbuf", "setvbuf", "fprintf", "fscanf", "printf", "scanf", "snprintf", "sprintf", "sscanf", "vfprintf",
+        "vfscanf", "vprintf", "vscanf", "vsnprintf", "vsprintf", "vsscanf", "fgetc", "fgets", "fputc", "fputs", "getc",
+        "getchar", "gets", "putc", "putchar", "puts", "ungetc", "fread", "fwrite", "fgetpos", "fseek", "fsetpos",
+        "ftell", "rewind", "clearerr", "feof", "ferror", "perror",
         // <stdlib.h>
-        "EXIT_FAILURE", "EXIT_SUCCESS", "MB_CUR_MAX", "RAND_MAX", "atof", "atoi", "atol", "atoll", "strtod",
-        "strtof", "strtold", "strtol", "strtoll", "strtoul", "strtoull", "rand", "srand", "aligned_alloc", "calloc",
-        "free", "malloc", "realloc", "free_sized", "free_aligned_sized", "abort", "atexit", "at_quick_exit", "exit",
-        "getenv", "quick_exit", "system", "bsearch", "qsort", "abs", "labs", "llabs", "div", "ldiv", "lldiv", "mblen",
-        "mbtowc", "wctomb", "mbstowcs", "wcstombs", "memalignment",
+        "EXIT_FAILURE", "EXIT_SUCCESS", "MB_CUR_MAX", "RAND_MAX", "atof", "atoi", "atol", "atoll", "strtod", "strtof",
+        "strtold", "strtol", "strtoll", "strtoul", "strtoull", "rand", "srand", "aligned_alloc", "calloc", "free",
+        "malloc", "realloc", "free_sized", "free_aligned_sized", "abort", "atexit", "at_quick_exit", "exit", "getenv",
+        "quick_exit", "system", "bsearch", "qsort", "abs", "labs", "llabs", "div", "ldiv", "lldiv", "mblen", "mbtowc",
+        "wctomb", "mbstowcs", "wcstombs", "memalignment",
         // <string.h>
         "memcpy", "memccpy", "memmove", "memset", "memcmp", "memchr", "strcpy", "strncpy", "strcat", "strncat",
         "strcmp", "strcoll", "strncmp", "strxfrm", "strchr", "strcspn", "strpbrk", "strrchr", "strspn", "strstr",
         "strtok", "strerror", "strlen", "strdup", "strndup",
         // <time.h>, <setjmp.h>, <signal.h>, <locale.h>, <inttypes.h>
         "CLOCKS_PER_SEC", "TIME_UTC", "clock", "difftime", "mktime", "time", "timespec_get", "timegm", "asctime",
-        "ctime", "gmtime", "localtime", "gmtime_r", "localtime_r", "strftime", "setjmp", "longjmp", "jmp_buf",
-        "signal", "raise", "SIG_DFL", "SIG_ERR", "SIG_IGN", "SIGABRT", "SIGFPE", "SIGILL", "SIGINT", "SIGSEGV",
-        "SIGTERM", "setlocale", "localeconv", "LC_ALL", "LC_COLLATE", "LC_CTYPE", "LC_MONETARY", "LC_NUMERIC",
-        "LC_TIME", "imaxabs", "imaxdiv", "strtoimax", "strtoumax", "wcstoimax", "wcstoumax", "WEOF",
+        "ctime", "gmtime", "localtime", "gmtime_r", "localtime_r", "strftime", "setjmp", "longjmp", "jmp_buf", "signal",
+        "raise", "SIG_DFL", "SIG_ERR", "SIG_IGN", "SIGABRT", "SIGFPE", "SIGILL", "SIGINT", "SIGSEGV", "SIGTERM",
+        "setlocale", "localeconv", "LC_ALL", "LC_COLLATE", "LC_CTYPE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+        "imaxabs", "imaxdiv", "strtoimax", "strtoumax", "wcstoimax", "wcstoumax", "WEOF",
         // <math.h> beyond its functions (below)
-        "HUGE_VAL", "HUGE_VALF", "HUGE_VALL", "INFINITY", "NAN", "FP_INFINITE", "FP_NAN", "FP_NORMAL",
-        "FP_SUBNORMAL", "FP_ZERO", "FP_FAST_FMA", "FP_ILOGB0", "FP_ILOGBNAN", "MATH_ERRNO", "MATH_ERREXCEPT",
-        "math_errhandling", "fpclassify", "isfinite", "isinf", "isnan", "isnormal", "signbit", "isgreater",
-        "isgreaterequal", "isless", "islessequal", "islessgreater", "isunordered",
+        "HUGE_VAL", "HUGE_VALF", "HUGE_VALL", "INFINITY", "NAN", "FP_INFINITE", "FP_NAN", "FP_NORMAL", "FP_SUBNORMAL",
+        "FP_ZERO", "FP_FAST_FMA", "FP_ILOGB0", "FP_ILOGBNAN", "MATH_ERRNO", "MATH_ERREXCEPT", "math_errhandling",
+        "fpclassify", "isfinite", "isinf", "isnan", "isnormal", "signbit", "isgreater", "isgreaterequal", "isless",
+        "islessequal", "islessgreater", "isunordered",
         // <complex.h>
         "complex", "imaginary", "I", "cabs", "carg", "cimag", "conj", "cproj", "creal", "CMPLX",
         // what glibc's and newlib's headers declare outside strict modes, and <unistd.h>
         "random", "srandom", "index", "rindex", "bcopy", "bzero", "bcmp", "ffs", "strsep", "setenv", "unsetenv",
         "putenv", "mkstemp", "realpath", "fileno", "popen", "pclose", "getline", "fdopen", "dprintf", "read", "write",
-        "open", "close", "link", "unlink", "sleep", "usleep", "pause", "pipe", "fork", "dup", "alarm", "sync",
-        "access", "chdir", "kill", "wait", "select", "poll", "optarg", "optind", "environ",
+        "open", "close", "link", "unlink", "sleep", "usleep", "pause", "pipe", "fork", "dup", "alarm", "sync", "access",
+        "chdir", "kill", "wait", "select", "poll", "optarg", "optind", "environ",
         // C++'s namespaces, the macros of compilers outside their strict modes, and of common
         // headers (Windows, Arduino)
         "std", "posix", "unix", "linux", "i386", "mips", "sparc", "sun", "vax", "min", "max", "PROGMEM"};
@@ -92,13 +91,13 @@ const std::unordered_set<std::string_view>& claimedNames() {
 // with c before it for <complex.h>.
 const std::unordered_set<std::string_view>& mathFunctions() {
     static const std::unordered_set<std::string_view> kNames = {
-        "acos",      "asin",       "atan",  "atan2",  "cos",    "sin",       "tan",     "acosh",    "asinh",
-        "atanh",     "cosh",       "sinh",  "tanh",   "exp",    "exp2",      "expm1",   "frexp",    "ilogb",
-        "ldexp",     "log",        "log10", "log1p",  "log2",   "logb",      "modf",    "scalbn",   "scalbln",
-        "cbrt",      "fabs",       "hypot", "pow",    "sqrt",   "erf",       "erfc",    "lgamma",   "tgamma",
-        "ceil",      "floor",      "nearbyint",       "rint",   "lrint",     "llrint",  "round",    "lround",
-        "llround",   "trunc",      "fmod",  "remainder",        "remquo",    "copysign",           "nan",
-        "nextafter", "nexttoward", "fdim",  "fmax",   "fmin",   "fma"};
+        "acos",  "asin",  "atan",      "atan2",  "cos",      "sin",    "tan",       "acosh",      "asinh",
+        "atanh", "cosh",  "sinh",      "tanh",   "exp",      "exp2",   "expm1",     "frexp",      "ilogb",
+        "ldexp", "log",   "log10",     "log1p",  "log2",     "logb",   "modf",      "scalbn",     "scalbln",
+        "cbrt",  "fabs",  "hypot",     "pow",    "sqrt",     "erf",    "erfc",      "lgamma",     "tgamma",
+        "ceil",  "floor", "nearbyint", "rint",   "lrint",    "llrint", "round",     "lround",     "llround",
+        "trunc", "fmod",  "remainder", "remquo", "copysign", "nan",    "nextafter", "nexttoward", "fdim",
+        "fmax",  "fmin",  "fma"};
     return kNames;
 }
 

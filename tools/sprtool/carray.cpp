@@ -15,7 +15,8 @@
 #include "sprtool/commands.h"
 #include "sprtool/options.h"
 #include "sprtool/output_plan.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/reports.h"
+#include "sprtool/sprite_pixels.h"
 
 extern const char* const kSpriteBlitHeader;  // the text of embedded/sprite_blit.h
 

@@ -4,7 +4,10 @@
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/output_plan.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/picture_reading.h"
+#include "sprtool/reports.h"
+#include "sprtool/sprite_pixels.h"
+#include "sprtool/tool_files.h"
 #include "sprtool/transparency.h"
 
 namespace {

@@ -5,9 +5,12 @@
 
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
+#include "formats/sprite_file.h"
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/options.h"
+#include "sprtool/reports.h"
+#include "sprtool/tool_files.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 
 #include "formats/file_io.h"
 #include "sprtool/atlas.h"
+#include "sprtool/reports.h"
+#include "sprtool/sprite_pixels.h"
+#include "sprtool/tool_files.h"
 
 namespace {
 

@@ -16,8 +16,34 @@
 #include "formats/staged_files.h"
 #include "sprtool/options.h"
 #include "sprtool/output_plan.h"
+#include "sprtool/picture_reading.h"
 #include "sprtool/sprite_writer.h"
-#include "sprtool/tool_io.h"
+
+// Where a numbered sprite lies in the picture; `cell` is the box it was
+// trimmed from (the box itself when it was not trimmed).
+struct NumberedBox {
+    int x, y, width, height;
+    struct {
+        int x, y, width, height;
+    } cell{x, y, width, height};
+    int row = 0;  // the row of cells or objects it belongs to, for --tags rows
+};
+
+// What --json, --json-layout, --name, --tags and --tag-name ask for; the
+// help text of those options.
+#define ATLAS_HELP                                                                 \
+    "  --json FILE    also write an atlas of the sprites for game engines: each\n" \
+    "                 frame's rectangle in the picture and, trimmed, where it\n"   \
+    "                 sits in its cell; the picture it names (meta.image) is\n"    \
+    "                 the PNG itself, or FILE's name with .png, written beside\n"  \
+    "                 FILE, for pictures of other kinds. Names are relative to\n"  \
+    "                 FILE's folder, which is made if need be. The sprites,\n"     \
+    "                 the atlas and its PNG land together or not at all.\n"        \
+    "  --json-layout hash|array   frames keyed by name (hash, the default, as\n"   \
+    "                 PixiJS reads them by name) or listed (array)\n"              \
+    "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded\n"  \
+    "                 (one of them must be there); the sprite file's name by\n"    \
+    "                 default\n"
 
 struct NumberedRunOptions {
     BatchOptions batch;

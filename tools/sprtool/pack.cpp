@@ -13,7 +13,7 @@
 #include "sprtool/pack_inputs.h"
 #include "sprtool/pack_pages.h"
 #include "sprtool/packer.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/reports.h"
 
 namespace {
 

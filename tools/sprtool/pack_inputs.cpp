@@ -7,7 +7,10 @@
 #include "formats/file_io_parts.h"
 #include "formats/picture_header.h"
 #include "sprtool/atlas_reader.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/picture_reading.h"
+#include "sprtool/reports.h"
+#include "sprtool/sprite_pixels.h"
+#include "sprtool/tool_files.h"
 
 namespace {
 
@@ -36,14 +39,15 @@ void keepVisible(const Pixel16* pixels, int width, int height, int offsetX, int 
 
 // A frame of width x height as read is within a page and the bound of all
 // frames; counted. An exit code.
-int takeFrameSize(const std::string& input, const std::string& name, long width, long height,
-                  const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
+int takeFrameSize(const std::string& input, const std::string& name, long width, long height, const PackLimits& limits,
+                  PackInputs& inputs, std::ostream& err) {
     // A frame of no pixels takes no place on a page.
     if (width > 0 && height > 0 && (width > limits.largestSide || height > limits.largestSide))
         return fileError(err, input,
                          "frame \"" + name + "\" is " + std::to_string(width) + " x " + std::to_string(height) +
                              ", larger than a page takes (" + std::to_string(limits.largestSide) + " x " +
-                             std::to_string(limits.largestSide) + " with this --max-size and --extrude); nothing "
+                             std::to_string(limits.largestSide) +
+                             " with this --max-size and --extrude); nothing "
                              "was written");
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (pixels > limits.mostPixels - inputs.pixels)
@@ -176,8 +180,8 @@ bool readOwnSprite(const std::string& path, const SpriteOptions& options, const 
     return readSpriteFile(path, options, sprite, quiet) && sprite.width == f.width && sprite.height == f.height;
 }
 
-int readAtlasInput(const std::string& path, const SpriteOptions& options, const PackLimits& limits,
-                   PackInputs& inputs, std::ostream& err) {
+int readAtlasInput(const std::string& path, const SpriteOptions& options, const PackLimits& limits, PackInputs& inputs,
+                   std::ostream& err) {
     std::vector<uint8_t> text;
     if (!readFile(path, text, err, kMaxAtlasJsonBytes)) return kExitFileError;
     inputs.files.push_back(path);

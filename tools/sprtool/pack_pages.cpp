@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sprtool/tool_io.h"
+#include "sprtool/sprite_pixels.h"
 
 namespace {
 
@@ -37,15 +37,16 @@ std::vector<PackPage> pagesOf(const PackInputs& inputs, const std::vector<PackPl
     for (std::size_t p = 0; p < used.size(); ++p) {
         // The padding after the last frame of a row or column is cut off.
         PackPage& page = pages[p];
-        page.width = std::max(1, used[p].width - style.padding), page.height = std::max(1, used[p].height - style.padding);
+        page.width = std::max(1, used[p].width - style.padding),
+        page.height = std::max(1, used[p].height - style.padding);
         if (style.powerOfTwo) page.width = powerOfTwoAtLeast(page.width), page.height = powerOfTwoAtLeast(page.height);
     }
     for (std::size_t i = 0; i < inputs.frames.size(); ++i) pages[pageOfFrame(places, i)].frames.push_back(i);
     return pages;
 }
 
-image_files::RgbaImage pageTexture(const PackInputs& inputs, const PackPage& page,
-                                   const std::vector<PackPlace>& places, const PackStyle& style) {
+image_files::RgbaImage pageTexture(const PackInputs& inputs, const PackPage& page, const std::vector<PackPlace>& places,
+                                   const PackStyle& style) {
     const std::size_t width = static_cast<std::size_t>(page.width);
     image_files::RgbaImage texture{page.width, page.height, std::vector<uint8_t>(width * std::size_t(page.height) * 4)};
     const int e = style.extrude;
@@ -105,8 +106,8 @@ Atlas pageAtlas(const PackInputs& inputs, const PackPage& page, std::size_t inde
         // The page's frames are in the inputs' order: a frame's place on
         // the page is where it sorts among them.
         for (const std::size_t i : inputs.animations[a].frames)
-            kept.frames.push_back(
-                static_cast<std::size_t>(std::lower_bound(page.frames.begin(), page.frames.end(), i) - page.frames.begin()));
+            kept.frames.push_back(static_cast<std::size_t>(std::lower_bound(page.frames.begin(), page.frames.end(), i) -
+                                                           page.frames.begin()));
         atlas.animations.push_back(std::move(kept));
     }
     return atlas;

@@ -34,8 +34,8 @@ std::vector<PackPage> pagesOf(const PackInputs& inputs, const std::vector<PackPl
 
 // The page's texture: each frame's pixels where the packer put them, their
 // edges repeated `extrude` times around them.
-image_files::RgbaImage pageTexture(const PackInputs& inputs, const PackPage& page,
-                                   const std::vector<PackPlace>& places, const PackStyle& style);
+image_files::RgbaImage pageTexture(const PackInputs& inputs, const PackPage& page, const std::vector<PackPlace>& places,
+                                   const PackStyle& style);
 
 // For each animation, the page that holds all its frames (the first for
 // one of none), or -1 when they lie on more than one: no page's atlas can

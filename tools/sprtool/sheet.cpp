@@ -6,7 +6,9 @@
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/output_plan.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/reports.h"
+#include "sprtool/sprite_pixels.h"
+#include "sprtool/tool_files.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "sprtool/commands.h"
-#include "sprtool/tool_io.h"
+#include "sprtool/reports.h"
 
 namespace {
 

@@ -1,0 +1,15 @@
+#pragma once
+// How sprtool's commands report: usage errors and file errors, one line
+// each on stderr, with the exit code that goes with them.
+#include <ostream>
+#include <string>
+
+#include "sprtool/sprtool_commands.h"
+
+// Writes "sprtool: MESSAGE" and where the command's help is, on one line;
+// returns kExitUsage.
+int usageError(std::ostream& err, const std::string& message, const char* command);
+// "(sprtool COMMAND --help tells more)" for the command of that name.
+std::string helpHint(const char* command);
+// Writes "sprtool: FILE: REASON"; returns kExitFileError.
+int fileError(std::ostream& err, const std::string& file, const std::string& reason);
