@@ -67,7 +67,10 @@ set(sprcut_tool_sources
   tools/sprtool/args.cpp
   tools/sprtool/options.cpp
   tools/sprtool/output_plan.cpp
-  tools/sprtool/tool_io.cpp
+  tools/sprtool/reports.cpp
+  tools/sprtool/tool_files.cpp
+  tools/sprtool/sprite_pixels.cpp
+  tools/sprtool/picture_reading.cpp
   tools/sprtool/image_files.cpp
   tools/sprtool/transparency.cpp
   tools/sprtool/atlas.cpp
