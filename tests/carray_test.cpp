@@ -15,6 +15,7 @@
 
 #include "formats/sprite_file.h"
 #include "scratch_folder.h"
+#include "shown_sprite.h"
 #include "sprtool/image_files.h"
 #include "sprtool/sprite_pixels.h"
 #include "tool_run.h"
@@ -27,18 +28,10 @@ constexpr int kFbWidth = 23, kFbHeight = 17, kBandRows = 4;
 constexpr uint16_t kBackground = 0x5A5A;  // the same swapped or not
 const std::pair<int, int> kPlaces[] = {{0, 0}, {5, 3}, {-4, -2}, {20, 14}, {-30, 5}, {3, 16}, {22, -1}};
 
-struct SpriteCase {
-    std::string name;
-    int width, height;
-    std::vector<Pixel16> pixels;
-};
-
 std::vector<SpriteCase> spriteCases() {
     std::mt19937 random(7);
     const auto noise = [&](int w, int h, int transparentOneIn) {
-        std::vector<Pixel16> p(std::size_t(w * h));
-        for (auto& v : p) v = random() % unsigned(transparentOneIn) == 0 ? 0 : Pixel16(1 + random() % 0xFFFE);
-        return p;
+        return noisePixels(random, w, h, unsigned(transparentOneIn));
     };
     return {
         {"one", 1, 1, {0xF800}},

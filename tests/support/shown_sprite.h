@@ -1,0 +1,74 @@
+#pragma once
+// What a framebuffer must hold after a sprite file is drawn into it: the
+// pixels `sprtool topng` shows of that file where they are opaque, the
+// background everywhere else.
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/pixel_format.h"
+#include "sprtool/image_files.h"
+#include "sprtool/sprite_pixels.h"
+#include "tool_run.h"
+
+// A sprite a test draws: its name and pixels, row by row, 0 transparent.
+struct SpriteCase {
+    std::string name;
+    int width, height;
+    std::vector<Pixel16> pixels;
+};
+
+// w x h pixels of any colour, each transparent by a chance of one in
+// `transparentOneIn`.
+inline std::vector<Pixel16> noisePixels(std::mt19937& random, int w, int h, unsigned transparentOneIn) {
+    std::vector<Pixel16> p(std::size_t(w * h));
+    for (auto& v : p) v = random() % transparentOneIn == 0 ? 0 : Pixel16(1 + random() % 0xFFFE);
+    return p;
+}
+
+struct ShownSprite {
+    image_files::RgbaImage png;  // no pixels when topng found none to show
+    PixelFormat format = PixelFormat::Rgb565;
+};
+
+// topng's picture of the sprite file, or "" and the reason it failed.
+inline std::string showSprite(const std::string& file, PixelFormat format, ShownSprite& shown) {
+    shown = ShownSprite{};
+    shown.format = format;
+    std::vector<std::string> args = {"topng", file, file + ".png"};
+    if (format == PixelFormat::Rgb555) args.push_back("--555");
+    if (sprtool(args).code != 0) return "";  // a sprite of no pixels: nothing to show
+    std::string error;
+    return image_files::readImage(file + ".png", 1u << 22, shown.png, error) ? "" : error;
+}
+
+// The first pixel of the framebuffer (little-endian words, byte-swapped
+// when `swapped`) that is not what `shown` drawn at (x, y) over
+// `background` holds, as "pixel X,Y: ..."; "" when every pixel is.
+inline std::string frameMismatch(const uint8_t* frame, int fbWidth, int fbHeight, const ShownSprite& shown, int x,
+                                 int y, bool swapped, uint16_t background) {
+    const image_files::RgbaImage& png = shown.png;
+    for (int fy = 0; fy < fbHeight; ++fy)
+        for (int fx = 0; fx < fbWidth; ++fx) {
+            const std::size_t i = std::size_t(fy * fbWidth + fx) * 2;
+            uint16_t word = uint16_t(frame[i] | (frame[i + 1] << 8));
+            if (swapped) word = uint16_t((word >> 8) | (word << 8));
+            const int sx = fx - x, sy = fy - y;
+            const bool inside = sx >= 0 && sy >= 0 && sx < png.width && sy < png.height;
+            const uint8_t* p = inside ? &png.rgba[std::size_t(sy * png.width + sx) * 4] : nullptr;
+            const std::string at = "pixel " + std::to_string(fx) + "," + std::to_string(fy) + ": ";
+            if (p == nullptr || p[3] == 0) {
+                if (word != background) return at + "the background was drawn over (" + std::to_string(word) + ")";
+                continue;
+            }
+            uint8_t r, g, b;
+            expandPixel(shown.format, word, r, g, b);
+            if (r != p[0] || g != p[1] || b != p[2])
+                return at + "rgb " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) +
+                       ", topng shows " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+                       std::to_string(p[2]);
+        }
+    return "";
+}
