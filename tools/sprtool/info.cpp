@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "formats/limits.h"
 #include "formats/pcx.h"
 #include "formats/picture_header.h"
 #include "formats/sprite_file.h"
@@ -81,7 +82,8 @@ bool describePicture(const std::string& path, const std::vector<uint8_t>& bytes,
     }
     out << "  the editor reads it: no, " << error << "\n";
     // With --large, pictures of up to 8192 x 8192.
-    if (header.width * header.height > long(kImageCapacity) && header.width * header.height <= 8192L * 8192) {
+    if (header.width * header.height > long(kImageCapacity) &&
+        header.width * header.height <= long(kLargestPicturePixels)) {
         pixels.assign(static_cast<std::size_t>(header.width * header.height), 0);
         if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error))
             out << "  sprcut --large reads it: yes\n";

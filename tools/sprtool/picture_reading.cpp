@@ -16,11 +16,14 @@ namespace {
 // hold (a run of two bytes gives at most 63 bytes, and every pixel takes
 // one), so that no decoder makes a buffer for them.
 bool pcxCannotHold(const std::vector<uint8_t>& bytes, std::string& error) {
-    if (bytes.size() < kPcxHeaderSize || bytes[0] != 0x0A) return false;
-    const long width = static_cast<int16_t>(bytes[8] | (bytes[9] << 8)) + 1L;
-    const long height = static_cast<int16_t>(bytes[10] | (bytes[11] << 8)) + 1L;
+    if (bytes.size() < kPcxHeaderSize) return false;
+    const PcxHeader pcx = readPcxHeader(bytes.data());
+    const PcxSize declared = pcxDeclaredSize(pcx);
+    const long width = declared.width, height = declared.height;
     const std::size_t most = (bytes.size() - kPcxHeaderSize) * 63 / 2 + 1;
-    if (width < 1 || height < 1 || static_cast<std::size_t>(width * height) <= most) return false;
+    if (pcx.manufacturer != kPcxManufacturer || width < 1 || height < 1 ||
+        static_cast<std::size_t>(width * height) <= most)
+        return false;
     error = "the PCX says it is " + std::to_string(width) + " x " + std::to_string(height) + " but its " +
             std::to_string(bytes.size()) + " bytes cannot hold that many pixels";
     return true;

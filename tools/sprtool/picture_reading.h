@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/limits.h"
 #include "formats/pixel_format.h"
 #include "sprtool/options.h"
 
@@ -32,7 +33,7 @@ struct Picture {
 // headers claim huge pictures would otherwise take most of its time.
 constexpr std::size_t kMaxToolPicturePixels = 1024u * 1024u;
 #else
-constexpr std::size_t kMaxToolPicturePixels = 8192u * 8192u;
+constexpr std::size_t kMaxToolPicturePixels = kLargestPicturePixels;
 #endif
 
 // Reads a picture for cutting, in the options' pixel layout: a 24-bit or
