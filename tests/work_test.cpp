@@ -71,6 +71,12 @@ std::vector<uint8_t> spriteOf(const RgbPicture& picture, int x, int y, int w, in
     return encodeSprite(form, box.data(), int16_t(w), int16_t(h), PixelFormat::Rgb565);
 }
 
+bool textHolds(const std::string& part) {
+    const std::vector<std::string>& texts = headless::lastFrameTexts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
 bool textShown(const std::string& start) {
     const std::vector<std::string>& texts = headless::lastFrameTexts();
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
@@ -236,6 +242,190 @@ TEST(SpritePivots, ArrowsAndClicksPlaceItTheBoxStaysAndACrossMarksIt) {
     ASSERT_EQ(afterBackspace.records.size(), 1u);
     EXPECT_FALSE(afterBackspace.records[0].hasPivot);
     EXPECT_NE(shownPixel(300 + 1, 230), yellow) << "no cross without a pivot";
+}
+
+}  // namespace
+
+namespace {
+
+// U puts back the bytes the last F5 over a file replaced, and its record;
+// a press of F5 held over several frames is one overwrite; a file changed
+// by another program since is left alone.
+TEST(UndoOverwrite, PutsBackTheBytesAndTheRecordFromBeforeTheLastF5) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    const std::vector<uint8_t> old = spriteOf(kPicture, 0, 0, 10, 10, SpriteForm::Raw);
+    writeBytes("0.SPR", old);
+    CutList before;
+    CutRecord oldRecord = record(0, 0, 0, 10, 10);
+    oldRecord.name = "old";
+    putRecord(before, oldRecord);
+    writeList(before);
+    std::vector<uint8_t> saved, afterUndo, strangers;
+    CutList listAfterUndo;
+    bool cardSaysIt = false;
+    testing::internal::CaptureStderr();
+    runProgram(16, [&](int f) {
+        if (f == 0) holdKey(VK_F5), holdKey(VK_RIGHT);  // three frames of saves, each of another box
+        if (f == 3) releaseKey(VK_F5), releaseKey(VK_RIGHT), saved = readBytes("0.SPR"), tap(VK_H);
+        if (f == 4) tap(VK_U);
+        if (f == 5)
+            afterUndo = readBytes("0.SPR"), listAfterUndo = readList(),
+            cardSaysIt = textShown("Last message: undone: 0.SPR");
+        if (f == 6) tap(VK_U);  // nothing left to undo
+        if (f == 7) holdKey(VK_F5);
+        if (f == 8) releaseKey(VK_F5);
+        if (f == 9) strangers = {1, 2, 3}, writeBytes("0.SPR", strangers), tap(VK_U);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(saved, old);
+    EXPECT_EQ(afterUndo, old) << "the bytes from before the press, not from its previous frame";
+    EXPECT_EQ(listAfterUndo.records, before.records);
+    EXPECT_TRUE(cardSaysIt);
+    EXPECT_NE(err.find("nothing to undo"), std::string::npos) << err;
+    EXPECT_NE(err.find("not undone: 0.SPR changed since the last F5 over it"), std::string::npos) << err;
+    EXPECT_EQ(readBytes("0.SPR"), strangers);
+}
+
+// Without a record before, undoing takes the record F5 made away again.
+TEST(UndoOverwrite, AFileWithoutARecordLosesTheOneF5Made) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    const std::vector<uint8_t> old = {4, 0, 1, 0, 1, 0, 2, 0, 3, 0, 4, 0};
+    writeBytes("0.SPR", old);
+    Settings settings(true);
+    CutList made;
+    runProgram(5, [&](int f) {
+        if (f == 0) holdKey(VK_F5);
+        if (f == 1) releaseKey(VK_F5), made = readList();
+        if (f == 2) tap(VK_U);
+    });
+    EXPECT_EQ(made.records.size(), 1u);
+    EXPECT_EQ(readBytes("0.SPR"), old);
+    EXPECT_TRUE(readList().records.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A plays the box's row of cells in F6's corner at the rate set, then each
+// tag of the cut list from its sprite files, then stops and gives the
+// corner back to F6's sprite; Escape quits while it plays.
+TEST(AnimationPreview, PlaysTheRowThenATagAtTheRateSetAndGivesTheCornerBack) {
+    ScratchFolder folder;
+    // Four cells of 20 x 20, placed at (280, 230).
+    writePicture("0.pcx", objects(80, 20,
+                                  {{0, 0, 20, 20, 255, 0, 0},
+                                   {20, 0, 20, 20, 0, 255, 0},
+                                   {40, 0, 20, 20, 0, 0, 255},
+                                   {60, 0, 20, 20, 255, 255, 255}}));
+    const std::vector<Pixel16> green(16, 0x07E0), yellow(64, 0xFFE0), magenta(72, 0xF81F);
+    writeBytes("0.SPR", encodeSprite(SpriteForm::Raw, green.data(), 4, 4, PixelFormat::Rgb565));
+    writeBytes("5.SPR", encodeSprite(SpriteForm::Raw, yellow.data(), 8, 8, PixelFormat::Rgb565));
+    writeBytes("6.SPR", encodeSprite(SpriteForm::Run, magenta.data(), 12, 6, PixelFormat::Rgb565));
+    CutList list;
+    CutRecord walk0 = record(5, 0, 0, 8, 8), walk1 = record(6, 0, 0, 12, 6);
+    walk0.name = "walk_0", walk1.name = "walk_1", walk1.form = SpriteForm::Run;
+    putRecord(list, walk1);
+    putRecord(list, walk0);
+    writeList(list);
+    std::vector<Pixel16> corner;
+    bool rateShown = false;
+    const int code = runProgram(16, [&](int f) {
+        corner.push_back(shownPixel(636, 476));
+        if (f == 0) holdKey(VK_F6);
+        if (f == 1) {
+            releaseKey(VK_F6);
+            Editor& editor = currentEditor();
+            editor.boxX = 300, editor.boxY = 230, editor.boxWidth = 20, editor.boxHeight = 20;
+            tap(VK_A);
+        }
+        if (f == 6) typeKeys({VK_OEM_PLUS, VK_OEM_PLUS, VK_ADD, VK_OEM_MINUS}), tap(VK_H);
+        if (f == 7) rateShown = textShown("row: ") && textHolds(" of 4, 12 fps"), tap(VK_H);
+        if (f == 9) tap(VK_A);
+        if (f == 12) tap(VK_A);
+        headless::advanceClock(84);  // a frame is 100 ms
+    });
+    EXPECT_EQ(code, 0);
+    const Pixel16 red = 0xF800, cellGreen = 0x07E0, blue = 0x001F, white = 0xFFFF;
+    EXPECT_EQ(std::vector<Pixel16>(corner.begin(), corner.begin() + 7),
+              (std::vector<Pixel16>{0, green[0], red, cellGreen, blue, white, red}));
+    EXPECT_TRUE(rateShown);
+    EXPECT_EQ(corner[10], yellow[0]) << "the tag's first frame";
+    EXPECT_EQ(corner[11], magenta[0]) << "its second";
+    EXPECT_EQ(corner[13], green[0]) << "F6's sprite again";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Pixel16> shownPicture() {
+    Editor& editor = currentEditor();
+    return std::vector<Pixel16>(imageBuffer(), imageBuffer() + editor.imageWidth * editor.imageHeight);
+}
+
+// While watching, a picture or sprite another program saves is read again
+// within a second (looks every 250 ms, once a change has held still for
+// one): the box keeps its place in the picture, the view its place; a half
+// written picture leaves the one shown. Without watching nothing changes.
+TEST(FileWatch, ThePictureAndF6sSpriteAreReadAgainWhenTheyChange) {
+    const RgbPicture second = makePhotoPicture(100, 80, 7), third = makePhotoPicture(100, 80, 8);
+    const RgbPicture larger = makePhotoPicture(120, 90, 9);
+    const std::vector<uint8_t> thirdBytes = encodePcx(third.width, third.height, third.rgb.data());
+    const std::vector<Pixel16> pixels = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    for (const bool watching : {true, false}) {
+        ScratchFolder folder;
+        writePicture("0.pcx", kPicture);
+        writeBytes("0.SPR", encodeSprite(SpriteForm::Raw, pixels.data(), 2, 2, PixelFormat::Rgb565));
+        Settings settings(false, watching);
+        std::vector<Pixel16> afterSecond, afterHalf, afterThird;
+        EditorState stateAfterSecond, stateAfterLarger;
+        std::vector<Pixel16> spriteAfter;
+        int spriteWidthAfter = 0;
+        testing::internal::CaptureStderr();
+        runProgram(24, [&](int f) {
+            if (f == 0) holdKey(VK_RIGHT), holdKey(VK_F6);
+            if (f == 1) releaseKey(VK_RIGHT), releaseKey(VK_F6);
+            if (f == 2) {
+                writePicture("0.pcx", second);
+                writeBytes("0.SPR", encodeSprite(SpriteForm::Raw, pixels.data(), 4, 1, PixelFormat::Rgb565));
+            }
+            if (f == 6) afterSecond = shownPicture(), stateAfterSecond = currentEditor();
+            if (f == 6) writeBytes("0.pcx", std::vector<uint8_t>(thirdBytes.begin(), thirdBytes.begin() + 3000));
+            if (f == 10) afterHalf = shownPicture(), writeBytes("0.pcx", thirdBytes);
+            if (f == 14) afterThird = shownPicture(), writePicture("0.pcx", larger);
+            if (f == 18) {
+                stateAfterLarger = currentEditor();
+                spriteAfter = currentEditor().loadedSprite.pixels;
+                spriteWidthAfter = currentEditor().loadedSprite.width;
+            }
+            headless::advanceClock(300);
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::vector<Pixel16> first = toPixels(kPicture, PixelFormat::Rgb565);
+        if (!watching) {
+            EXPECT_EQ(afterThird, first) << "nothing is read again without watching";
+            EXPECT_EQ(spriteWidthAfter, 2);
+            continue;
+        }
+        EXPECT_EQ(afterSecond, toPixels(second, PixelFormat::Rgb565));
+        EXPECT_EQ((std::vector<int>{stateAfterSecond.boxX, stateAfterSecond.boxY, stateAfterSecond.boxWidth,
+                                    stateAfterSecond.boxHeight, stateAfterSecond.imageLeft}),
+                  (std::vector<int>{296, 220, 50, 40, 270}));
+        EXPECT_EQ(afterHalf, afterSecond) << "a half-written picture leaves the one shown";
+        EXPECT_EQ(afterThird, toPixels(third, PixelFormat::Rgb565));
+        EXPECT_EQ((std::vector<int>{stateAfterLarger.imageLeft, stateAfterLarger.boxX, stateAfterLarger.boxY}),
+                  (std::vector<int>{260, 260 + 26, 195 + 20}))
+            << "the box keeps its place in a picture of another size";
+        EXPECT_EQ(spriteAfter, pixels);
+        EXPECT_EQ(spriteWidthAfter, 4) << "F6's sprite, 4 x 1 now, read again in its form";
+        EXPECT_NE(err.find("0.pcx changed on disk: read again, box and view kept"), std::string::npos) << err;
+        EXPECT_NE(err.find("0.pcx changed on disk but cannot be read yet; the picture shown stays"), std::string::npos)
+            << err;
+        EXPECT_NE(err.find("0.SPR changed on disk: read again"), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -113,8 +113,7 @@ void undoLastOverwrite() {
         reportProblem("not undone: " + undo.file + ": " + error);
         return;
     }
-    std::string line = "undone: " + undo.file + " has its " + std::to_string(undo.before.size()) +
-                       " bytes from before the last F5 again";
+    std::string line = "undone: " + undo.file + " is as before the last F5 over it";
     if (undo.recorded) {
         std::string why;
         const bool changed = changeCutList(
@@ -125,8 +124,7 @@ void undoLastOverwrite() {
                     removeRecord(list, undo.spriteNumber);
             },
             why);
-        line += changed ? std::string(undo.hadRecord ? ", and its record in " : ", and it has no record in ") +
-                              kCutListFileName
+        line += changed ? (undo.hadRecord ? ", its record too" : "; it has no record now")
                         : "; " + std::string(kCutListFileName) + " not changed: " + why;
     }
     undo.armed = false;
