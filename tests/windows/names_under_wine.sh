@@ -1,7 +1,8 @@
 #!/bin/bash
 # Names as a Windows user types them, under Wine: Korean and accented
 # file and folder names, as arguments and as the working folder, and a
-# path longer than MAX_PATH, in sprtool.exe and sprcut.exe. Each file
+# path longer than MAX_PATH, in sprtool.exe, sprcut.exe and make_demo.exe
+# (found beside sprtool.exe). Each file
 # written must carry the name as typed and the bytes the Linux sprtool
 # writes; each message must show the name as typed, both redirected
 # (UTF-8) and on a console (read back from a pseudo-terminal).
@@ -58,7 +59,21 @@ run_sprtool cut "$korean/0.pcx" 10 20 30 40 "$long/héro.spr"
 expect_cut "$long/héro.spr"
 run_sprtool info "$long/héro.spr"
 [ "$CODE" = 0 ] || fail "info of a long path: $(cat err.txt)"
-stray="$(find . -path ./prefix -prune -o -name '*.spr' -print | grep -v -e héro -e naïve -e '한글 이름' -e init_spr -e menu -e expected)"
+# Folders made for outputs, and the names an atlas gives its frames, as
+# typed; make_demo.exe makes a Korean folder.
+(cd "$korean" && "$SPRTOOL" grid 0.pcx 320 240 --dir "셀 폴더/안쪽" --json "아틀라스.json" >/dev/null) ||
+    fail "the Linux grid failed"
+mkdir windows_grid && cp "$korean/0.pcx" windows_grid/
+RUN_IN=windows_grid run_sprtool grid 0.pcx 320 240 --dir "셀 폴더/안쪽" --json "아틀라스.json"
+[ "$CODE" = 0 ] || fail "grid into Korean folders: $(cat err.txt)"
+for file in "셀 폴더/안쪽/3.SPR" "아틀라스.json" "아틀라스.png"; do
+    cmp -s "$korean/$file" "windows_grid/$file" || fail "grid's $file is not the Linux grid's ($(ls windows_grid))"
+done
+(cd "$SCRATCH" && "$WINE64" "$(dirname "$SPRTOOL_EXE")/make_demo.exe" "데모 폴더" >/dev/null 2>err.txt) ||
+    fail "make_demo.exe: $(cat err.txt)"
+cmp -s "데모 폴더/0.pcx" "$korean/0.pcx" || fail "make_demo.exe made no 데모 폴더/0.pcx ($(ls))"
+stray="$(find . -path ./prefix -prune -o -name '*.spr' -print |
+    grep -v -e héro -e naïve -e '한글 이름' -e init_spr -e menu -e expected -e '셀 폴더')"
 [ -z "$stray" ] || fail "files under other names: $stray"
 
 # Messages name the file as typed: redirected, as UTF-8.

@@ -1,7 +1,6 @@
 // Writes the demo folder: pictures with shaded objects over black, the
 // background tile and the panel background, all made here in code.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,7 +8,9 @@
 #include "demo/demo_pictures.h"
 #include "formats/file_io.h"
 #include "formats/pcx.h"
+#include "formats/program_text.h"
 #include "formats/sprite_file.h"
+#include "formats/utf8_paths.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool writeResources(const std::string& folder, const std::vector<Pixel16>& tile,
         // Any case counts as there: the editor reads names ignoring case.
         const std::string there = resolveNameIgnoringCase(path);
         std::error_code unused;
-        bool existed = std::filesystem::exists(there, unused);
+        bool existed = std::filesystem::exists(pathOfUtf8(there), unused);
         std::string error;
         const bool written = !existed && createNewFile(path, file.bytes.data(), file.bytes.size(), existed, error);
         if (existed) {
@@ -91,17 +92,18 @@ bool writeResources(const std::string& folder, const std::vector<Pixel16>& tile,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool resourcesOnly = argc == 3 && std::strcmp(argv[1], "--resources") == 0;
-    if ((argc != 2 && !resourcesOnly) || std::strcmp(argv[1], "--help") == 0) {
+    const std::vector<std::string> args = programArguments(argc, argv);
+    const bool resourcesOnly = args.size() == 2 && args[0] == "--resources";
+    if ((args.size() != 1 && !resourcesOnly) || args[0] == "--help") {
         std::fprintf(stderr,
                      "usage: make_demo FOLDER\n       make_demo --resources FOLDER\n"
                      "Writes demo pictures and the two resource sprites into FOLDER; with\n"
                      "--resources only init_spr.spr and menu.spr, keeping any already there.\n");
         return 2;
     }
-    const std::string folder = argv[argc - 1];
+    const std::string folder = args.back();
     std::error_code failure;
-    std::filesystem::create_directory(folder, failure);
+    std::filesystem::create_directory(pathOfUtf8(folder), failure);
     if (failure) {
         std::fprintf(stderr, "make_demo: %s: %s\n", folder.c_str(), failure.message().c_str());
         return 1;

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "formats/utf8_paths.h"
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -103,11 +105,11 @@ std::string folderOfPath(const std::string& path) {
 std::string pathRelativeTo(const std::string& folder, const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code failed;
-    const fs::path base = fs::absolute(folder.empty() ? "." : folder, failed).lexically_normal();
-    const fs::path target = fs::absolute(path, failed).lexically_normal();
+    const fs::path base = fs::absolute(pathOfUtf8(folder.empty() ? "." : folder), failed).lexically_normal();
+    const fs::path target = fs::absolute(pathOfUtf8(path), failed).lexically_normal();
     if (failed) return path;
     const fs::path relative = target.lexically_relative(base);
-    return relative.empty() ? path : relative.generic_string();
+    return relative.empty() ? path : genericUtf8OfPath(relative);
 }
 
 bool expandNamePattern(const std::string& pattern, long number, std::string& name) {

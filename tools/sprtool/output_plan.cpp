@@ -7,6 +7,7 @@
 
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
+#include "formats/utf8_paths.h"
 #include "formats/windows_names.h"
 
 namespace {
@@ -18,8 +19,8 @@ std::string folderKey(const std::string& folder, std::map<std::string, std::stri
     if (found != known.end()) return found->second;
     std::error_code failed;
     fs::path resolved =
-        fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), failed), failed);
-    std::string key = failed ? folder : resolved.lexically_normal().generic_string();
+        fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : pathOfUtf8(folder), failed), failed);
+    std::string key = failed ? folder : genericUtf8OfPath(resolved.lexically_normal());
 #ifdef _WIN32
     key = file_io_parts::lowerAscii(key);
 #endif
@@ -109,7 +110,7 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
 MadeFolders::~MadeFolders() {
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
         std::error_code ignored;
-        fs::remove(*it, ignored);  // only an empty folder goes
+        fs::remove(pathOfUtf8(*it), ignored);  // only an empty folder goes
     }
 }
 
@@ -119,7 +120,7 @@ bool MadeFolders::make(const std::string& folder, std::ostream& err) {
     // the destructor removes again.
     std::vector<fs::path> missing;
     std::error_code failed;
-    for (fs::path p = fs::path(folder).lexically_normal(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+    for (fs::path p = pathOfUtf8(folder).lexically_normal(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
         const fs::file_status status = fs::status(p, failed);
         if (fs::exists(status)) {
             if (!fs::is_directory(status)) {
@@ -141,7 +142,7 @@ bool MadeFolders::make(const std::string& folder, std::ostream& err) {
             err << "sprtool: " << folder << ": cannot make the folder: " << failed.message() << "\n";
             return false;
         }
-        made_.push_back(it->string());
+        made_.push_back(utf8OfPath(*it));
     }
     return true;
 }

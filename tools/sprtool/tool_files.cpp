@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "formats/file_io.h"
+#include "formats/utf8_paths.h"
 #include "sprtool/reports.h"
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err, std::size_t maxBytes) {
@@ -38,15 +39,16 @@ bool sameFile(const std::string& a, const std::string& b) {
     if (a == "-" || b == "-") return false;
     const std::string first = resolveNameIgnoringCase(a), second = resolveNameIgnoringCase(b);
     std::error_code missingFirst, missingSecond;
-    if (std::filesystem::exists(first, missingFirst) && std::filesystem::exists(second, missingSecond))
+    if (std::filesystem::exists(pathOfUtf8(first), missingFirst) &&
+        std::filesystem::exists(pathOfUtf8(second), missingSecond))
         return isSameFile(first, second);
     // Names not there yet become one file when they match ignoring case in
     // one folder: the second written finds the first.
     std::error_code failedFirst, failedSecond;
-    const auto p = std::filesystem::weakly_canonical(first, failedFirst);
-    const auto q = std::filesystem::weakly_canonical(second, failedSecond);
+    const auto p = std::filesystem::weakly_canonical(pathOfUtf8(first), failedFirst);
+    const auto q = std::filesystem::weakly_canonical(pathOfUtf8(second), failedSecond);
     if (failedFirst || failedSecond || p.parent_path() != q.parent_path()) return false;
-    const std::string one = p.filename().string(), other = q.filename().string();
+    const std::string one = utf8OfPath(p.filename()), other = utf8OfPath(q.filename());
     return std::equal(one.begin(), one.end(), other.begin(), other.end(), [](char c, char d) {
         return std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(d));
     });
