@@ -36,6 +36,14 @@ target_link_libraries(sprcut_platform_headless PUBLIC sprcut_message_queue)
 # where the starting shell sends it.
 add_executable(sprcut WIN32 src/app/main.cpp src/platform/win32/console.cpp ${program_manifest})
 target_link_libraries(sprcut PRIVATE sprcut_core sprcut_platform_win32)
+# The same editor as a console program, sprcut.com: typed as `sprcut` at a
+# prompt, Windows takes it before sprcut.exe (PATHEXT lists .COM first), so
+# the prompt waits for it: --help and the messages come before the next
+# prompt and %ERRORLEVEL% holds its exit code. sprcut.exe stays the one to
+# double-click, without a console window.
+add_executable(sprcut_console src/app/main.cpp src/platform/win32/console.cpp ${program_manifest})
+set_target_properties(sprcut_console PROPERTIES OUTPUT_NAME sprcut SUFFIX .com)
+target_link_libraries(sprcut_console PRIVATE sprcut_core sprcut_platform_win32)
 
 # sprtool with every command; PNG, BMP, GIF and JPEG through the Windows
 # Imaging Component's built-in decoders, PCX and TGA by its own readers,
