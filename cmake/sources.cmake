@@ -87,6 +87,7 @@ set(sprcut_tool_sources
   tools/sprtool/pack_inputs.cpp
   tools/sprtool/pack_pages.cpp
   tools/sprtool/pack.cpp
+  tools/sprtool/recut.cpp
   tools/sprtool/sprite_writer.cpp
   tools/sprtool/numbered_run.cpp)
 

@@ -41,3 +41,4 @@ extern const Command kAutoCommand;
 extern const Command kSheetCommand;
 extern const Command kCArrayCommand;
 extern const Command kPackCommand;
+extern const Command kRecutCommand;

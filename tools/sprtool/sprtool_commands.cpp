@@ -9,7 +9,7 @@
 namespace {
 
 const Command* const kCommands[] = {&kCutCommand,   &kGridCommand,  &kAutoCommand, &kInfoCommand,  &kToPcxCommand,
-                                    &kToPngCommand, &kSheetCommand, &kPackCommand, &kCArrayCommand};
+                                    &kToPngCommand, &kSheetCommand, &kPackCommand, &kRecutCommand, &kCArrayCommand};
 
 void printOverview(std::ostream& out) {
     out << "usage: sprtool COMMAND [ARGS]\n"

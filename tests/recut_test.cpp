@@ -1,0 +1,129 @@
+// sprtool recut: the sprites of a cut list cut again from their pictures,
+// the bytes `sprtool cut` gives for each recorded box; only changed files
+// written, all or none, --check writing nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "formats/cut_list.h"
+#include "scratch_folder.h"
+#include "tool_run.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+CutRecord record(int number, const std::string& picture, int x, int y, int w, int h, SpriteForm form,
+                 PixelFormat layout) {
+    CutRecord r;
+    r.spriteNumber = number, r.picture = picture, r.x = x, r.y = y, r.width = w, r.height = h;
+    r.form = form, r.layout = layout;
+    return r;
+}
+
+class Recut : public testing::Test {
+protected:
+    ScratchFolder scratch;
+    CutList list;
+    void SetUp() override {
+        writePicture("0.pcx", makePhotoPicture(64, 48, 5));
+        writePicture("3.PCX", objects(40, 30, {{2, 2, 10, 10, 200, 30, 30}, {20, 12, 12, 9, 0, 0, 0}}));
+        putRecord(list, record(0, "0.pcx", 0, 0, 16, 16, SpriteForm::Raw, PixelFormat::Rgb565));
+        putRecord(list, record(1, "0.pcx", 40, 30, 24, 18, SpriteForm::Run, PixelFormat::Rgb565));
+        putRecord(list, record(2, "3.PCX", 2, 2, 30, 20, SpriteForm::Run, PixelFormat::Rgb555));
+        writeList("cutlist.json");
+    }
+    void writeList(const std::string& name) {
+        const std::string text = cutListText(list);
+        writeBytes(name, Bytes(text.begin(), text.end()));
+    }
+    // What `sprtool cut` writes for a record's box.
+    static Bytes cutOf(const CutRecord& r) {
+        std::vector<std::string> args = {"cut",
+                                         r.picture,
+                                         std::to_string(r.x),
+                                         std::to_string(r.y),
+                                         std::to_string(r.width),
+                                         std::to_string(r.height),
+                                         "expected.spr"};
+        if (r.form == SpriteForm::Run) args.push_back("--run");
+        if (r.layout == PixelFormat::Rgb555) args.push_back("--555");
+        EXPECT_EQ(sprtool(args).code, 0);
+        const Bytes bytes = readBytes("expected.spr");
+        std::remove("expected.spr");
+        return bytes;
+    }
+};
+
+TEST_F(Recut, MakesWhatCutMakesOfEachBoxAndWritesOnlyWhatChanged) {
+    const ToolRun first = sprtool({"recut", "cutlist.json", "--check"});
+    EXPECT_EQ(first.code, 1);
+    EXPECT_NE(first.out.find("3 of 3 sprites out of date"), std::string::npos) << first.out;
+    EXPECT_FALSE(fileExists("0.SPR")) << "--check writes nothing";
+
+    const ToolRun made = sprtool({"recut", "cutlist.json"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    for (const CutRecord& r : list.records)
+        EXPECT_EQ(readBytes(spriteFileOf(r.spriteNumber)), cutOf(r)) << r.spriteNumber;
+    EXPECT_EQ(sprtool({"recut", "cutlist.json", "--check"}).code, 0);
+
+    // The art changes under one box: only that sprite is out of date and written.
+    struct stat before0 {
+    }, before2{};
+    ASSERT_EQ(stat("0.SPR", &before0), 0);
+    ASSERT_EQ(stat("2.SPR", &before2), 0);
+    writePicture("3.PCX", objects(40, 30, {{2, 2, 10, 10, 30, 200, 30}}));
+    const ToolRun check = sprtool({"recut", "cutlist.json", "--check"});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("2.SPR  out of date  (3.PCX  x 2  y 2  30 x 20)"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("0.SPR"), std::string::npos) << check.out;
+    const ToolRun again = sprtool({"recut", "cutlist.json"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.out, "2.SPR  cut again  (3.PCX  x 2  y 2  30 x 20)\n1 of 3 sprites changed\n");
+    EXPECT_EQ(readBytes("2.SPR"), cutOf(list.records[2]));
+    struct stat after0 {
+    }, after2{};
+    ASSERT_EQ(stat("0.SPR", &after0), 0);
+    ASSERT_EQ(stat("2.SPR", &after2), 0);
+    EXPECT_EQ(after0.st_ino, before0.st_ino) << "an unchanged sprite is not written";
+    EXPECT_NE(after2.st_ino, before2.st_ino);
+}
+
+TEST_F(Recut, ARunThatCannotBeDoneWholeWritesNothing) {
+    ASSERT_EQ(sprtool({"recut", "cutlist.json"}).code, 0);
+    const std::map<std::string, Bytes> sprites = {
+        {"0.SPR", readBytes("0.SPR")}, {"1.SPR", readBytes("1.SPR")}, {"2.SPR", readBytes("2.SPR")}};
+    // Each case changes the art first so that every sprite would be written.
+    writePicture("0.pcx", makePhotoPicture(64, 48, 6));
+    struct Case {
+        const char* what;
+        std::function<void()> prepare, undo;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a picture that shrank under a box", [] { writePicture("3.PCX", objects(20, 20, {})); },
+         [] {
+             writePicture("3.PCX", objects(40, 30, {{2, 2, 10, 10, 9, 9, 9}}));
+         },
+         "2.SPR's box 30 x 20 at (2, 2) no longer lies inside the 20 x 20 picture; nothing was written"},
+        {"a sprite that is the picture by another name", [] { std::remove("1.SPR"), link("0.pcx", "1.SPR"); },
+         [] { std::remove("1.SPR"); }, "is the same file as"},
+        {"a read-only sprite", [] { chmod("2.SPR", 0444); }, [] { chmod("2.SPR", 0644); }, "read-only"},
+        {"a damaged list", [] { writeBytes("cutlist.json", {'{'}); }, [] {}, "cutlist.json: line 1:"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        std::map<std::string, Bytes> before;
+        for (const auto& [name, bytes] : sprites) before[name] = readBytes(name);
+        const ToolRun r = sprtool({"recut", "cutlist.json"});
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.what << ": " << r.err;
+        for (const auto& [name, bytes] : before) EXPECT_EQ(readBytes(name), bytes) << c.what << ": " << name;
+        c.undo();
+    }
+    EXPECT_EQ(sprtool({"recut", "--check"}).code, 2);
+}
+
+}  // namespace
