@@ -178,4 +178,61 @@ TEST_F(Atlas, PartialAlphaIsThresholdedWhereAlphaSaysAndCounted) {
     EXPECT_EQ(sprtool({"cut", "soft.png", "0", "0", "1", "1", "o.spr", "--alpha", "0"}).code, 2) << "a usage error";
 }
 
+// The atlas image shows the picture's own colours and every level of its
+// alpha unless the sprites' 16-bit look is asked for, and meta.format says
+// which it is.
+TEST_F(Atlas, TheAtlasImageKeepsThePicturesOwnColoursUnlessAskedForTheSpritesLook) {
+    // 24 bits a pixel that 16 bits cannot hold, beside black (transparent).
+    writePicture("deep.pcx", objects(4, 2, {{0, 0, 2, 2, 13, 77, 201}}));
+    image_files::RgbaImage soft{4, 2, std::vector<uint8_t>(4 * 2 * 4, 0)};
+    for (int i = 0; i < 8; ++i)
+        soft.rgba[std::size_t(i) * 4] = 200, soft.rgba[std::size_t(i) * 4 + 3] = uint8_t(30 * i);
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("soft.png", soft, error)) << error;
+    struct Case {
+        std::vector<std::string> args;
+        const char* image;                   // what meta.image names
+        const char* format;                  // meta.format
+        std::vector<uint8_t> first, second;  // RGBA of pixels (0, 0) and (2, 0)
+    };
+    const Case cases[] = {
+        {{"grid", "deep.pcx", "2", "2", "--dir", "a", "--json", "a.json"},
+         "a.png",
+         "RGBA8888",
+         {13, 77, 201, 255},
+         {0, 0, 0, 0}},
+        {{"grid", "deep.pcx", "2", "2", "--dir", "b", "--json", "b.json", "--atlas-pixels", "sprites"},
+         "b.png",
+         "RGB565",
+         {8, 77, 206, 255},
+         {0, 0, 0, 0}},
+        {{"grid", "soft.png", "2", "2", "--dir", "c", "--json", "c.json"},
+         "soft.png",
+         "RGBA8888",
+         {200, 0, 0, 0},
+         {200, 0, 0, 60}},
+        {{"grid", "soft.png", "2", "2", "--dir", "d", "--json", "d.json", "--atlas-pixels", "sprites"},
+         "d.png",
+         "RGB565",
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun r = sprtool(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const json atlas = readJson(c.args[7]);
+        EXPECT_EQ(atlas["meta"]["image"], c.image);
+        EXPECT_EQ(atlas["meta"]["format"], c.format);
+        image_files::RgbaImage image;
+        ASSERT_TRUE(image_files::readImage(c.image, 64, image, error)) << error;
+        EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.begin() + 4), c.first);
+        EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin() + 8, image.rgba.begin() + 12), c.second);
+    }
+    // Alpha of 0 to 210 in the PNG: below 128 the sprites' look is transparent.
+    image_files::RgbaImage look;
+    ASSERT_TRUE(image_files::readImage("d.png", 64, look, error)) << error;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(look.rgba[std::size_t(i) * 4 + 3], 30 * i >= 128 ? 255 : 0) << i;
+}
+
 }  // namespace

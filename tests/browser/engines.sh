@@ -18,13 +18,16 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 "$MAKE_DEMO" . >/dev/null
 mkdir out
-"$SPRTOOL" grid 1.PCX 80 60 --trim --skip-empty --dir out/grid --json out/grid.json --tags rows >/dev/null 2>&1
-"$SPRTOOL" auto 1.PCX --dir out/auto --json out/auto.json >/dev/null 2>&1
+# The sprites' own 16-bit look in the atlas image, so that each frame can be
+# held to its sprite file.
+"$SPRTOOL" grid 1.PCX 80 60 --trim --skip-empty --dir out/grid --json out/grid.json --tags rows \
+    --atlas-pixels sprites >/dev/null 2>&1
+"$SPRTOOL" auto 1.PCX --dir out/auto --json out/auto.json --atlas-pixels sprites >/dev/null 2>&1
 "$SPRTOOL" pack out/grid.json -o out/packed.png --json out/packed.json --padding 2 --extrude 1 >/dev/null
 # Frames named by number, as Aseprite names them, more than ten to a row:
 # sorted as text they would play 0, 1, 10, 11 ...
 "$SPRTOOL" grid 1.PCX 40 30 --trim --skip-empty --dir out/numbered --json out/numbered.json --name '{n}' \
-    --tags rows >/dev/null 2>&1
+    --tags rows --atlas-pixels sprites >/dev/null 2>&1
 "$SPRTOOL" pack out/numbered.json -o out/numbered-packed.png --json out/numbered-packed.json >/dev/null
 exec node "$here/engines.mjs" "$SPRTOOL" "$work" out/grid.json out/auto.json out/packed.json=out/grid.json \
     out/numbered-packed.json=out/numbered.json

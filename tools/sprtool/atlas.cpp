@@ -50,7 +50,7 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     json meta = {{"app", "sprtool"},
                  {"version", "1"},
                  {"image", atlas.image},
-                 {"format", "RGBA8888"},
+                 {"format", atlas.format},
                  {"size", {{"w", atlas.imageWidth}, {"h", atlas.imageHeight}}},
                  {"scale", "1"}};
     json result = {{"frames", frames}};

@@ -37,6 +37,10 @@ enum class AtlasLayout { Array, Hash };
 struct Atlas {
     std::string image;  // relative to the JSON file's folder
     int imageWidth = 0, imageHeight = 0;
+    // What the image's pixels hold: RGBA8888 for 8-bit channels of their
+    // own, RGB565 or RGBA5551 for the 16-bit look of sprites (transparent
+    // where a sprite pixel is 0).
+    std::string format = "RGBA8888";
     std::vector<AtlasFrame> frames;
     std::vector<AtlasAnimation> animations;
 };

@@ -167,6 +167,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
           readPictureOptions(args, pictureOptions), readSpriteOptions(args, runOptions.sprite),
           readAtlasOptions(args, runOptions.atlas), readBatchOptions(args, runOptions.batch)})
         if (!problem.empty()) return usageError(err, problem, kName);
+    runOptions.picture = pictureOptions;
     std::optional<std::pair<int, int>> cells;
     if (const std::string* text = args.value("--cells")) {
         cells = parsePair(*text);
@@ -213,6 +214,7 @@ const Command kAutoCommand = {"auto",
                                {"--force", nullptr},
                                {"--json", "FILE"},
                                {"--json-layout", "hash|array"},
+                               {"--atlas-pixels", "picture|sprites"},
                                {"--name", "PATTERN"},
                                {"--tags", "rows"},
                                {"--tag-name", "P"},

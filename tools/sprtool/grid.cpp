@@ -53,6 +53,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
          {readPictureOptions(args, pictureOptions), readSpriteOptions(args, runOptions.sprite),
           readAtlasOptions(args, runOptions.atlas), readBatchOptions(args, runOptions.batch)})
         if (!problem.empty()) return usageError(err, problem, kName);
+    runOptions.picture = pictureOptions;
 
     // The picture is read a band of rows at a time, one row of cells to a
     // band: each band's cells are cut and handed to the writers while the
@@ -172,6 +173,7 @@ const Command kGridCommand = {"grid",
                                {"--force", nullptr},
                                {"--json", "FILE"},
                                {"--json-layout", "hash|array"},
+                               {"--atlas-pixels", "picture|sprites"},
                                {"--name", "PATTERN"},
                                {"--tags", "rows"},
                                {"--tag-name", "P"},

@@ -4,6 +4,7 @@
 
 #include "formats/file_io.h"
 #include "sprtool/atlas.h"
+#include "sprtool/image_files.h"
 #include "sprtool/reports.h"
 #include "sprtool/sprite_pixels.h"
 #include "sprtool/tool_files.h"
@@ -19,6 +20,7 @@ int makeAtlas(const std::string& pictureName, int pictureWidth, int pictureHeigh
     const std::string jsonFolder = folderOfPath(json);
     Atlas atlas;
     atlas.imageWidth = pictureWidth, atlas.imageHeight = pictureHeight;
+    if (wanted.spritesLook) atlas.format = options.sprite.format == PixelFormat::Rgb555 ? "RGBA5551" : "RGB565";
     // No browser decodes PCX or TGA: such a picture goes beside the atlas
     // as a PNG, transparent where the sprites are.
     atlas.image = pathRelativeTo(jsonFolder, pngBeside.empty() ? pictureName : pngBeside);
@@ -55,12 +57,28 @@ int makeAtlas(const std::string& pictureName, int pictureWidth, int pictureHeigh
     return kExitOk;
 }
 
-// The PNG an atlas of a picture of this kind needs beside it: "" for a PNG.
-std::string pngBesideAtlas(const std::string& json, const std::string& pictureType) {
-    if (pictureType == "PNG") return "";
+// The PNG an atlas of a picture of this kind needs beside it: "" for a PNG
+// that shows as it is.
+std::string pngBesideAtlas(const std::string& json, const std::string& pictureType, bool spritesLook) {
+    if (pictureType == "PNG" && !spritesLook) return "";
     std::string stem = json;
     if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
     return stem + ".png";
+}
+
+// The picture's own pixels for an atlas image: its colours, and its alpha
+// where it has one (every level of it); where it has none, transparent
+// where the sprites are (pure black, or the key colour).
+bool pictureAsItIs(const std::string& path, const Picture& sprites, const PictureOptions& options,
+                   image_files::RgbaImage& image, std::string& error) {
+    if (!image_files::readImage(path, kMaxToolPicturePixels, image, error)) return false;
+    if (image.width != sprites.width || image.height != sprites.height) {
+        error = "changed while it was read";
+        return false;
+    }
+    if (image.hasAlpha && !options.key && !options.blackTransparent) return true;
+    for (std::size_t i = 0; i < sprites.pixels.size(); ++i) image.rgba[i * 4 + 3] = sprites.pixels[i] == 0 ? 0 : 255;
+    return true;
 }
 
 std::string folderForNames(const std::string& dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; }
@@ -91,7 +109,7 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     files.outputs = targets_;
     if (json) {
         files.outputs.push_back(*json);
-        pngBeside_ = pngBesideAtlas(*json, pictureType);
+        pngBeside_ = pngBesideAtlas(*json, pictureType, options.atlas.spritesLook);
         if (!pngBeside_.empty()) files.outputs.push_back(pngBeside_);
     }
     if (refuseClashes(files, err)) return kExitFileError;
@@ -133,8 +151,11 @@ int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const Picture*
         if (!pngBeside_.empty()) {
             std::vector<uint8_t> png;
             if (whole == nullptr) return fileError(err, pngBeside_, "the picture was not kept to be written");
-            const image_files::RgbaImage image =
-                rgbaOfPixels(whole->pixels.data(), whole->width, whole->height, options_.sprite.format);
+            image_files::RgbaImage image;
+            if (options_.atlas.spritesLook)
+                image = rgbaOfPixels(whole->pixels.data(), whole->width, whole->height, options_.sprite.format);
+            else if (!pictureAsItIs(pictureName_, *whole, options_.picture, image, error))
+                return fileError(err, pictureName_, error);
             if (!image_files::encodePng(image, png, error)) return fileError(err, pngBeside_, error);
             // A PNG beside the atlas is made on the side: it replaces no
             // other file unasked.

@@ -41,6 +41,11 @@ struct NumberedBox {
     "                 the atlas and its PNG land together or not at all.\n"        \
     "  --json-layout hash|array   frames keyed by name (hash, the default, as\n"   \
     "                 PixiJS reads them by name) or listed (array)\n"              \
+    "  --atlas-pixels picture|sprites   what the atlas image shows: the\n"         \
+    "                 picture's own colours and alpha (picture, the default:\n"    \
+    "                 a PNG itself, or a PNG of the picture beside FILE) or\n"     \
+    "                 the sprites' 16-bit look, transparent where they are 0\n"    \
+    "                 (sprites); meta.format says which\n"                         \
     "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded\n"  \
     "                 (one of them must be there); the sprite file's name by\n"    \
     "                 default\n"
@@ -48,7 +53,8 @@ struct NumberedBox {
 struct NumberedRunOptions {
     BatchOptions batch;
     AtlasOptions atlas;
-    SpriteOptions sprite;  // the form written and the pixel layout
+    SpriteOptions sprite;    // the form written and the pixel layout
+    PictureOptions picture;  // how the picture's pixels became the sprites'
 };
 
 class NumberedSpriteRun {

@@ -63,8 +63,14 @@ std::string readAtlasOptions(const ParsedArgs& args, AtlasOptions& options) {
         if (!options.tagRows) return "--tag-name names the animations of --tags rows";
         options.tagPattern = *pattern;
     }
-    const bool atlasOnly = options.namePattern || options.tagRows || args.value("--json-layout") != nullptr;
-    if (atlasOnly && !options.json) return "--name, --tags and --json-layout shape the atlas of --json FILE";
+    if (const std::string* pixels = args.value("--atlas-pixels")) {
+        if (*pixels != "picture" && *pixels != "sprites") return "--atlas-pixels takes picture or sprites";
+        options.spritesLook = *pixels == "sprites";
+    }
+    const bool atlasOnly = options.namePattern || options.tagRows || args.value("--json-layout") != nullptr ||
+                           args.value("--atlas-pixels") != nullptr;
+    if (atlasOnly && !options.json)
+        return "--name, --tags, --json-layout and --atlas-pixels shape the atlas of --json FILE";
     return "";
 }
 

@@ -46,6 +46,9 @@ struct AtlasOptions {
     std::optional<std::string> namePattern;  // with {n} in it
     bool tagRows = false;
     std::string tagPattern = "row_{n}";
+    // --atlas-pixels: the atlas image holds the picture's own pixels (its
+    // colours and alpha) or the sprites' 16-bit look.
+    bool spritesLook = false;
 };
 std::string readAtlasOptions(const ParsedArgs& args, AtlasOptions& options);
 
