@@ -20,6 +20,7 @@ set(sprcut_core_sources
   src/editor/sprites.cpp
   src/editor/blit.cpp
   src/editor/frame.cpp
+  src/editor/frame_inputs.cpp
   src/editor/keys.cpp
   src/editor/box_rules.cpp
   src/editor/key_steps.cpp
@@ -55,6 +56,7 @@ set(sprcut_program_test_sources
   keys_test.cpp
   bad_input_test.cpp
   plain_frames_test.cpp
+  frame_inputs_test.cpp
   editor_tools_test.cpp
   command_line_test.cpp
   large_picture_test.cpp

@@ -40,10 +40,12 @@ struct Editor : EditorState {
     SpriteImage loadedSprite;  // the numbered sprite F6 read
     SpriteImage panelSprite;   // the picture at the top right
 
-    // Raised whenever the picture or the loaded sprite is replaced, so that
+    // Raised whenever the picture, a sprite or the tile is replaced, so that
     // a frame can tell it would draw exactly what it drew before.
     uint32_t pictureChanges = 0;
     uint32_t loadedSpriteChanges = 0;
+    uint32_t panelSpriteChanges = 0;
+    uint32_t tileChanges = 0;  // the display's background tile
 
     KeyPressTable keyPresses;
     EditorView view;

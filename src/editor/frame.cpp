@@ -10,6 +10,7 @@
 #include "editor/blit.h"
 #include "editor/box_rules.h"
 #include "editor/editor_state.h"
+#include "editor/frame_inputs.h"
 #include "editor/help_card.h"
 #include "editor/keys.h"
 #include "editor/mouse.h"
@@ -51,21 +52,20 @@ void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
 
 // True when the tile at (x, y) lies wholly under the picture, which is
 // drawn opaque over it.
-bool hiddenByPicture(int x, int y) {
-    Editor& editor = currentEditor();
-    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) return false;
-    const long left = editor.imageLeft, top = editor.imageTop;
-    return x >= left && y >= top && x + kTileSize <= left + editor.imageWidth &&
-           y + kTileSize <= top + editor.imageHeight;
+bool hiddenByPicture(const EditorState& state, int x, int y) {
+    if (state.imageWidth <= 0 || state.imageHeight <= 0) return false;
+    const long left = state.imageLeft, top = state.imageTop;
+    return x >= left && y >= top && x + kTileSize <= left + state.imageWidth &&
+           y + kTileSize <= top + state.imageHeight;
 }
 
 // The tiles, but those under the picture. Without a tile the background is
 // black, never a stale frame.
-void drawBackground() {
+void drawBackground(const EditorState& state) {
     if (tileSurfaceReady()) {
         for (int y = 0; y < kFrameHeight; y += kTileSize)
             for (int x = 0; x < kFrameWidth; x += kTileSize)
-                if (!hiddenByPicture(x, y)) blitTile(x, y);
+                if (!hiddenByPicture(state, x, y)) blitTile(x, y);
     } else if (Pixel16* screen = lockBackBuffer()) {
         std::fill(screen, screen + kFrameWidth * kFrameHeight, Pixel16{0});
         unlockBackBuffer();
@@ -80,63 +80,95 @@ void drawSprite(Pixel16* screen, const SpriteImage& sprite, int left, int top) {
 // The bottom-right corner's last pixel, where the loaded sprite ends.
 constexpr int kLastColumn = kFrameWidth - 1, kLastRow = kFrameHeight - 1;
 
-// Every pixel layer, bottom up.
-void drawLayers() {
+// The pixels under the box, as the frame took them for F5: made from the
+// frame's own box and picture, they are the frame's product, not an input.
+struct Capture {
+    const Pixel16* pixels;
+    int16_t width, height;
+};
+
+Capture takeCapture(const EditorState& state) {
     Editor& editor = currentEditor();
-    drawBackground();
+    captureBox(state.boxX, state.boxY, state.boxWidth, state.boxHeight);
+    return Capture{editor.captureBuffer, editor.captureWidth, editor.captureHeight};
+}
+
+// Every pixel layer, bottom up.
+void drawLayers(const FrameInputs& inputs, const Capture& capture) {
+    const EditorState& state = inputs.state;
+    drawBackground(state);
     if (Pixel16* screen = lockBackBuffer()) {
-        if (editor.imageWidth > 0 && editor.imageHeight > 0)
-            copyOpaque(screen, imageBuffer(), editor.imageWidth, editor.imageLeft, editor.imageTop, editor.imageWidth,
-                       editor.imageHeight);
-        if (editor.captureWidth > 0 && editor.captureHeight > 0)
-            copyTransparent(screen, editor.captureBuffer, editor.captureWidth, 0, 0, editor.captureWidth,
-                            editor.captureHeight);
-        if (const SpriteImage* corner = cornerSprite())
+        if (state.imageWidth > 0 && state.imageHeight > 0)
+            copyOpaque(screen, inputs.picture, state.imageWidth, state.imageLeft, state.imageTop, state.imageWidth,
+                       state.imageHeight);
+        if (capture.width > 0 && capture.height > 0)
+            copyTransparent(screen, capture.pixels, capture.width, 0, 0, capture.width, capture.height);
+        if (const SpriteImage* corner = inputs.cornerSprite)
             drawSprite(screen, *corner, kLastColumn - corner->width, kLastRow - corner->height);
-        if (editor.panelVisible == 1) drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0);
-        drawBoxOutline(screen, editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight, editor.boxColour);
+        if (state.panelVisible == 1)
+            drawSprite(screen, *inputs.panelSprite, kFrameWidth - inputs.panelSprite->width, 0);
+        drawBoxOutline(screen, state.boxX, state.boxY, state.boxWidth, state.boxHeight, state.boxColour);
         drawWorkMarks(screen);
         unlockBackBuffer();
     }
 }
 
-void drawPanelText() {
-    Editor& editor = currentEditor();
+void drawPanelText(const FrameInputs& inputs) {
+    const EditorState& state = inputs.state;
     acquireTextDc();
-    const uint32_t red = 255, green = 0, blue = editor.runMode == 1 ? 255 : 0;
+    const uint32_t red = 255, green = 0, blue = state.runMode == 1 ? 255 : 0;
     for (int row = 0; row < 6; ++row)
         drawText(kPanelLabelX, kPanelFirstRowY + kPanelRowStep * row, kPanelLabels[row], red, green, blue);
     char numbers[4][8];
     // A picture shown as a large one has its box in picture pixels, the
     // numbers `sprtool cut` takes, whatever its size.
-    const bool inPicture = largeView();
-    std::snprintf(numbers[0], sizeof numbers[0], "%d", inPicture ? editor.boxX - editor.imageLeft : editor.boxX);
-    std::snprintf(numbers[1], sizeof numbers[1], "%d", inPicture ? editor.boxY - editor.imageTop : editor.boxY);
-    std::snprintf(numbers[2], sizeof numbers[2], "%d", editor.boxWidth);
-    std::snprintf(numbers[3], sizeof numbers[3], "%d", editor.boxHeight);
-    const char* values[6] = {numbers[0],          numbers[1], numbers[2], numbers[3], editor.spriteFileName,
-                             editor.imageFileName};
+    const bool inPicture = largeView(inputs.settings, state);
+    std::snprintf(numbers[0], sizeof numbers[0], "%d", inPicture ? state.boxX - state.imageLeft : state.boxX);
+    std::snprintf(numbers[1], sizeof numbers[1], "%d", inPicture ? state.boxY - state.imageTop : state.boxY);
+    std::snprintf(numbers[2], sizeof numbers[2], "%d", state.boxWidth);
+    std::snprintf(numbers[3], sizeof numbers[3], "%d", state.boxHeight);
+    const char* values[6] = {numbers[0], numbers[1], numbers[2], numbers[3], state.spriteFileName, state.imageFileName};
     for (int row = 0; row < 6; ++row)
         drawText(kPanelValueX, kPanelFirstRowY + kPanelRowStep * row, values[row], red, green, blue);
     releaseTextDc();
 }
 
-// The frame's key: every input its pixels are made of, field by field
-// (the record has padding, whose bytes are not its own). The binding names
-// every field, so a field added to the record stops the build here.
-std::string currentFrameKey() {
-    Editor& editor = currentEditor();
-    const EditorState& state = editor;
-    const auto& [boxX, boxY, boxWidth, boxHeight, boxColour, imageLeft, imageTop, imageWidth, imageHeight, spriteNumber,
-                 imageNumber, spriteFileName, imageFileName, runMode, spriteLoaded, panelVisible] = state;
-    std::string key;
-    const auto add = [&key](const auto&... fields) {
-        (key.append(reinterpret_cast<const char*>(&fields), sizeof fields), ...);
-    };
-    add(boxX, boxY, boxWidth, boxHeight, boxColour, imageLeft, imageTop, imageWidth, imageHeight, spriteNumber,
-        imageNumber, spriteFileName, imageFileName, runMode, spriteLoaded, panelVisible);
-    add(editor.pictureChanges, editor.loadedSpriteChanges);
-    return key + workFrameKey();
+void composePlainFrame(const FrameInputs& inputs, bool withPanelText) {
+    drawLayers(inputs, takeCapture(inputs.state));
+    if (withPanelText && inputs.state.panelVisible == 1) drawPanelText(inputs);
+}
+
+// The magnified view or the help card: drawn whole, over a capture taken as
+// the plain view takes it, so that F5 saves the same pixels.
+void drawOverlaidFrame(const FrameInputs& inputs) {
+    const EditorState& state = inputs.state;
+    if (inputs.overview) {
+        takeCapture(state);
+        if (Pixel16* screen = lockBackBuffer()) {
+            drawOverview(screen, inputs);
+            unlockBackBuffer();
+        }
+    } else if (inputs.zoom) {
+        takeCapture(state);
+        if (Pixel16* screen = lockBackBuffer()) {
+            drawZoomView(screen, inputs);
+            drawWorkMarks(screen);
+            if (state.panelVisible == 1)
+                drawSprite(screen, *inputs.panelSprite, kFrameWidth - inputs.panelSprite->width, 0);
+            unlockBackBuffer();
+        }
+        if (state.panelVisible == 1) drawPanelText(inputs);
+    } else {
+        composePlainFrame(inputs, true);
+    }
+    if (inputs.help) {
+        if (Pixel16* screen = lockBackBuffer()) {
+            drawHelpCardBackground(screen, inputs);
+            unlockBackBuffer();
+        }
+        drawHelpCardText(inputs);
+    }
+    drawWorkOverlay();
 }
 
 }  // namespace
@@ -173,57 +205,11 @@ void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_
     }
 }
 
-void composeFrameLayers() {
-    Editor& editor = currentEditor();
-    captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
-    drawLayers();
-}
+void composeFrameLayers() { composePlainFrame(frameInputs(), false); }
 
-void composeFrame() {
-    Editor& editor = currentEditor();
-    composeFrameLayers();
-    if (editor.panelVisible == 1) drawPanelText();
-}
-
-namespace {
-
-// The magnified view or the help card: drawn whole, over a capture taken as
-// the plain view takes it, so that F5 saves the same pixels.
-void drawOverlaidFrame() {
-    Editor& editor = currentEditor();
-    if (editor.view.overview) {
-        captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
-        if (Pixel16* screen = lockBackBuffer()) {
-            drawOverview(screen);
-            unlockBackBuffer();
-        }
-    } else if (editor.view.zoom) {
-        captureBox(editor.boxX, editor.boxY, editor.boxWidth, editor.boxHeight);
-        if (Pixel16* screen = lockBackBuffer()) {
-            drawZoomView(screen);
-            drawWorkMarks(screen);
-            if (editor.panelVisible == 1)
-                drawSprite(screen, editor.panelSprite, kFrameWidth - editor.panelSprite.width, 0);
-            unlockBackBuffer();
-        }
-        if (editor.panelVisible == 1) drawPanelText();
-    } else {
-        composeFrame();
-    }
-    if (editor.view.help) {
-        if (Pixel16* screen = lockBackBuffer()) {
-            drawHelpCardBackground(screen);
-            unlockBackBuffer();
-        }
-        drawHelpCardText();
-    }
-    drawWorkOverlay();
-}
-
-}  // namespace
+void composeFrame() { composePlainFrame(frameInputs(), true); }
 
 void runFrame() {
-    Editor& editor = currentEditor();
     // Each command that reads a file says so itself when memory runs
     // short; anything else ends this frame's commands here, before the
     // drawing, and the editor goes on.
@@ -235,8 +221,9 @@ void runFrame() {
     clampBox();
     followBox();
     hideRestingPointer(platform::tickMs());
-    if (editor.view.zoom || editor.view.help || editor.view.overview || workOverlayShown()) {
-        drawOverlaidFrame();
+    const FrameInputs inputs = frameInputs();
+    if (inputs.zoom || inputs.help || inputs.overview || inputs.naming) {
+        drawOverlaidFrame(inputs);
         present();
         return;
     }
@@ -244,8 +231,8 @@ void runFrame() {
     // hold it, and the last frame took its capture. Any other is drawn
     // whole, capture included. The display device sees whether the back
     // buffer was drawn to and tells the screen.
-    const std::string now = currentFrameKey();
-    if (!bothBuffersHold(now)) composeFrame();
-    noteBackBufferKey(now);
+    const std::string key = frameKey(inputs);
+    if (!bothBuffersHold(key)) composePlainFrame(inputs, true);
+    noteBackBufferKey(key);
     present();
 }

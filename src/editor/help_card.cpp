@@ -1,16 +1,12 @@
 #include "editor/help_card.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 
 #include "display/display.h"
-#include "editor/editor_state.h"
+#include "editor/frame_inputs.h"
 #include "editor/key_help.h"
-#include "editor/report.h"
 #include "editor/work_keys.h"
-#include "formats/file_io.h"
 
 namespace {
 
@@ -22,10 +18,8 @@ constexpr int kWorkLeft = 436;
 // "Help" in Korean, as code page 949 bytes.
 constexpr const char* kTitle = "\xB5\xB5\xBF\xF2\xB8\xBB  sprcut";
 
-std::string existence(const char* name) {
-    struct stat info {};
-    const std::string found = resolveNameIgnoringCase(name);
-    return stat(found.c_str(), &info) == 0 ? std::string(name) + " (exists)" : std::string(name) + " (not there)";
+std::string existence(const char* name, bool there) {
+    return std::string(name) + (there ? " (exists)" : " (not there)");
 }
 
 // Texts go through the code page 949 device; a reported line may hold any
@@ -38,10 +32,9 @@ std::string printable(const std::string& text) {
 
 }  // namespace
 
-void drawHelpCardBackground(Pixel16* screen) {
-    Editor& editor = currentEditor();
-    const Pixel16 card = fromRgb888(editor.pixelFormat, 16, 24, 40),
-                  edge = fromRgb888(editor.pixelFormat, 200, 200, 120);
+void drawHelpCardBackground(Pixel16* screen, const FrameInputs& inputs) {
+    const Pixel16 card = fromRgb888(inputs.pixelFormat, 16, 24, 40),
+                  edge = fromRgb888(inputs.pixelFormat, 200, 200, 120);
     for (int y = kTop; y < kBottom; ++y) {
         Pixel16* row = screen + y * kFrameWidth;
         const bool edgeRow = y == kTop || y == kBottom - 1;
@@ -49,8 +42,9 @@ void drawHelpCardBackground(Pixel16* screen) {
     }
 }
 
-void drawHelpCardText() {
-    Editor& editor = currentEditor();
+void drawHelpCardText(const FrameInputs& inputs) {
+    const EditorState& state = inputs.state;
+    const HelpFacts& facts = inputs.helpFacts;
     acquireTextDc();
     int y = kTop + 6;
     drawText(kTextLeft, y, kTitle, 255, 230, 120);
@@ -61,24 +55,24 @@ void drawHelpCardText() {
         drawText(kDoesLeft, y, kKeyHelp[i].does, 230, 230, 230);
     }
     y += 6;
+    const std::string picture = existence(state.imageFileName, facts.pictureFileThere);
     const std::string lines[] = {
-        "Box: x " + std::to_string(editor.boxX - editor.imageLeft) + ", y " +
-            std::to_string(editor.boxY - editor.imageTop) + " in the picture, " + std::to_string(editor.boxWidth) +
-            " x " + std::to_string(editor.boxHeight),
-        std::string("Form: ") + (editor.runMode == 1 ? "run (run-length coded)" : "raw") + ", pixels " +
-            pixelFormatName(editor.pixelFormat),
-        "Picture: " + (editor.imageWidth > 0 ? existence(editor.imageFileName)
-                                             : existence(editor.imageFileName) + ", none shown"),
-        "Sprite: " + existence(editor.spriteFileName) + workSpriteText(),
-        "Last message: " + (lastReport().empty() ? std::string("none") : printable(lastReport())),
+        "Box: x " + std::to_string(state.boxX - state.imageLeft) + ", y " +
+            std::to_string(state.boxY - state.imageTop) + " in the picture, " + std::to_string(state.boxWidth) + " x " +
+            std::to_string(state.boxHeight),
+        std::string("Form: ") + (state.runMode == 1 ? "run (run-length coded)" : "raw") + ", pixels " +
+            pixelFormatName(inputs.pixelFormat),
+        "Picture: " + (state.imageWidth > 0 ? picture : picture + ", none shown"),
+        "Sprite: " + existence(state.spriteFileName, facts.spriteFileThere) + facts.spriteMarks,
+        "Last message: " + (facts.lastReport.empty() ? std::string("none") : printable(facts.lastReport)),
     };
     for (const std::string& line : lines) {
         drawText(kTextLeft, y, line.c_str(), 230, 230, 230);
         y += kLineStep;
     }
-    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) {
-        const std::string noPicture = "No picture shown: " + printable(workingFolder()) + " has no readable " +
-                                      (editor.imageNumber == 0 ? std::string("0.pcx") : editor.imageFileName) +
+    if (state.imageWidth <= 0 || state.imageHeight <= 0) {
+        const std::string noPicture = "No picture shown: " + printable(facts.folder) + " has no readable " +
+                                      (state.imageNumber == 0 ? std::string("0.pcx") : state.imageFileName) +
                                       " (any case)";
         drawText(kTextLeft, y, noPicture.c_str(), 255, 160, 160);
     }

@@ -4,7 +4,9 @@
 // last problem reported.
 #include "formats/pixel_format.h"
 
+struct FrameInputs;
+
 // The card's background, into the locked back buffer.
-void drawHelpCardBackground(Pixel16* screen);
-// Its text, through the text device.
-void drawHelpCardText();
+void drawHelpCardBackground(Pixel16* screen, const FrameInputs& inputs);
+// Its text, through the text device: the frame's state and help facts.
+void drawHelpCardText(const FrameInputs& inputs);

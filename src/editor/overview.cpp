@@ -4,13 +4,13 @@
 
 #include "editor/editor_state.h"
 #include "editor/frame.h"
+#include "editor/frame_inputs.h"
 #include "editor/picture_view.h"
 #include "formats/limits.h"
 
-OverviewGeometry overviewGeometry() {
-    Editor& editor = currentEditor();
+OverviewGeometry overviewGeometry(const EditorState& state) {
     OverviewGeometry g;
-    const long w = editor.imageWidth, h = editor.imageHeight;
+    const long w = state.imageWidth, h = state.imageHeight;
     if (w <= 0 || h <= 0) return g;
     // The largest size that fits the screen, the picture's own at most.
     if (w <= kFrameWidth && h <= kFrameHeight) {
@@ -24,39 +24,44 @@ OverviewGeometry overviewGeometry() {
     return g;
 }
 
+OverviewGeometry overviewGeometry() {
+    Editor& editor = currentEditor();
+    return overviewGeometry(editor);
+}
+
 namespace {
 
 // A picture rectangle as an outline on the overview.
-void outline(Pixel16* screen, const OverviewGeometry& g, long x, long y, long w, long h, Pixel16 colour) {
-    Editor& editor = currentEditor();
-    const auto sx = [&](long v) { return g.left + int(v * g.width / editor.imageWidth); };
-    const auto sy = [&](long v) { return g.top + int(v * g.height / editor.imageHeight); };
+void outline(Pixel16* screen, const EditorState& state, const OverviewGeometry& g, long x, long y, long w, long h,
+             Pixel16 colour) {
+    const auto sx = [&](long v) { return g.left + int(v * g.width / state.imageWidth); };
+    const auto sy = [&](long v) { return g.top + int(v * g.height / state.imageHeight); };
     const int x0 = sx(x), y0 = sy(y), x1 = std::max(x0 + 1, sx(x + w)), y1 = std::max(y0 + 1, sy(y + h));
     drawBoxOutline(screen, int16_t(x0), int16_t(y0), int16_t(x1 - x0), int16_t(y1 - y0), colour);
 }
 
 }  // namespace
 
-void drawOverview(Pixel16* screen) {
-    Editor& editor = currentEditor();
+void drawOverview(Pixel16* screen, const FrameInputs& inputs) {
+    const EditorState& state = inputs.state;
     std::fill(screen, screen + kFrameWidth * kFrameHeight, Pixel16{0});
-    const OverviewGeometry g = overviewGeometry();
+    const OverviewGeometry g = overviewGeometry(state);
     if (g.width <= 0) return;
-    const Pixel16* picture = imageBuffer();
+    const Pixel16* picture = inputs.picture;
     // Nearest pixels: each shown pixel takes the picture pixel under its
     // top-left corner.
     for (int y = 0; y < g.height; ++y) {
         const Pixel16* row =
-            picture + std::size_t(long(y) * editor.imageHeight / g.height) * std::size_t(editor.imageWidth);
+            picture + std::size_t(long(y) * state.imageHeight / g.height) * std::size_t(state.imageWidth);
         Pixel16* out = screen + (g.top + y) * kFrameWidth + g.left;
-        for (int x = 0; x < g.width; ++x) out[x] = row[long(x) * editor.imageWidth / g.width];
+        for (int x = 0; x < g.width; ++x) out[x] = row[long(x) * state.imageWidth / g.width];
     }
     // The part on the screen in white, the box in its own colour.
-    const long viewX = std::max(0, -editor.imageLeft), viewY = std::max(0, -editor.imageTop);
-    outline(screen, g, viewX, viewY, std::min<long>(kFrameWidth, editor.imageWidth),
-            std::min<long>(kFrameHeight, editor.imageHeight), fromRgb888(editor.pixelFormat, 255, 255, 255));
-    outline(screen, g, editor.boxX - editor.imageLeft, editor.boxY - editor.imageTop, editor.boxWidth, editor.boxHeight,
-            editor.boxColour);
+    const long viewX = std::max(0, -state.imageLeft), viewY = std::max(0, -state.imageTop);
+    outline(screen, state, g, viewX, viewY, std::min<long>(kFrameWidth, state.imageWidth),
+            std::min<long>(kFrameHeight, state.imageHeight), fromRgb888(inputs.pixelFormat, 255, 255, 255));
+    outline(screen, state, g, state.boxX - state.imageLeft, state.boxY - state.imageTop, state.boxWidth,
+            state.boxHeight, state.boxColour);
 }
 
 void overviewClick(int x, int y) {

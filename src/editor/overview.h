@@ -2,15 +2,21 @@
 // O: the whole picture scaled down to fit the screen (never up), with the
 // box and the part of the picture the screen shows drawn on it; a click
 // there brings that place into view, the box centred on it.
+#include "editor/state_record.h"
 #include "formats/pixel_format.h"
+
+struct FrameInputs;
 
 // Where the picture lies on the screen in the overview, and its scale as
 // a fraction shown / picture.
 struct OverviewGeometry {
     int left = 0, top = 0, width = 0, height = 0;
 };
+// Of the picture of `state`; without, of the editor's picture.
+OverviewGeometry overviewGeometry(const EditorState& state);
 OverviewGeometry overviewGeometry();
 
-void drawOverview(Pixel16* screen);
+// The overview of the frame's picture and box, over the whole back buffer.
+void drawOverview(Pixel16* screen, const FrameInputs& inputs);
 // A click at frame pixel (x, y) of the overview.
 void overviewClick(int x, int y);

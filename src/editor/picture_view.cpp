@@ -39,11 +39,15 @@ void placePicture(int left, int top) {
 
 }  // namespace
 
+bool largeView(const EditorSettings& settings, const EditorState& state) {
+    const auto pixels = static_cast<std::size_t>(std::max<int>(state.imageWidth, 0)) *
+                        static_cast<std::size_t>(std::max<int>(state.imageHeight, 0));
+    return settings.largePictures || pixels > kImageCapacity;
+}
+
 bool largeView() {
     Editor& editor = currentEditor();
-    const auto pixels = static_cast<std::size_t>(std::max<int>(editor.imageWidth, 0)) *
-                        static_cast<std::size_t>(std::max<int>(editor.imageHeight, 0));
-    return editorSettings.largePictures || pixels > kImageCapacity;
+    return largeView(editorSettings, editor);
 }
 
 void followBox() {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "editor/state_record.h"
+
 // Settings from the command line that the editor starts with.
 struct EditorSettings {
     // sprcut --large: every picture is shown as a large one (below), also
@@ -26,6 +28,7 @@ extern EditorSettings editorSettings;
 // of more pixels than the screen's buffer holds, which the plain editor
 // could not show at all.
 bool largeView();
+bool largeView(const EditorSettings& settings, const EditorState& state);
 
 // After the keys moved or resized the box: keeps it within the screen's
 // size and moves the view so that all of it is in sight.

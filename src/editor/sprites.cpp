@@ -104,6 +104,7 @@ bool loadTileSprite() {
     }
     try {
         createTileSurface(sprite.pixels.data(), sprite.width, sprite.height);
+        ++currentEditor().tileChanges;
     } catch (const std::bad_alloc&) {
         reportProblem(std::string("init_spr.spr cannot be used (") + kNoMemory + "); the background stays black");
     }
@@ -114,6 +115,9 @@ bool loadPanelSprite() {
     Editor& editor = currentEditor();
     SpriteImage sprite;
     const Outcome outcome = readResource("menu.spr", sprite, "the panel has no background");
-    if (outcome == Outcome::Read) editor.panelSprite = std::move(sprite);
+    if (outcome == Outcome::Read) {
+        editor.panelSprite = std::move(sprite);
+        ++editor.panelSpriteChanges;
+    }
     return outcome != Outcome::Missing;
 }
