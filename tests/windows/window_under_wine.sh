@@ -85,6 +85,6 @@ linux_ink="$(ink linux.png)"
 windows_ink="$(ink windows.png)"
 awk -v l="$linux_ink" -v w="$windows_ink" 'BEGIN { exit !(w > l / 2 && w < l * 2) }' ||
     fail "the panel's text holds $windows_ink pixels of red ink under Wine, $linux_ink on Linux"
-grep -q "no glyphs\|no font" windows.err && fail "the Windows build's font: $(cat windows.err)"
+grep -q "no glyphs\|no font\|no installed font" windows.err && fail "the Windows build's font: $(cat windows.err)"
 cmp windows/0.SPR expected.spr || fail "0.SPR differs"
 echo "PASS"

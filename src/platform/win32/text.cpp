@@ -1,7 +1,11 @@
 // Text on Win32: code page 949 bytes become UTF-16 with
 // MultiByteToWideChar, and GDI draws them without smoothing in a face that
 // has the Hangul character set, found by enumerating the fonts for it.
+// When the face drawn shows boxes for Hangul, one line on stderr says what
+// to install.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -15,6 +19,15 @@ namespace platform {
 namespace {
 
 constexpr int kFontPixelSize = 13;
+// The panel's rows are 16 pixels apart and its values stand 75 pixels
+// right of its labels: text in a face that needs more is drawn smaller.
+constexpr int kRowPixels = 16;
+constexpr int kLabelPixels = 74;
+constexpr int kSmallestPixelSize = 8;
+// The panel's widest label, and every Hangul syllable of its labels (box,
+// width, height, file), as code page 949 bytes.
+constexpr const char* kWidestLabel = "PCX \xC6\xC4\xC0\xCF :";
+constexpr const char* kPanelSyllables = "\xB9\xDA\xBD\xBA\xC6\xF8\xB3\xF4\xC0\xCC\xC6\xC4\xC0\xCF";
 constexpr std::size_t kCacheLimit = 256;
 constexpr UINT kKoreanCodePage = 949;
 
@@ -41,50 +54,22 @@ int CALLBACK rememberFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARA
     return 1;
 }
 
-// The panel's labels must come out as glyphs, not as the missing-glyph box.
-bool hasGlyphsFor(const char* cp949) {
-    wchar_t text[16] = {};
-    const int length = MultiByteToWideChar(kKoreanCodePage, 0, cp949, -1, text, 16) - 1;
-    WORD indices[16] = {};
-    if (length <= 0 || GetGlyphIndicesW(fonts.dc, text, length, indices, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-        return false;
-    for (int i = 0; i < length; ++i)
-        if (indices[i] == 0xFFFF) return false;
-    return true;
-}
-
-void openFont() {
-    fonts.tried = true;
-    fonts.dc = CreateCompatibleDC(nullptr);
-    LOGFONTW wanted{};
-    wanted.lfCharSet = HANGUL_CHARSET;
-    std::wstring face;
-    EnumFontFamiliesExW(fonts.dc, &wanted, rememberFace, reinterpret_cast<LPARAM>(&face), 0);
-    if (face.empty()) {
-        std::fprintf(stderr, "sprcut: no font with Korean characters was found; the panel text may show boxes\n");
-        face = L"NanumGothic";
-    }
-    fonts.font =
-        CreateFontW(-kFontPixelSize, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, HANGUL_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str());
-    if (fonts.font == nullptr) {
-        std::fprintf(stderr, "sprcut: cannot make a font; the panel text is not drawn\n");
-        return;
-    }
-    SelectObject(fonts.dc, fonts.font);
-    // Every Hangul syllable of the panel's labels: box, width, height, file.
-    if (!hasGlyphsFor("\xB9\xDA\xBD\xBA\xC6\xF8\xB3\xF4\xC0\xCC\xC6\xC4\xC0\xCF"))
-        std::fprintf(stderr, "sprcut: the font has no glyphs for the panel's Korean labels; they show as boxes\n");
-}
-
-TextMask render(const char* bytes, std::size_t length) {
-    TextMask mask;
+std::wstring wideOf949(const char* bytes, std::size_t length) {
     const int wideLength = MultiByteToWideChar(kKoreanCodePage, 0, bytes, static_cast<int>(length), nullptr, 0);
-    if (wideLength <= 0) return mask;
+    if (wideLength <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
     MultiByteToWideChar(kKoreanCodePage, 0, bytes, static_cast<int>(length), wide.data(), wideLength);
+    return wide;
+}
+
+// The text drawn white on black in the selected face, cut to one panel
+// row: a taller face never reaches into the next row or below the panel.
+TextMask render(const std::wstring& wide) {
+    TextMask mask;
+    const int length = static_cast<int>(wide.size());
     SIZE size{};
-    if (!GetTextExtentPoint32W(fonts.dc, wide.c_str(), wideLength, &size) || size.cx <= 0 || size.cy <= 0) return mask;
+    if (length == 0 || !GetTextExtentPoint32W(fonts.dc, wide.c_str(), length, &size) || size.cx <= 0 || size.cy <= 0)
+        return mask;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = size.cx;
@@ -99,15 +84,72 @@ TextMask render(const char* bytes, std::size_t length) {
     SetTextColor(fonts.dc, RGB(255, 255, 255));
     SetBkColor(fonts.dc, RGB(0, 0, 0));
     SetBkMode(fonts.dc, OPAQUE);
-    TextOutW(fonts.dc, 0, 0, wide.c_str(), wideLength);
+    TextOutW(fonts.dc, 0, 0, wide.c_str(), length);
     GdiFlush();
-    mask.width = size.cx, mask.height = size.cy;
+    mask.width = size.cx, mask.height = std::min<int>(size.cy, kRowPixels);
     mask.coverage.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
     const auto* pixels = static_cast<const uint32_t*>(bits);
     for (std::size_t i = 0; i < mask.coverage.size(); ++i) mask.coverage[i] = (pixels[i] & 0xFFFFFF) != 0 ? 255 : 0;
     SelectObject(fonts.dc, before);
     DeleteObject(bitmap);
     return mask;
+}
+
+// Whether the face shows the panel's Hangul as glyphs: each syllable must
+// leave ink, and other ink than the face gives a character no font has
+// (its missing-glyph box). The fonts enumerated for the character set and
+// their glyph indices say less: under Wine a face that only claims Hangul
+// passed both and drew boxes.
+bool drawsHangul() {
+    const TextMask missing = render(std::wstring(1, wchar_t{0x0378}));
+    const std::wstring syllables = wideOf949(kPanelSyllables, std::strlen(kPanelSyllables));
+    for (const wchar_t syllable : syllables) {
+        const TextMask drawn = render(std::wstring(1, syllable));
+        const bool ink = std::find(drawn.coverage.begin(), drawn.coverage.end(), 255) != drawn.coverage.end();
+        const bool box = drawn.width == missing.width && drawn.coverage == missing.coverage;
+        if (!ink || box) return false;
+    }
+    return !syllables.empty();
+}
+
+// The face at the panel's size, or smaller until its rows and its widest
+// label fit the panel's.
+HFONT fittedFont(const std::wstring& face) {
+    const std::wstring widest = wideOf949(kWidestLabel, std::strlen(kWidestLabel));
+    for (int pixels = kFontPixelSize;; --pixels) {
+        const HFONT font =
+            CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, HANGUL_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str());
+        if (font == nullptr) return nullptr;
+        SelectObject(fonts.dc, font);
+        TEXTMETRICW metrics{};
+        SIZE size{};
+        const bool measured = GetTextMetricsW(fonts.dc, &metrics) &&
+                              GetTextExtentPoint32W(fonts.dc, widest.c_str(), static_cast<int>(widest.size()), &size);
+        if (!measured || pixels <= kSmallestPixelSize || (metrics.tmHeight <= kRowPixels && size.cx <= kLabelPixels))
+            return font;
+        DeleteObject(font);
+    }
+}
+
+void openFont() {
+    fonts.tried = true;
+    fonts.dc = CreateCompatibleDC(nullptr);
+    LOGFONTW wanted{};
+    wanted.lfCharSet = HANGUL_CHARSET;
+    std::wstring face;
+    EnumFontFamiliesExW(fonts.dc, &wanted, rememberFace, reinterpret_cast<LPARAM>(&face), 0);
+    if (face.empty()) face = L"NanumGothic";
+    fonts.font = fittedFont(face);
+    if (fonts.font == nullptr) {
+        std::fprintf(stderr, "sprcut: cannot make a font; the panel text is not drawn\n");
+        return;
+    }
+    if (!drawsHangul())
+        std::fprintf(stderr,
+                     "sprcut: no installed font shows the panel's Korean labels, so they show as boxes: install "
+                     "one (on Windows: Settings, Apps, Optional features, Korean Supplemental Fonts; under Wine: "
+                     "fonts-nanum)\n");
 }
 
 }  // namespace
@@ -128,7 +170,7 @@ const TextMask& rasterizeText(const char* bytes, std::size_t length) {
     std::string key(bytes, length);
     if (auto found = fonts.cache.find(key); found != fonts.cache.end()) return found->second;
     if (fonts.cache.size() >= kCacheLimit) fonts.cache.clear();
-    return fonts.cache.emplace(std::move(key), render(bytes, length)).first->second;
+    return fonts.cache.emplace(std::move(key), render(wideOf949(bytes, length))).first->second;
 }
 
 }  // namespace platform
