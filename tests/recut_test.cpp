@@ -9,6 +9,9 @@
 
 #include "formats/cut_list.h"
 #include "scratch_folder.h"
+#include "sprtool/atlas_reader.h"
+#include "sprtool/image_files.h"
+#include "sprtool/sprite_pixels.h"
 #include "tool_run.h"
 
 namespace {
@@ -124,6 +127,68 @@ TEST_F(Recut, ARunThatCannotBeDoneWholeWritesNothing) {
         c.undo();
     }
     EXPECT_EQ(sprtool({"recut", "--check"}).code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// pack takes the cut list as an atlas whose frames lie in pictures of
+// their own: each cut from its picture as recut cuts it (the texture is the
+// one pack makes of the sprites recut writes), named, with its pivot, and
+// the animation its names make.
+TEST_F(Recut, PackCutsEachFrameFromItsOwnPictureWithItsNameAndPivot) {
+    list.records[0].name = "walk_1";
+    list.records[1].name = "walk_0";
+    list.records[1].hasPivot = true, list.records[1].pivotX = 12, list.records[1].pivotY = 17;
+    writeList("cutlist.json");
+    const ToolRun fromList = sprtool({"pack", "cutlist.json", "-o", "list.png", "--json", "list.json"});
+    ASSERT_EQ(fromList.code, 0) << fromList.err;
+    Atlas packed;
+    std::string error;
+    ASSERT_TRUE(parseAtlas(readBytes("list.json"), packed, error)) << error;
+    image_files::RgbaImage texture;
+    ASSERT_TRUE(image_files::readImage("list.png", 1 << 20, texture, error)) << error;
+    ASSERT_EQ(packed.frames.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // What cut makes of the box in the pack's layout, as RGBA.
+        CutRecord asPacked = list.records[i];
+        asPacked.form = SpriteForm::Raw, asPacked.layout = PixelFormat::Rgb565;
+        const Bytes cut = cutOf(asPacked);
+        SpriteImage sprite;
+        ASSERT_TRUE(decodeSprite(SpriteForm::Raw, cut.data(), cut.size(), PixelFormat::Rgb565, sprite, error));
+        const image_files::RgbaImage want =
+            rgbaOfPixels(sprite.pixels.data(), sprite.width, sprite.height, PixelFormat::Rgb565);
+        const AtlasFrame& f = packed.frames[i];
+        EXPECT_EQ(f.name, i == 2 ? "2.SPR" : list.records[i].name);
+        EXPECT_EQ(f.sourceWidth, sprite.width);
+        int differing = 0;
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x) {
+                const bool inside =
+                    x >= f.offsetX && y >= f.offsetY && x < f.offsetX + f.width && y < f.offsetY + f.height;
+                const uint8_t* w = &want.rgba[std::size_t(y * sprite.width + x) * 4];
+                const uint8_t* g =
+                    inside ? &texture.rgba[std::size_t((f.y + y - f.offsetY) * texture.width + f.x + x - f.offsetX) * 4]
+                           : nullptr;
+                differing += inside ? !std::equal(w, w + 4, g) : w[3] != 0;
+            }
+        EXPECT_EQ(differing, 0) << f.name;
+    }
+    EXPECT_FALSE(packed.frames[0].hasPivot);
+    ASSERT_TRUE(packed.frames[1].hasPivot);
+    EXPECT_DOUBLE_EQ(packed.frames[1].pivotX, 12.0 / 24);
+    EXPECT_DOUBLE_EQ(packed.frames[1].pivotY, 17.0 / 18);
+    ASSERT_EQ(packed.animations.size(), 1u);
+    EXPECT_EQ(packed.animations[0].name, "walk");
+    EXPECT_EQ(packed.animations[0].frames, (std::vector<std::size_t>{1, 0}));
+
+    // A box its picture no longer holds stops the run before it writes.
+    writePicture("3.PCX", objects(20, 20, {}));
+    const ToolRun outside = sprtool({"pack", "cutlist.json", "-o", "late.png", "--json", "late.json"});
+    EXPECT_EQ(outside.code, 1);
+    EXPECT_NE(outside.err.find("frame \"2.SPR\" lies outside 3.PCX (20 x 20)"), std::string::npos) << outside.err;
+    EXPECT_FALSE(fileExists("late.png"));
 }
 
 }  // namespace

@@ -28,13 +28,18 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     // the file, hash layout included.
     const auto frameJson = [](const AtlasFrame& f) {
         const bool trimmed = f.offsetX != 0 || f.offsetY != 0 || f.width != f.sourceWidth || f.height != f.sourceHeight;
-        return json{
+        json entry{
             {"frame", {{"x", f.x}, {"y", f.y}, {"w", f.width}, {"h", f.height}}},
             {"rotated", false},
             {"trimmed", trimmed},
             {"spriteSourceSize", {{"x", f.offsetX}, {"y", f.offsetY}, {"w", f.width}, {"h", f.height}}},
             {"sourceSize", {{"w", f.sourceWidth}, {"h", f.sourceHeight}}},
         };
+        if (f.hasPivot) {
+            entry["pivot"] = {{"x", f.pivotX}, {"y", f.pivotY}};
+            entry["anchor"] = {{"x", f.pivotX}, {"y", f.pivotY}};
+        }
+        return entry;
     };
     json frames = layout == AtlasLayout::Hash ? json::object() : json::array();
     std::unordered_set<std::string> frameNames;

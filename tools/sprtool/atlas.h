@@ -14,6 +14,10 @@ struct AtlasFrame {
     int x = 0, y = 0, width = 0, height = 0;  // in the image
     int offsetX = 0, offsetY = 0;             // of the trimmed rectangle in the untrimmed one
     int sourceWidth = 0, sourceHeight = 0;    // untrimmed
+    // The pivot as a share of the untrimmed frame, written as `pivot`
+    // (Phaser) and `anchor` (PixiJS).
+    bool hasPivot = false;
+    double pivotX = 0, pivotY = 0;
 };
 
 struct AtlasAnimation {

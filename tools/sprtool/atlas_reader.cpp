@@ -1,5 +1,6 @@
 #include "sprtool/atlas_reader.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
@@ -109,6 +110,26 @@ const Json* member(const Json& object, const char* key, const std::string& where
     return &*found;
 }
 
+// The pivot engines read, a share of the untrimmed frame: PixiJS's
+// `anchor`, else Phaser's `pivot`; far beyond the frame is refused.
+bool readPivot(const Json& entry, const std::string& where, AtlasFrame& frame, std::string& error) {
+    for (const char* key : {"anchor", "pivot"}) {
+        bool bad = false;
+        const Json* point = member(entry, key, where, bad, error);
+        if (bad) return false;
+        if (point == nullptr) continue;
+        const auto x = point->find("x"), y = point->find("y");
+        const auto share = [](const Json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1000; };
+        if (x == point->end() || y == point->end() || !share(*x) || !share(*y)) {
+            error = where + ": " + key + " must have numbers x and y from -1000 to 1000";
+            return false;
+        }
+        frame.hasPivot = true, frame.pivotX = x->get<double>(), frame.pivotY = y->get<double>();
+        return true;
+    }
+    return true;
+}
+
 bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, std::string& error) {
     const std::string where = frameWhere(name);
     if (!entry.is_object()) {
@@ -170,7 +191,7 @@ bool readFrame(const std::string& name, const Json& entry, AtlasFrame& frame, st
                 std::to_string(frame.sourceWidth) + " x " + std::to_string(frame.sourceHeight) + " source";
         return false;
     }
-    return true;
+    return readPivot(entry, where, frame, error);
 }
 
 bool readFrames(const Json& frames, const std::vector<std::string>& order, Atlas& atlas, std::string& error) {

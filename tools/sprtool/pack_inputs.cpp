@@ -1,8 +1,10 @@
 #include "sprtool/pack_inputs.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
+#include "formats/cut_list.h"
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
 #include "formats/picture_header.h"
@@ -180,11 +182,80 @@ bool readOwnSprite(const std::string& path, const SpriteOptions& options, const 
     return readSpriteFile(path, options, sprite, quiet) && sprite.width == f.width && sprite.height == f.height;
 }
 
+bool looksLikeCutList(const std::vector<uint8_t>& text) {
+    const std::string mark = "\"sprcut cut list\"";
+    return std::search(text.begin(), text.end(), mark.begin(), mark.end()) != text.end();
+}
+
+// The editor's cut list: each frame is cut from its own picture (every
+// picture's size read and every box checked first) in the pack's pixel
+// layout, as the texture holds one, with its pivot; a frame is its whole
+// box, untrimmed.
+int readCutListInput(const std::string& path, const std::vector<uint8_t>& text, PixelFormat format,
+                     const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
+    CutList list;
+    std::string error;
+    if (!parseCutList(text.data(), text.size(), list, error)) return fileError(err, path, error);
+    const std::string folder = folderOfPath(path);
+    struct Source {
+        long width = 0, height = 0;
+    };
+    std::map<std::string, Source> pictures;
+    for (const CutRecord& r : list.records) {
+        const std::string picture = resolveNameIgnoringCase(inFolder(folder, r.picture));
+        if (pictures.count(picture) == 0) {
+            Source& size = pictures[picture];
+            inputs.files.push_back(picture);
+            if (const int code = readImageSize(picture, size.width, size.height, err); code != kExitOk) return code;
+        }
+        const Source& size = pictures[picture];
+        if (long{r.x} + r.width > size.width || long{r.y} + r.height > size.height)
+            return fileError(err, path,
+                             "frame \"" + frameNameOf(r) + "\" lies outside " + picture + " (" +
+                                 std::to_string(size.width) + " x " + std::to_string(size.height) +
+                                 "); cut it again with the editor");
+        if (const int code = takeFrameSize(path, frameNameOf(r), r.width, r.height, limits, inputs, err);
+            code != kExitOk)
+            return code;
+        if (const int code = claimFrameName(path, frameNameOf(r), inputs, err); code != kExitOk) return code;
+    }
+    const std::vector<CutTag> tags = cutListTags(list);
+    for (const CutTag& tag : tags)
+        if (const auto [found, added] = inputs.animationInput.emplace(tag.name, path); !added)
+            return fileError(err, path,
+                             "animation \"" + tag.name + "\" has the name of an animation of " + found->second +
+                                 "; nothing was written");
+    const std::size_t first = inputs.frames.size();
+    std::map<std::string, std::vector<Cut>> cuts;
+    for (const CutRecord& r : list.records) {
+        PackFrame frame;
+        frame.name = frameNameOf(r);
+        frame.sourceWidth = r.width, frame.sourceHeight = r.height;
+        frame.hasPivot = r.hasPivot;
+        frame.pivotX = static_cast<double>(r.pivotX) / r.width, frame.pivotY = static_cast<double>(r.pivotY) / r.height;
+        cuts[resolveNameIgnoringCase(inFolder(folder, r.picture))].push_back(
+            Cut{inputs.frames.size(), r.x, r.y, r.width, r.height, 0, 0, {}});
+        inputs.frames.push_back(std::move(frame));
+    }
+    for (auto& [picture, group] : cuts) {
+        const Source& size = pictures[picture];
+        if (const int code = cutFrames(picture, size.width, size.height, format, group, inputs, err); code != kExitOk)
+            return code;
+    }
+    for (const CutTag& tag : tags) {
+        AtlasAnimation animation{tag.name, {}};
+        for (const std::size_t i : tag.records) animation.frames.push_back(first + i);
+        inputs.animations.push_back(std::move(animation));
+    }
+    return kExitOk;
+}
+
 int readAtlasInput(const std::string& path, const SpriteOptions& options, const PackLimits& limits, PackInputs& inputs,
                    std::ostream& err) {
     std::vector<uint8_t> text;
     if (!readFile(path, text, err, kMaxAtlasJsonBytes)) return kExitFileError;
     inputs.files.push_back(path);
+    if (looksLikeCutList(text)) return readCutListInput(path, text, options.format, limits, inputs, err);
     Atlas atlas;
     std::string error;
     if (!parseAtlas(text, atlas, error)) return fileError(err, path, error);
@@ -216,6 +287,7 @@ int readAtlasInput(const std::string& path, const SpriteOptions& options, const 
         frame.name = f.name;
         frame.sourceWidth = f.sourceWidth, frame.sourceHeight = f.sourceHeight;
         frame.offsetX = f.offsetX, frame.offsetY = f.offsetY;
+        frame.hasPivot = f.hasPivot, frame.pivotX = f.pivotX, frame.pivotY = f.pivotY;
         const std::string spritePath = inFolder(folder, f.name);
         SpriteImage sprite;
         if (f.width == 0 || f.height == 0) {

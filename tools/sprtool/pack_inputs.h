@@ -20,6 +20,8 @@ struct PackFrame {
     int offsetX = 0, offsetY = 0;           // of the trimmed pixels in the untrimmed frame
     int width = 0, height = 0;              // trimmed: 0 x 0 when nothing shows
     std::vector<Pixel16> pixels;            // width x height, 0 transparent
+    bool hasPivot = false;                  // as AtlasFrame has it
+    double pivotX = 0, pivotY = 0;
 };
 
 // The frames of all inputs, about 1 GiB of them at 4 bytes a pixel in the
@@ -41,7 +43,10 @@ struct PackInputs {
 };
 
 // Adds one input: an atlas JSON (a name ending in .json) or a sprite file,
-// whose frame is named by its path relative to `jsonFolder`. An exit code,
+// whose frame is named by its path relative to `jsonFolder`. The editor's
+// cut list is an atlas whose frames each lie in a picture of their own:
+// each is cut from its picture, with its pivot and the animations its
+// names make. An exit code,
 // after saying why on err.
 int readPackInput(const std::string& path, const std::string& jsonFolder, const SpriteOptions& options,
                   const PackLimits& limits, PackInputs& inputs, std::ostream& err);

@@ -97,6 +97,7 @@ Atlas pageAtlas(const PackInputs& inputs, const PackPage& page, std::size_t inde
         frame.width = f.width, frame.height = f.height;
         frame.offsetX = f.offsetX, frame.offsetY = f.offsetY;
         frame.sourceWidth = f.sourceWidth, frame.sourceHeight = f.sourceHeight;
+        frame.hasPivot = f.hasPivot, frame.pivotX = f.pivotX, frame.pivotY = f.pivotY;
         atlas.frames.push_back(frame);
     }
     for (std::size_t a = 0; a < inputs.animations.size(); ++a) {
