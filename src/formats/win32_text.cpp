@@ -76,3 +76,12 @@ bool isConsole(void* handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(static_cast<HANDLE>(handle), &mode);
 }
+
+std::string foldedForWindowsNames(const std::string& utf8) {
+    std::wstring name = wideOf(utf8);
+    if (name.empty()) return utf8;
+    std::wstring upper(name.size(), L'\0');
+    const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
+                                     upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    return length > 0 ? utf8Of(upper.data(), static_cast<std::size_t>(length)) : utf8;
+}

@@ -16,3 +16,8 @@ std::wstring systemPath(const std::string& utf8);
 // start of a character still to come.
 void writeToConsole(void* console, std::string& pending);
 bool isConsole(void* handle);
+
+// The name in upper case as the file system compares names (a table of
+// simple upper-case mappings, whatever the user's language): two names
+// that give the same are one file, "héro.spr" and "HÉRO.SPR" included.
+std::string foldedForWindowsNames(const std::string& utf8);

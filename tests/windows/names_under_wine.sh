@@ -76,6 +76,21 @@ stray="$(find . -path ./prefix -prune -o -name '*.spr' -print |
     grep -v -e héro -e naïve -e '한글 이름' -e init_spr -e menu -e expected -e '셀 폴더')"
 [ -z "$stray" ] || fail "files under other names: $stray"
 
+# Names Windows reads as others are refused before anything is written:
+# devices, ends it drops, and two outputs whose names differ only in
+# case beyond ASCII.
+mkdir refused && cp "$korean/0.pcx" refused/
+for output in aux.SPR COM1 com1.spr "hero.spr." "hero.spr "; do
+    RUN_IN=refused run_sprtool cut 0.pcx 0 0 8 8 "$output"
+    [ "$CODE" = 1 ] || fail "an output named '$output': exit $CODE"
+    grep -qF -e "$output: is a device name on Windows" -e "$output: ends in a dot or a space" err.txt ||
+        fail "an output named '$output': $(cat err.txt)"
+done
+RUN_IN=refused run_sprtool grid 0.pcx 320 240 --dir "Ü" --json "ü/0.SPR"
+[ "$CODE" = 1 ] && grep -qF "ü/0.SPR: is the same file as Ü/0.SPR" err.txt ||
+    fail "outputs Ü/0.SPR and ü/0.SPR: exit $CODE, $(cat err.txt)"
+[ "$(ls refused)" = 0.pcx ] || fail "refused names left files: $(ls refused)"
+
 # Messages name the file as typed: redirected, as UTF-8.
 run_sprtool cut "$korean/없는 그림.pcx" 0 0 8 8 out.spr
 [ "$CODE" = 1 ] || fail "a missing picture: exit $CODE"

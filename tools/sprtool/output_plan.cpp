@@ -9,6 +9,9 @@
 #include "formats/file_io_parts.h"
 #include "formats/utf8_paths.h"
 #include "formats/windows_names.h"
+#ifdef _WIN32
+#include "formats/win32_text.h"
+#endif
 
 namespace {
 
@@ -22,7 +25,7 @@ std::string folderKey(const std::string& folder, std::map<std::string, std::stri
         fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : pathOfUtf8(folder), failed), failed);
     std::string key = failed ? folder : genericUtf8OfPath(resolved.lexically_normal());
 #ifdef _WIN32
-    key = file_io_parts::lowerAscii(key);
+    key = foldedForWindowsNames(key);
 #endif
     if (key.empty() || key.back() != '/') key += '/';
     return known[folder] = key;
@@ -31,8 +34,10 @@ std::string folderKey(const std::string& folder, std::map<std::string, std::stri
 std::string nameKey(std::string name) {
 #ifdef _WIN32
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-#endif
+    return foldedForWindowsNames(name);
+#else
     return file_io_parts::lowerAscii(name);
+#endif
 }
 
 // Windows' rules for a name (devices, dropped ends); Linux takes any.
