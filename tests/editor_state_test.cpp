@@ -57,4 +57,27 @@ TEST(EditorState, AfterStartUpWithoutAPicture) {
     EXPECT_STREQ(s.imageFileName, "0.PCX");
 }
 
+// The reset rebuilds the record, its view and reports included, but the
+// settings: they are the command line's, given before the entry runs, and
+// the entry's own reset must not undo them.
+TEST(EditorState, TheResetRebuildsTheRecordAndKeepsTheSettings) {
+    Editor& editor = currentEditor();
+    EditorSettings settings;
+    settings.largePictures = true, settings.pictureMemoryLimit = 12345, settings.work = {true, true};
+    editor.settings = settings;
+    editor.boxX = 5, editor.runMode = 1, editor.view.zoom = true, editor.pictureChanges = 3;
+    editor.lastReport = "a line";
+    resetProgramState();
+    const EditorState state = currentEditor();
+    EXPECT_TRUE(state == EditorState{});
+    EXPECT_FALSE(editor.view.zoom);
+    EXPECT_EQ(editor.pictureChanges, 0u);
+    EXPECT_EQ(editor.lastReport, "");
+    EXPECT_TRUE(editor.settings.largePictures);
+    EXPECT_EQ(editor.settings.pictureMemoryLimit, 12345u);
+    EXPECT_TRUE(editor.settings.work.keepCutList && editor.settings.work.watchFiles);
+    EXPECT_EQ(&editorSettings, &editor.settings) << "the name main and the tests set is the record's";
+    editor.settings = EditorSettings{};
+}
+
 }  // namespace

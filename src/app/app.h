@@ -13,7 +13,8 @@ extern int32_t appActive;
 // (window, screen, text, message queue), the editor, the display, the
 // folders swept of temporaries and appActive. WinMain calls it first, so the
 // entry can run more than once in one process; tests call it to start
-// afresh.
+// afresh. The editor's settings, set from the command line before the
+// entry, are kept.
 void resetProgramState();
 
 // Starts the program and runs it until the window is closed. Returns 0

@@ -5,8 +5,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "editor/picture_view.h"
-#include "editor/work_state.h"
+#include "editor/editor_state.h"
 #include "formats/program_text.h"
 
 // `sprcut [FOLDER]`: the editor works on the files of FOLDER, or of the
@@ -15,9 +14,11 @@ int main(int argc, char** argv) {
     const CommandLine line = parseCommandLine(programArguments(argc, argv));
     const int code = handleCommandLine(line);
     if (code >= 0) return code;
-    editorSettings.largePictures = line.largePictures;
-    workSettings.keepCutList = line.cutList;
-    workSettings.watchFiles = line.watch;
+    // Before the entry, whose reset keeps them.
+    EditorSettings& settings = currentEditor().settings;
+    settings.largePictures = line.largePictures;
+    settings.work.keepCutList = line.cutList;
+    settings.work.watchFiles = line.watch;
     constexpr int kShowNormal = 1;
     // Reading pictures, sprites and resources fails softly when memory runs
     // short, and the editor goes on; anything else that runs short ends the

@@ -8,8 +8,6 @@
 #include "formats/file_io.h"
 #include "platform/platform.h"
 
-WorkSettings workSettings;
-
 namespace {
 
 constexpr uint32_t kLookEveryMs = 250;
@@ -84,7 +82,7 @@ const CutListCache& currentCutList(bool fresh) {
 
 bool keepingCutList() {
     Editor& editor = currentEditor();
-    return workSettings.keepCutList || editor.work.cutList.started ||
+    return editor.settings.work.keepCutList || editor.work.cutList.started ||
            currentCutList().state != CutListCache::State::Missing;
 }
 

@@ -14,6 +14,9 @@ Editor editorRecord;
 
 }  // namespace
 
+EditorSettings& editorSettings = editorRecord.settings;
+WorkSettings& workSettings = editorRecord.settings.work;
+
 Editor& currentEditor() { return editorRecord; }
 
 Pixel16* imageBuffer() {
@@ -29,7 +32,7 @@ bool growSpareImageBuffer(std::size_t pixels) {
     std::vector<Pixel16>& spare = editor.imageBuffers[1 - editor.currentImage];
     if (spare.size() >= pixels) return true;
     const std::size_t shown = editor.imageBuffers[editor.currentImage].size();
-    const std::size_t limit = editorSettings.pictureMemoryLimit / sizeof(Pixel16);
+    const std::size_t limit = editor.settings.pictureMemoryLimit / sizeof(Pixel16);
     // What the spare held is not shown: it goes before more is asked for.
     std::vector<Pixel16>().swap(spare);
     if (shown > limit || pixels > limit - shown) return false;
@@ -63,7 +66,11 @@ Pixel16 defaultBoxColour(PixelFormat format) {
 void resetEditor() {
     // Rebuilt in place, value-initialised: the buffers are zeroed without a
     // 2 MB temporary, a field added later is reset with no further code,
-    // and a reference to the editor taken before stays good.
+    // and a reference to the editor taken before stays good. The settings
+    // are the program's arguments, given before the entry runs and its
+    // reset: they are built anew with the values they hold.
+    const EditorSettings settings = editorRecord.settings;
     std::destroy_at(&editorRecord);
     std::construct_at(&editorRecord);
+    editorRecord.settings = settings;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_settings.h"
 #include "editor/key_steps.h"
 #include "editor/state_record.h"
 #include "editor/view_state.h"
@@ -19,6 +20,7 @@
 // The state record's fields are the editor's own (editor.boxX), so that a
 // frame or a test can copy the record out of it.
 struct Editor : EditorState {
+    EditorSettings settings;  // from the command line; the reset keeps them
     PixelFormat pixelFormat = PixelFormat::Rgb565;
 
     // The picture is decoded into the spare buffer, and the two are swapped
@@ -65,7 +67,7 @@ Pixel16* spareImageBuffer();
 // Makes the spare buffer hold at least `pixels` pixels, giving back what
 // it held first. False, with the spare as it was or empty, when the memory
 // cannot be had or both buffers together would pass
-// editorSettings.pictureMemoryLimit; the current picture is never touched.
+// settings.pictureMemoryLimit; the current picture is never touched.
 bool growSpareImageBuffer(std::size_t pixels);
 // Gives back a spare buffer larger than a screen's worth (after a picture
 // was refused).
@@ -74,5 +76,7 @@ void releaseLargeSpareImageBuffer();
 // it was larger than a screen's worth.
 void swapImageBuffers();
 
-// Every field back to its value at program start, in place.
+// Every field back to its value at program start, in place; the settings
+// are rebuilt with the values they hold, which the command line gave
+// before the entry ran.
 void resetEditor();

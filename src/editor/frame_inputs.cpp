@@ -20,6 +20,7 @@ bool fileThere(const char* name) {
 // bytes are not theirs to give.
 void add(std::string& key, const EditorState& state);
 void add(std::string& key, const EditorSettings& settings);
+void add(std::string& key, const WorkSettings& settings);
 void add(std::string& key, const HelpFacts& facts);
 
 // A field's bytes, and a text's length before its bytes so that two texts
@@ -50,8 +51,13 @@ void add(std::string& key, const EditorState& state) {
 }
 
 void add(std::string& key, const EditorSettings& settings) {
-    const auto& [largePictures, pictureMemoryLimit] = settings;
-    addAll(key, largePictures, pictureMemoryLimit);
+    const auto& [largePictures, pictureMemoryLimit, work] = settings;
+    addAll(key, largePictures, pictureMemoryLimit, work);
+}
+
+void add(std::string& key, const WorkSettings& settings) {
+    const auto& [keepCutList, watchFiles] = settings;
+    addAll(key, keepCutList, watchFiles);
 }
 
 void add(std::string& key, const HelpFacts& facts) {
@@ -65,7 +71,7 @@ FrameInputs frameInputs() {
     Editor& editor = currentEditor();
     FrameInputs inputs;
     inputs.state = editor;
-    inputs.settings = editorSettings;
+    inputs.settings = editor.settings;
     inputs.pixelFormat = editor.pixelFormat;
     inputs.zoom = editor.view.zoom, inputs.overview = editor.view.overview, inputs.help = editor.view.help;
     inputs.naming = workOverlayShown();

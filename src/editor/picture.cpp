@@ -91,12 +91,13 @@ ReadResult readLargePicture(FileReader& file, const uint8_t* header, const PcxHe
 // header decides the way: a picture the screen's buffer holds is read as
 // the plain editor reads it, unless large pictures are on.
 ReadResult readPicture(const std::string& name, PcxSize& size, std::string& error) {
+    Editor& editor = currentEditor();
     FileReader file;
     const ReadResult opened = openFileReader(name, kMaxLargePictureFileBytes, file, error);
     if (opened == ReadResult::Missing) return opened;
     // What cannot be opened is refused as the plain editor refuses it.
     if (opened == ReadResult::Failed)
-        return editorSettings.largePictures ? opened : readScreenPicture(name, size, error);
+        return editor.settings.largePictures ? opened : readScreenPicture(name, size, error);
     uint8_t header[kPcxHeaderSize] = {};
     uint8_t mark = 0;
     const bool hasHeader = readFilePiece(file, header, kPcxHeaderSize) == kPcxHeaderSize;
@@ -105,10 +106,10 @@ ReadResult readPicture(const std::string& name, PcxSize& size, std::string& erro
     const bool beyondScreenBuffer =
         hasHeader && declared.width > 0 && declared.height > 0 &&
         static_cast<std::size_t>(declared.width) * static_cast<std::size_t>(declared.height) > kImageCapacity;
-    if (!hasHeader || (!editorSettings.largePictures && !beyondScreenBuffer)) {
+    if (!hasHeader || (!editor.settings.largePictures && !beyondScreenBuffer)) {
         const ReadResult read = readScreenPicture(name, size, error);
         // Only the file's length stands in the way: --large reads longer files.
-        if (read == ReadResult::Failed && !editorSettings.largePictures && file.size > kMaxFileBytes)
+        if (read == ReadResult::Failed && !editor.settings.largePictures && file.size > kMaxFileBytes)
             error += " (sprcut --large reads picture files of up to " + mebibytes(kMaxLargePictureFileBytes) + ")";
         return read;
     }

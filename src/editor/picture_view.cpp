@@ -6,8 +6,6 @@
 #include "editor/editor_state.h"
 #include "formats/limits.h"
 
-EditorSettings editorSettings;
-
 namespace {
 
 constexpr int kScrollStep = 64;
@@ -47,7 +45,7 @@ bool largeView(const EditorSettings& settings, const EditorState& state) {
 
 bool largeView() {
     Editor& editor = currentEditor();
-    return largeView(editorSettings, editor);
+    return largeView(editor.settings, editor);
 }
 
 void followBox() {

@@ -8,19 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "editor/editor_settings.h"
 #include "editor/state_record.h"
-
-// Settings from the command line that the editor starts with.
-struct EditorSettings {
-    // sprcut --large: every picture is shown as a large one (below), also
-    // one that the screen's buffer holds.
-    bool largePictures = false;
-    // The most the two picture buffers may hold together, in bytes; a
-    // picture that would need more is refused as one for which the memory
-    // cannot be had. No bound but the system's unless lowered (tests do).
-    std::size_t pictureMemoryLimit = static_cast<std::size_t>(-1);
-};
-extern EditorSettings editorSettings;
 
 // Whether the current picture is shown as a large one: the view follows
 // the box, the box stays within the screen's size and the panel shows it

@@ -44,7 +44,7 @@ std::string cutListLine() {
 void beginWorkKeys() {
     Editor& editor = currentEditor();
     FileWatch& watch = editor.work.watch;
-    if (!watch.settingsTaken) watch.settingsTaken = true, watch.on = workSettings.watchFiles;
+    if (!watch.settingsTaken) watch.settingsTaken = true, watch.on = editor.settings.work.watchFiles;
     noteShownFiles();
     notePivotBox();
 }

@@ -7,16 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_settings.h"
 #include "formats/cut_list.h"
 #include "formats/file_stamp.h"
 #include "formats/sprite_file.h"
-
-// From the command line.
-struct WorkSettings {
-    bool keepCutList = false;  // --cut-list: F5 records even before the folder has a cut list
-    bool watchFiles = false;   // --watch: the picture and F6's sprite are read again when they change
-};
-extern WorkSettings workSettings;
 
 // The working folder's cut list as it was last read.
 struct CutListCache {
