@@ -1,7 +1,7 @@
 #pragma once
 // PNG and JPEG, the kinds big sheets come in, decoded row by row without
-// the image module: on Linux through the small codec module (libspng,
-// libjpeg, zlib), where the image module would bring some seventy
+// the image module: on Linux through the small codec module (its own PNG
+// reader, libjpeg, zlib), where the image module would bring some seventy
 // libraries into a cut of a PNG. Windows decodes every kind through the
 // Windows Imaging Component and has the PNG writer linked in.
 #include <cstdint>

@@ -1,9 +1,10 @@
 #pragma once
-// The interface of sprtool's codec module: PNG and JPEG on libspng,
-// libjpeg and zlib, built as a shared object of its own beside the image
-// module and loaded the same way, the first time a command reads a PNG or
-// a JPEG or writes a PNG. Everything else starts without those libraries
-// (three of them cost a cut of a PCX a sixth of its time).
+// The interface of sprtool's codec module: PNG (its own reader and
+// writer, on zlib) and JPEG (libjpeg), built as a shared object of its own
+// beside the image module and loaded the same way, the first time a
+// command reads a PNG or a JPEG or writes a PNG. Everything else starts
+// without those libraries (linked in, they cost a cut of a PCX a sixth of
+// its time).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
