@@ -85,7 +85,10 @@ std::string readPackOptions(const ParsedArgs& args, PackOptions& options) {
 std::string withPage(const std::string& path, std::size_t page, std::size_t pages) {
     if (pages <= 1) return path;
     const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-    const std::string suffix = "-" + std::to_string(page);
+    // Appended, not added: GCC 12 for MinGW sees a false overlap in
+    // "-" + std::to_string(page) (-Wrestrict).
+    std::string suffix = "-";
+    suffix.append(std::to_string(page));
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
     return path.substr(0, dot) + suffix + path.substr(dot);
 }

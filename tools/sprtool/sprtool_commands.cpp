@@ -21,24 +21,29 @@ void printOverview(std::ostream& out) {
 }  // namespace
 
 std::string usageLine(const Command& command) {
-    const std::string lead = std::string("usage: sprtool ") + command.name + " ";
+    std::string lead = "usage: sprtool ";
+    lead.append(command.name).append(" ");
     std::vector<std::string> items = {command.arguments};
     for (std::size_t i = 0; i < command.options.size(); ++i) {
         std::string item;
         for (;; ++i) {
             const OptionSpec& option = command.options[i];
             item += option.name;
-            if (option.value != nullptr) item += std::string(" ") + option.value;
+            if (option.value != nullptr) item.append(" ").append(option.value);
             if (!option.orNext || i + 1 >= command.options.size()) break;
             item += " | ";
         }
-        items.push_back(command.options[i].required ? item : "[" + item + "]");
+        // Appended, not added: GCC 12 for MinGW sees a false overlap in
+        // "[" + item + "]" (-Wrestrict).
+        std::string shown = command.options[i].required ? "" : "[";
+        shown.append(item).append(command.options[i].required ? "" : "]");
+        items.push_back(shown);
     }
     std::string text = lead, line = lead;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& item = items[i];
         if (i > 0 && line.size() + 1 + item.size() > 80) {
-            text += "\n" + std::string(lead.size(), ' ');
+            text.append("\n").append(lead.size(), ' ');
             line.assign(lead.size(), ' ');
         } else if (i > 0) {
             text += ' ', line += ' ';
