@@ -57,7 +57,19 @@ function jobFor(spec) {
   const expectedFolder = path.join(folder, 'expected', atlasPath.replace(/[/.]/g, '_'));
   mkdirSync(expectedFolder, { recursive: true });
   const expected = {};
-  if (source) {
+  // The editor's cut list: its frames are its sprite files, whole, each
+  // with the pivot in pixels that an engine must put on the point drawn at.
+  const cutList = source?.atlas.meta?.app === 'sprcut cut list';
+  const pivots = {};
+  if (cutList) {
+    source.entries.forEach(([name, f], i) => {
+      const png = path.join(expectedFolder, 'list' + i + '.png');
+      execFileSync(sprtool, ['topng', path.join(folder, path.dirname(sourcePath), f.sprcut.sprite), png]);
+      expected[name] = { url: '/' + path.relative(folder, png), sx: 0, sy: 0, w: f.sourceSize.w, h: f.sourceSize.h,
+                         dx: 0, dy: 0 };
+      if (f.sprcut.pivot) pivots[name] = f.sprcut.pivot;
+    });
+  } else if (source) {
     const image = '/' + path.posix.join(path.dirname(sourcePath), source.atlas.meta.image);
     for (const [name, f] of source.entries)
       expected[name] = { url: image, sx: f.frame.x, sy: f.frame.y, w: f.frame.w, h: f.frame.h,
@@ -75,10 +87,11 @@ function jobFor(spec) {
   }
   const draws = [];
   const slot = (i) => ({ x: (i % columns) * slotW, y: Math.floor(i / columns) * slotH });
-  entries.forEach(([name], i) => draws.push({ frame: name, ...slot(i), expected: expected[name] }));
+  entries.forEach(([name], i) =>
+    draws.push({ frame: name, ...slot(i), expected: expected[name], pivot: pivots[name] }));
   for (const name of animations)
     wanted[name].forEach((frame, step) =>
-      draws.push({ animation: name, step, ...slot(draws.length), expected: expected[frame] }));
+      draws.push({ animation: name, step, ...slot(draws.length), expected: expected[frame], pivot: pivots[frame] }));
   const tags = Object.fromEntries((atlas.meta.frameTags || []).map((t) => [t.name, t]));
   // Frames named by their place, as Aseprite names them: Phaser's
   // createFromAseprite plays the frames a tag's range names.

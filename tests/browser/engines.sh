@@ -4,8 +4,9 @@
 # name and every step of every animation (Phaser's createFromAseprite for
 # frames named by number) must show exactly what sprtool topng shows of the
 # sprite; a packed atlas plays the animations of the atlas it was packed
-# from. Skips (77) when Chromium or the packages are missing;
-# script/bootstrap installs them.
+# from, and an atlas packed from the editor's cut list puts each frame's
+# pivot on the point it is drawn at. Skips (77) when Chromium or the
+# packages are missing; script/bootstrap installs them.
 set -eu
 SPRTOOL="$1"
 MAKE_DEMO="$2"
@@ -29,5 +30,33 @@ mkdir out
 "$SPRTOOL" grid 1.PCX 40 30 --trim --skip-empty --dir out/numbered --json out/numbered.json --name '{n}' \
     --tags rows --atlas-pixels sprites >/dev/null 2>&1
 "$SPRTOOL" pack out/numbered.json -o out/numbered-packed.png --json out/numbered-packed.json >/dev/null
+# The editor's cut list, frames of two pictures named walk_N with pivots
+# off their middles (one a third of its width in), as F5 keeps it: recut
+# makes its sprites, pack its atlas; each frame drawn at a point must put
+# its pivot pixel there.
+node - > cutlist.json <<'LIST'
+const records = [
+  ['walk_0', 5, '1.PCX', 80, 0, 80, 60, [40, 59]],
+  ['walk_1', 6, '1.PCX', 170, 10, 30, 40, [10, 39]],
+  ['7.SPR', 7, '3.PCX', 40, 30, 64, 48, [0, 47]],
+  ['8.SPR', 8, '3.PCX', 200, 100, 50, 50, null],
+];
+const frames = {};
+for (const [key, number, picture, x, y, w, h, pivot] of records) {
+  const frame = { frame: { x, y, w, h }, rotated: false, trimmed: false,
+                  spriteSourceSize: { x: 0, y: 0, w, h }, sourceSize: { w, h } };
+  const own = { sprite: `${number}.SPR`, picture, form: number % 2 ? 'run' : 'raw', pixels: 'Rgb565' };
+  if (pivot) {
+    frame.pivot = frame.anchor = { x: pivot[0] / w, y: pivot[1] / h };
+    own.pivot = { x: pivot[0], y: pivot[1] };
+  }
+  frame.sprcut = own;
+  frames[key] = frame;
+}
+const meta = { app: 'sprcut cut list', version: '1', image: '1.PCX', scale: '1' };
+console.log(JSON.stringify({ frames, animations: { walk: ['walk_0', 'walk_1'] }, meta }, null, 2));
+LIST
+"$SPRTOOL" recut cutlist.json >/dev/null
+"$SPRTOOL" pack cutlist.json -o out/cutlist-packed.png --json out/cutlist-packed.json --padding 2 >/dev/null
 exec node "$here/engines.mjs" "$SPRTOOL" "$work" out/grid.json out/auto.json out/packed.json=out/grid.json \
-    out/numbered-packed.json=out/numbered.json
+    out/numbered-packed.json=out/numbered.json out/cutlist-packed.json=cutlist.json
