@@ -59,3 +59,33 @@ void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, i
             source + static_cast<std::size_t>(c.firstRow + r) * static_cast<std::size_t>(sourceStride) + c.firstColumn,
             static_cast<std::size_t>(c.columns));
 }
+
+namespace {
+
+void fillRow(Pixel16* screen, long y, long x0, long x1, Pixel16 colour) {
+    if (y < 0 || y >= kFrameHeight) return;
+    x0 = std::max<long>(x0, 0);
+    x1 = std::min<long>(x1, kFrameWidth);
+    if (x0 < x1) std::fill(screen + y * kFrameWidth + x0, screen + y * kFrameWidth + x1, colour);
+}
+
+void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
+    if (x < 0 || x >= kFrameWidth) return;
+    y0 = std::max<long>(y0, 0);
+    y1 = std::min<long>(y1, kFrameHeight);
+    for (long y = y0; y < y1; ++y) screen[y * kFrameWidth + x] = colour;
+}
+
+}  // namespace
+
+void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour) {
+    const long left = x, top = y;
+    if (width > 0) {
+        fillRow(screen, top, left, left + width, colour);
+        fillRow(screen, top + height, left, left + width, colour);
+    }
+    if (height > 0) {
+        fillColumn(screen, left, top, top + height, colour);
+        fillColumn(screen, left + width, top, top + height, colour);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
-// Copies of pixel blocks onto the 640 x 480 back buffer, clipped at its
-// edges. Each computes its visible rows and columns once.
+// Copies of pixel blocks, and the box's outline, onto the 640 x 480 back
+// buffer, clipped at its edges. Each computes its visible rows and columns
+// once.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,3 +29,7 @@ void copyTransparent(Pixel16* screen, const Pixel16* source, int sourceStride, i
 
 // One row of a transparent copy: destination[i] = source[i] where it is not 0.
 void copyRowTransparent(Pixel16* destination, const Pixel16* source, std::size_t count);
+
+// Top and left edges on the box's first row and column, bottom and right
+// edges one pixel outside it; the bottom-right corner is left out.
+void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour);

@@ -3,8 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "editor/picture_view.h"
-
 namespace {
 
 // In static storage, where its buffers get the alignment the compiler gives

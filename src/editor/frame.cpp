@@ -36,20 +36,6 @@ constexpr int kPanelValueX = 565;
 constexpr int kPanelFirstRowY = 17;
 constexpr int kPanelRowStep = 16;
 
-void fillRow(Pixel16* screen, long y, long x0, long x1, Pixel16 colour) {
-    if (y < 0 || y >= kFrameHeight) return;
-    x0 = std::max<long>(x0, 0);
-    x1 = std::min<long>(x1, kFrameWidth);
-    if (x0 < x1) std::fill(screen + y * kFrameWidth + x0, screen + y * kFrameWidth + x1, colour);
-}
-
-void fillColumn(Pixel16* screen, long x, long y0, long y1, Pixel16 colour) {
-    if (x < 0 || x >= kFrameWidth) return;
-    y0 = std::max<long>(y0, 0);
-    y1 = std::min<long>(y1, kFrameHeight);
-    for (long y = y0; y < y1; ++y) screen[y * kFrameWidth + x] = colour;
-}
-
 // True when the tile at (x, y) lies wholly under the picture, which is
 // drawn opaque over it.
 bool hiddenByPicture(const EditorState& state, int x, int y) {
@@ -145,13 +131,13 @@ void drawOverlaidFrame(const FrameInputs& inputs) {
     if (inputs.overview) {
         takeCapture(state);
         if (Pixel16* screen = lockBackBuffer()) {
-            drawOverview(screen, inputs);
+            drawOverview(screen, state, inputs.picture, inputs.pixelFormat);
             unlockBackBuffer();
         }
     } else if (inputs.zoom) {
         takeCapture(state);
         if (Pixel16* screen = lockBackBuffer()) {
-            drawZoomView(screen, inputs);
+            drawZoomView(screen, state, inputs.picture, inputs.pixelFormat);
             drawWorkMarks(screen);
             if (state.panelVisible == 1)
                 drawSprite(screen, *inputs.panelSprite, kFrameWidth - inputs.panelSprite->width, 0);
@@ -191,18 +177,6 @@ void captureBox(int16_t x, int16_t y, int16_t width, int16_t height) {
     for (long r = 0; r < height; ++r)
         std::memcpy(editor.captureBuffer + r * width, picture + (row0 + r) * editor.imageWidth + column0,
                     static_cast<std::size_t>(width) * sizeof(Pixel16));
-}
-
-void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour) {
-    const long left = x, top = y;
-    if (width > 0) {
-        fillRow(screen, top, left, left + width, colour);
-        fillRow(screen, top + height, left, left + width, colour);
-    }
-    if (height > 0) {
-        fillColumn(screen, left, top, top + height, colour);
-        fillColumn(screen, left + width, top, top + height, colour);
-    }
 }
 
 void composeFrameLayers() { composePlainFrame(frameInputs(), false); }

@@ -21,9 +21,6 @@ void composeFrameLayers();
 // Copies the picture's pixels under the box into the capture buffer and
 // records its size. The box must lie inside the picture.
 void captureBox(int16_t x, int16_t y, int16_t width, int16_t height);
-// Top and left edges on the box's first row and column, bottom and right
-// edges one pixel outside it; the bottom-right corner is left out.
-void drawBoxOutline(Pixel16* screen, int16_t x, int16_t y, int16_t width, int16_t height, Pixel16 colour);
 
 // The panel's labels as code page 949 bytes, rows top to bottom.
 extern const char* const kPanelLabels[6];

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/blit.h"
 #include "editor/editor_state.h"
-#include "editor/frame.h"
-#include "editor/frame_inputs.h"
 #include "editor/picture_view.h"
 #include "formats/limits.h"
 
@@ -42,12 +41,10 @@ void outline(Pixel16* screen, const EditorState& state, const OverviewGeometry& 
 
 }  // namespace
 
-void drawOverview(Pixel16* screen, const FrameInputs& inputs) {
-    const EditorState& state = inputs.state;
+void drawOverview(Pixel16* screen, const EditorState& state, const Pixel16* picture, PixelFormat format) {
     std::fill(screen, screen + kFrameWidth * kFrameHeight, Pixel16{0});
     const OverviewGeometry g = overviewGeometry(state);
     if (g.width <= 0) return;
-    const Pixel16* picture = inputs.picture;
     // Nearest pixels: each shown pixel takes the picture pixel under its
     // top-left corner.
     for (int y = 0; y < g.height; ++y) {
@@ -59,7 +56,7 @@ void drawOverview(Pixel16* screen, const FrameInputs& inputs) {
     // The part on the screen in white, the box in its own colour.
     const long viewX = std::max(0, -state.imageLeft), viewY = std::max(0, -state.imageTop);
     outline(screen, state, g, viewX, viewY, std::min<long>(kFrameWidth, state.imageWidth),
-            std::min<long>(kFrameHeight, state.imageHeight), fromRgb888(inputs.pixelFormat, 255, 255, 255));
+            std::min<long>(kFrameHeight, state.imageHeight), fromRgb888(format, 255, 255, 255));
     outline(screen, state, g, state.boxX - state.imageLeft, state.boxY - state.imageTop, state.boxWidth,
             state.boxHeight, state.boxColour);
 }

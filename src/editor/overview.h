@@ -5,8 +5,6 @@
 #include "editor/state_record.h"
 #include "formats/pixel_format.h"
 
-struct FrameInputs;
-
 // Where the picture lies on the screen in the overview, and its scale as
 // a fraction shown / picture.
 struct OverviewGeometry {
@@ -16,7 +14,8 @@ struct OverviewGeometry {
 OverviewGeometry overviewGeometry(const EditorState& state);
 OverviewGeometry overviewGeometry();
 
-// The overview of the frame's picture and box, over the whole back buffer.
-void drawOverview(Pixel16* screen, const FrameInputs& inputs);
+// The overview of the picture and box of `state` (its pixels `picture`),
+// over the whole back buffer.
+void drawOverview(Pixel16* screen, const EditorState& state, const Pixel16* picture, PixelFormat format);
 // A click at frame pixel (x, y) of the overview.
 void overviewClick(int x, int y);

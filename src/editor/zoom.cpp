@@ -4,7 +4,6 @@
 
 #include "display/display.h"
 #include "editor/editor_state.h"
-#include "editor/frame_inputs.h"
 
 namespace {
 
@@ -63,13 +62,10 @@ ZoomGeometry zoomGeometry() {
     return zoomGeometry(editor);
 }
 
-void drawZoomView(Pixel16* screen, const FrameInputs& inputs) {
-    const EditorState& state = inputs.state;
-    const PixelFormat format = inputs.pixelFormat;
+void drawZoomView(Pixel16* screen, const EditorState& state, const Pixel16* picture, PixelFormat format) {
     const ZoomGeometry geometry = zoomGeometry(state);
     const int s = geometry.scale;
     const Pixel16 outside = fromRgb888(format, 40, 40, 56);
-    const Pixel16* picture = inputs.picture;
     for (int y = 0; y < kFrameHeight; ++y) {
         const int py = geometry.top + y / s;
         const bool rowInside = py >= 0 && py < state.imageHeight;

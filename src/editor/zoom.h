@@ -6,8 +6,6 @@
 #include "editor/state_record.h"
 #include "formats/pixel_format.h"
 
-struct FrameInputs;
-
 struct ZoomGeometry {
     int scale = 2;
     int left = 0, top = 0;  // the picture pixel at the frame's top-left (may lie outside)
@@ -16,9 +14,9 @@ struct ZoomGeometry {
 // The view around the box of `state`; without, of the editor's box.
 ZoomGeometry zoomGeometry(const EditorState& state);
 ZoomGeometry zoomGeometry();
-// Draws the view of the frame's picture and box over the whole 640 x 480
-// back buffer.
-void drawZoomView(Pixel16* screen, const FrameInputs& inputs);
+// Draws the view of the box and picture of `state` (its pixels `picture`)
+// over the whole 640 x 480 back buffer.
+void drawZoomView(Pixel16* screen, const EditorState& state, const Pixel16* picture, PixelFormat format);
 // The screen pixel (as the box keys count) that `view` shows at frame
 // pixel (x, y).
 void screenPointInZoom(const ZoomGeometry& view, int frameX, int frameY, int& screenX, int& screenY);
