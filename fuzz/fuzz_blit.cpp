@@ -4,7 +4,7 @@
 // sanitizer), for coordinates and sizes from the whole int range, on
 // arrays made by carray and on descriptors of any kind: NULL, NULL words,
 // a word count shorter than the array, any form, any words at all (flash
-// that was written wrong).
+// that was written wrong), mirrored each way.
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -92,7 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // left (a framebuffer of no pixels draws nothing at any width).
     Buffer fb(fbWidth, fbHeight);
     Buffer band(fbWidth, bandRows);
+    // Mirrored as the mode's top bits say, and now and then of another
+    // layout than the framebuffer's (skipped).
+    const int flip = (mode >> 12) & 3;
+    if ((mode & 0x0C00) == 0x0C00) image.flags = uint8_t((mode >> 14) & 3);
     sprite_blit(fb.pixels.get(), fbWidth, fbHeight, sprite, x, y);
     sprite_blit_band(band.pixels.get(), fbWidth, bandTop, bandRows, sprite, x, y);
+    sprite_blit_flip(fb.pixels.get(), fbWidth, fbHeight, sprite, x, y, flip);
+    sprite_blit_band_flip(band.pixels.get(), fbWidth, bandTop, bandRows, sprite, x, y, flip);
     return 0;
 }

@@ -42,8 +42,9 @@ std::vector<SpriteCase> spriteCases() {
     };
 }
 
-// The C program: for each sprite and place, the framebuffer after
-// sprite_blit, then after drawing band by band with sprite_blit_band.
+// The C program: for each sprite, place and way of mirroring (none,
+// across, down, both), the framebuffer after sprite_blit_flip, then after
+// drawing band by band with sprite_blit_band_flip.
 std::string program(const std::vector<SpriteCase>& sprites) {
     std::ostringstream c;
     c << "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n#include \"sprites.h\"\n"
@@ -54,11 +55,15 @@ std::string program(const std::vector<SpriteCase>& sprites) {
     for (const SpriteCase& s : sprites) c << "&" << s.name << ", ";
     c << "};\n    const int places[][2] = {";
     for (auto [x, y] : kPlaces) c << "{" << x << ", " << y << "}, ";
-    c << "};\n    size_t s, p; int top;\n"
+    c << "};\n    size_t s, p; int top, flip;\n"
       << "    for (s = 0; s < sizeof all / sizeof all[0]; ++s)\n"
-      << "        for (p = 0; p < sizeof places / sizeof places[0]; ++p) {\n"
+      << "        for (p = 0; p < sizeof places / sizeof places[0]; ++p)\n"
+      << "        for (flip = 0; flip < 4; ++flip) {\n"
       << "            wipe();\n"
-      << "            sprite_blit(fb, " << kFbWidth << ", " << kFbHeight << ", all[s], places[p][0], places[p][1]);\n"
+      << "            if (flip == 0) sprite_blit(fb, " << kFbWidth << ", " << kFbHeight
+      << ", all[s], places[p][0], places[p][1]);\n"
+      << "            else sprite_blit_flip(fb, " << kFbWidth << ", " << kFbHeight
+      << ", all[s], places[p][0], places[p][1], flip);\n"
       << "            fwrite(fb, 2, sizeof fb / 2, stdout);\n"
       << "            wipe();\n"
       // Each band in a block of its own size, so that a write outside it
@@ -68,7 +73,10 @@ std::string program(const std::vector<SpriteCase>& sprites) {
       << kFbHeight << " - top;\n"
       << "                uint16_t *band = (uint16_t *)malloc((size_t)rows * " << kFbWidth << " * 2);\n"
       << "                memcpy(band, fb + top * " << kFbWidth << ", (size_t)rows * " << kFbWidth << " * 2);\n"
-      << "                sprite_blit_band(band, " << kFbWidth << ", top, rows, all[s], places[p][0], places[p][1]);\n"
+      << "                if (flip == 0) sprite_blit_band(band, " << kFbWidth
+      << ", top, rows, all[s], places[p][0], places[p][1]);\n"
+      << "                else sprite_blit_band_flip(band, " << kFbWidth
+      << ", top, rows, all[s], places[p][0], places[p][1], flip);\n"
       << "                memcpy(fb + top * " << kFbWidth << ", band, (size_t)rows * " << kFbWidth << " * 2);\n"
       << "                free(band);\n"
       << "            }\n"
@@ -110,47 +118,32 @@ TEST_F(CArray, EveryPixelIsWhatTopngShowsAtEveryPlace) {
         ASSERT_EQ(made.code, 0) << made.err;
         // Under the address and undefined-behaviour sanitizers: the blitter
         // must never touch a pixel outside what it was given.
-        ASSERT_EQ(std::system("cc -std=c99 -Wall -Wextra -Wpedantic -Werror -fsanitize=address,undefined "
-                              "-fno-sanitize-recover=all main.c -o blit && ASAN_OPTIONS=detect_leaks=0 ./blit >fb.bin"),
+        // The framebuffer's layout is the arrays'.
+        const std::string layout =
+            std::string(v.swapped ? " -DSPRITE_BLIT_SWAPPED=1" : "") + (v.is555 ? " -DSPRITE_BLIT_555=1" : "") + " ";
+        ASSERT_EQ(std::system(("cc -std=c99 -Wall -Wextra -Wpedantic -Werror -fsanitize=address,undefined "
+                               "-fno-sanitize-recover=all" +
+                               layout + "main.c -o blit && ASAN_OPTIONS=detect_leaks=0 ./blit >fb.bin")
+                                  .c_str()),
                   0);
-        ASSERT_EQ(std::system("c++ -x c++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only main.c"), 0);
+        ASSERT_EQ(
+            std::system(
+                ("c++ -x c++ -std=c++17 -Wall -Wextra -Wpedantic -Werror -fsyntax-only" + layout + "main.c").c_str()),
+            0);
         const Bytes out = readBytes("fb.bin");
         const std::size_t fbBytes = std::size_t(kFbWidth * kFbHeight * 2);
-        ASSERT_EQ(out.size(), sprites.size() * std::size(kPlaces) * 2 * fbBytes);
+        ASSERT_EQ(out.size(), sprites.size() * std::size(kPlaces) * 4 * 2 * fbBytes);
 
         std::size_t at = 0;
         for (const SpriteCase& s : sprites) {
-            // What topng shows of the sprite file.
-            std::vector<std::string> topng = {"topng", s.name + ".SPR", s.name + ".png"};
-            if (v.is555) topng.push_back("--555");
-            const ToolRun shown = sprtool(topng);
-            image_files::RgbaImage png;
-            std::string error;
-            const bool hasPixels = shown.code == 0;
-            if (hasPixels) {
-                ASSERT_TRUE(image_files::readImage(s.name + ".png", 1u << 20, png, error)) << error;
-            }
+            ShownSprite shown;
+            ASSERT_EQ(showSprite(s.name + ".SPR", format, shown), "");
             for (auto [x, y] : kPlaces)
-                for (int pass = 0; pass < 2; ++pass, at += fbBytes)
-                    for (int fy = 0; fy < kFbHeight; ++fy)
-                        for (int fx = 0; fx < kFbWidth; ++fx) {
-                            const std::size_t i = at + std::size_t(fy * kFbWidth + fx) * 2;
-                            uint16_t word = uint16_t(out[i] | (out[i + 1] << 8));
-                            if (v.swapped) word = uint16_t((word >> 8) | (word << 8));
-                            const int sx = fx - x, sy = fy - y;
-                            const bool inside = hasPixels && sx >= 0 && sy >= 0 && sx < png.width && sy < png.height;
-                            const uint8_t* p = inside ? &png.rgba[std::size_t(sy * png.width + sx) * 4] : nullptr;
-                            if (p == nullptr || p[3] == 0) {
-                                ASSERT_EQ(word, kBackground) << s.name << " at " << x << "," << y << " pixel " << fx
-                                                             << "," << fy << (pass ? " (bands)" : "");
-                                continue;
-                            }
-                            uint8_t r, g, b;
-                            expandPixel(format, word, r, g, b);
-                            ASSERT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{p[0], p[1], p[2]}))
-                                << s.name << " at " << x << "," << y << " pixel " << fx << "," << fy
-                                << (pass ? " (bands)" : "");
-                        }
+                for (int flip = 0; flip < 4; ++flip)
+                    for (int pass = 0; pass < 2; ++pass, at += fbBytes)
+                        ASSERT_EQ(
+                            frameMismatch(&out[at], kFbWidth, kFbHeight, shown, x, y, v.swapped, kBackground, flip), "")
+                            << s.name << " at " << x << "," << y << " flipped " << flip << (pass ? " (bands)" : "");
         }
     }
 }
@@ -375,10 +368,120 @@ int drawsEveryName(const std::string& folder, const std::vector<std::string>& he
 // what carray wrote, so that a name added to either is in the table below.
 std::vector<std::string> namesDefinedIn(const std::string& text) {
     std::vector<std::string> names;
-    const std::regex defined(R"((?:#define|typedef struct|static inline void) (\w+))");
+    const std::regex defined(R"((?:#define|typedef struct|static inline (?:void|int)) (\w+))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), defined); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[1]);
     return names;
+}
+
+// Pixels made with and without --swap and --555 against a framebuffer set
+// either way: a header builds only against its own layout, and a sprite of
+// another (a descriptor made at run time) is skipped, the flags that differ
+// reported by sprite_blit_mismatch.
+TEST_F(CArray, ArraysOfAnotherLayoutThanTheFramebufferDoNotBuildAndAreSkipped) {
+    writeRedSprite("hero.SPR");
+    const char* const options[] = {"", "--swap", "--555"};  // as the flags: SPRITE_SWAPPED 1, SPRITE_555 2
+    const auto settings = [](int flags) {
+        return std::string(" -DSPRITE_BLIT_SWAPPED=") + (flags & 1 ? "1" : "0") +
+               " -DSPRITE_BLIT_555=" + (flags & 2 ? "1" : "0") + " ";
+    };
+    std::ofstream("use.c") << "#include \"s.h\"\nint main(void) { uint16_t fb[4] = {0};\n"
+                              "sprite_blit(fb, 2, 2, &hero, 0, 0); return fb[0] != 0 ? 0 : 1; }\n";
+    for (int made = 0; made < 4; ++made) {
+        std::vector<std::string> args = {"carray", "hero.SPR", "-o", "s.h"};
+        for (int flag : {1, 2})
+            if (made & flag) args.push_back(options[flag]);
+        ASSERT_EQ(sprtool(args).code, 0);
+        for (int framebuffer = 0; framebuffer < 4; ++framebuffer) {
+            const std::string build = "cc -std=c99 -Wall -Wextra -Werror -pedantic" + settings(framebuffer) +
+                                      "use.c -o use 2>errors.txt && ./use";
+            EXPECT_EQ(std::system(build.c_str()) == 0, made == framebuffer) << build << " made " << made;
+            if (made != framebuffer) {
+                EXPECT_NE(textOf("errors.txt").find("these sprites are"), std::string::npos) << textOf("errors.txt");
+            }
+        }
+    }
+    std::ofstream("runtime.c")
+        << "#include <stdio.h>\n#include \"sprite_blit.h\"\n"
+           "static const uint16_t red[] = {0xF800};\n"
+           "int main(void) {\n"
+           "    int flags, form;\n"
+           "    for (form = SPRITE_RAW; form <= SPRITE_RUN; ++form)\n"
+           "    for (flags = 0; flags < 4; ++flags) {\n"
+           "        static const uint16_t run[] = {1, 0xF800};\n"
+           "        const sprite_image s = {1, 1, (uint8_t)form, (uint8_t)flags, form ? 2u : 1u,\n"
+           "                                form ? run : red};\n"
+           "        uint16_t fb[1] = {0x5A5A};\n"
+           "        sprite_blit(fb, 1, 1, &s, 0, 0);\n"
+           "        printf(\"%d %d %d\\n\", flags, fb[0] == 0xF800, sprite_blit_mismatch(&s));\n"
+           "    }\n"
+           "    return 0;\n}\n";
+    for (int framebuffer = 0; framebuffer < 4; ++framebuffer) {
+        ASSERT_EQ(std::system(("cc -std=c99 -Wall -Wextra -Werror -pedantic" + settings(framebuffer) +
+                               "runtime.c -o runtime && ./runtime >drawn.txt")
+                                  .c_str()),
+                  0);
+        std::string expected;
+        for (int form = 0; form < 2; ++form)
+            for (int flags = 0; flags < 4; ++flags)
+                expected += std::to_string(flags) + (flags == framebuffer ? " 1 " : " 0 ") +
+                            std::to_string(flags ^ framebuffer) + "\n";
+        EXPECT_EQ(textOf("drawn.txt"), expected) << "framebuffer " << framebuffer;
+    }
+}
+
+// An atlas of grid's gives its sprite files in order and, for each
+// animation, a table of its frames and their count, in the header alone or
+// with --source, as C and as C++; a table whose name another has is refused.
+TEST_F(CArray, AnAtlasGivesItsSpritesAndATableForEachAnimation) {
+    // Six 4 x 4 cells in two rows, each of its own colour.
+    writePicture("sheet.pcx", objects(12, 8,
+                                      {{0, 0, 4, 4, 255, 0, 0},
+                                       {4, 0, 4, 4, 0, 255, 0},
+                                       {8, 0, 4, 4, 0, 0, 255},
+                                       {0, 4, 4, 4, 255, 255, 0},
+                                       {4, 4, 4, 4, 0, 255, 255},
+                                       {8, 4, 4, 4, 255, 0, 255}}));
+    ASSERT_EQ(
+        sprtool({"grid", "sheet.pcx", "4", "4", "--dir", "cut", "--json", "cut/sheet.json", "--tags", "rows"}).code, 0);
+    writeRedSprite("extra.SPR");
+    std::ofstream("use.c")
+        << "#include \"s.h\"\n"
+           "int main(void) {\n"
+           "    static const sprite_image *const want0[] = {&t_0, &t_1, &t_2}, *const want1[] = "
+           "{&t_3, &t_4, &t_5};\n"
+           "    int i;\n"
+           "    if (t_row_0_count != 3 || t_row_1_count != 3) return 1;\n"
+           "    if (sizeof t_row_0 / sizeof t_row_0[0] != 3) return 2;\n"
+           "    for (i = 0; i < 3; ++i) if (t_row_0[i] != want0[i] || t_row_1[i] != want1[i]) return 3;\n"
+           "    return t_extra.width == 2 ? 0 : 4;\n"
+           "}\n";
+    for (const bool withSource : {false, true}) {
+        SCOPED_TRACE(withSource ? "with --source" : "header alone");
+        std::vector<std::string> args = {"carray", "extra.SPR", "--atlas",  "cut/sheet.json",
+                                         "-o",     "s.h",       "--prefix", "t_"};
+        if (withSource) args.insert(args.end(), {"--source", "s.c"});
+        const ToolRun made = sprtool(args);
+        ASSERT_EQ(made.code, 0) << made.err;
+        EXPECT_EQ(namesListed(made.out), (std::vector<std::string>{"t_extra", "t_0", "t_1", "t_2", "t_3", "t_4", "t_5",
+                                                                   "t_row_0", "t_row_1"}));
+        const std::string sources = withSource ? " s.c" : "";
+        EXPECT_EQ(
+            std::system(("cc -std=c99 -Wall -Wextra -Werror -pedantic use.c" + sources + " -o use && ./use").c_str()),
+            0);
+        EXPECT_EQ(std::system(
+                      ("c++ -std=c++17 -Wall -Wextra -Werror -x c++ use.c" + sources + " -o use++ && ./use++").c_str()),
+                  0);
+        std::filesystem::remove("s.c");
+    }
+    // A sprite file named as an animation's table, or as its count.
+    for (const char* clashing : {"row_0.SPR", "row_1_count.SPR"}) {
+        writeRedSprite(clashing);
+        const ToolRun clash = sprtool({"carray", clashing, "--atlas", "cut/sheet.json", "-o", "clash.h"});
+        EXPECT_EQ(clash.code, 1);
+        EXPECT_NE(clash.err.find("cut/sheet.json: animation "), std::string::npos) << clash.err;
+        EXPECT_FALSE(fileExists("clash.h"));
+    }
 }
 
 TEST_F(CArray, WhatItWritesCompilesForHostileFileNames) {

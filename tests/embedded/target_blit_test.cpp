@@ -2,7 +2,7 @@
 // arm-none-eabi-gcc for a Cortex-M0 (QEMU's micro:bit, -Os) and a Cortex-M3
 // (QEMU's MPS2 AN385, -O2), draws a table of sprites made by carray (both
 // forms, swapped, 555, clipped on every side, whole and in bands of 1 and
-// 16 rows) from flash into a framebuffer and hands every frame to the host
+// 16 rows, mirrored each way) from flash into a framebuffer and hands every frame to the host
 // through semihosting. Each frame must be byte for byte the one the same
 // program draws on the host, and show what sprtool topng shows.
 // Exits 77 (skipped) where the cross compiler, newlib or QEMU is missing.
@@ -72,13 +72,18 @@ const Variant kVariants[] = {
 // A translation unit of its own for each variant's sprites.
 std::string variantSource(const Variant& v, const std::vector<SpriteCase>& sprites) {
     std::ostringstream c;
-    c << "#include \"" << v.prefix << ".h\"\n#include \"variants.h\"\n"
+    // The framebuffer's layout is the arrays'.
+    c << "#define SPRITE_BLIT_SWAPPED " << v.swapped << "\n#define SPRITE_BLIT_555 " << v.is555 << "\n"
+      << "#include \"" << v.prefix << ".h\"\n#include \"variants.h\"\n"
       << "static const sprite_image *const sprites[] = {";
     for (const SpriteCase& s : sprites) c << "&" << v.prefix << "_" << s.name << ", ";
     c << "};\n"
-      << "void draw_" << v.prefix << "(uint16_t *to, int width, int top, int rows, int sprite, int x, int y) {\n"
-      << "    if (top < 0) sprite_blit(to, width, rows, sprites[sprite], x, y);\n"
-      << "    else sprite_blit_band(to, width, top, rows, sprites[sprite], x, y);\n"
+      << "void draw_" << v.prefix
+      << "(uint16_t *to, int width, int top, int rows, int sprite, int x, int y, int flip) {\n"
+      << "    if (top < 0 && flip == 0) sprite_blit(to, width, rows, sprites[sprite], x, y);\n"
+      << "    else if (top < 0) sprite_blit_flip(to, width, rows, sprites[sprite], x, y, flip);\n"
+      << "    else if (flip == 0) sprite_blit_band(to, width, top, rows, sprites[sprite], x, y);\n"
+      << "    else sprite_blit_band_flip(to, width, top, rows, sprites[sprite], x, y, flip);\n"
       << "}\n";
     return c.str();
 }
@@ -96,7 +101,7 @@ std::string driverSource(std::size_t spriteCount) {
     for (auto [x, y] : kPlaces) c << "{" << x << ", " << y << "}, ";
     c << "};\nstatic const int bands[] = {";
     for (int b : kBands) c << b << ", ";
-    c << "};\nstatic void (*const variants[])(uint16_t *, int, int, int, int, int, int) = {";
+    c << "};\nstatic void (*const variants[])(uint16_t *, int, int, int, int, int, int, int) = {";
     for (const Variant& v : kVariants) c << "draw_" << v.prefix << ", ";
     c << "};\n"
       << "static void guard(uint16_t *block, size_t from, size_t to) { while (from < to) block[from++] = GUARD_WORD; "
@@ -107,21 +112,22 @@ std::string driverSource(std::size_t spriteCount) {
       << "int main(void) {\n"
       << "    uint16_t *fb = fb_block + GUARD, *band = band_block + GUARD;\n"
       << "    size_t v, s, p, b, i;\n"
-      << "    int top, out = target_open(\"frames.bin\");\n"
+      << "    int top, flip, out = target_open(\"frames.bin\");\n"
       << "    if (out < 0) return 1;\n"
       << "    guard(fb_block, 0, GUARD), guard(fb_block, GUARD + W * H, W * H + 2 * GUARD), guard(band_block, 0, "
          "GUARD);\n"
       << "    for (v = 0; v < sizeof variants / sizeof variants[0]; ++v)\n"
       << "    for (s = 0; s < " << spriteCount << "; ++s)\n"
       << "    for (p = 0; p < sizeof places / sizeof places[0]; ++p)\n"
-      << "    for (b = 0; b < sizeof bands / sizeof bands[0]; ++b) {\n"
+      << "    for (b = 0; b < sizeof bands / sizeof bands[0]; ++b)\n"
+      << "    for (flip = 0; flip < 4; ++flip) {\n"
       << "        for (i = 0; i < W * H; ++i) fb[i] = 0x" << std::hex << kBackground << std::dec << ";\n"
-      << "        if (bands[b] == 0) variants[v](fb, W, -1, H, (int)s, places[p][0], places[p][1]);\n"
+      << "        if (bands[b] == 0) variants[v](fb, W, -1, H, (int)s, places[p][0], places[p][1], flip);\n"
       << "        for (top = 0; bands[b] != 0 && top < H; top += bands[b]) {\n"
       << "            const int rows = top + bands[b] <= H ? bands[b] : H - top;\n"
       << "            memcpy(band, fb + top * W, (size_t)rows * W * 2);\n"
       << "            guard(band_block, GUARD + (size_t)rows * W, 16 * W + 2 * GUARD);\n"
-      << "            variants[v](band, W, top, rows, (int)s, places[p][0], places[p][1]);\n"
+      << "            variants[v](band, W, top, rows, (int)s, places[p][0], places[p][1], flip);\n"
       << "            if (!guarded(band_block, 0, GUARD) ||\n"
       << "                !guarded(band_block, GUARD + (size_t)rows * W, 16 * W + 2 * GUARD)) return 2;\n"
       << "            memcpy(fb + top * W, band, (size_t)rows * W * 2);\n"
@@ -138,7 +144,8 @@ std::string variantsHeader() {
     std::ostringstream h;
     h << "#include <stdint.h>\n";
     for (const Variant& v : kVariants)
-        h << "void draw_" << v.prefix << "(uint16_t *to, int width, int top, int rows, int sprite, int x, int y);\n";
+        h << "void draw_" << v.prefix
+          << "(uint16_t *to, int width, int top, int rows, int sprite, int x, int y, int flip);\n";
     return h.str();
 }
 
@@ -192,7 +199,7 @@ TEST_F(TargetBlit, FramesOnCortexM0AndM3AreTheHostsAndWhatTopngShows) {
               0);
     const Bytes host = readBytes("frames.bin");
     const std::size_t fbBytes = std::size_t(kFbWidth * kFbHeight * 2);
-    const std::size_t perVariant = sprites.size() * std::size(kPlaces) * std::size(kBands);
+    const std::size_t perVariant = sprites.size() * std::size(kPlaces) * std::size(kBands) * 4;
     ASSERT_EQ(host.size(), std::size(kVariants) * perVariant * fbBytes);
 
     for (const Board& board : kBoards) {
@@ -225,11 +232,13 @@ TEST_F(TargetBlit, FramesOnCortexM0AndM3AreTheHostsAndWhatTopngShows) {
                                  shown),
                       "");
             for (auto [x, y] : kPlaces)
-                for (int rows : kBands) {
-                    EXPECT_EQ(frameMismatch(&host[at], kFbWidth, kFbHeight, shown, x, y, v.swapped, kBackground), "")
-                        << v.prefix << "_" << s.name << " at " << x << "," << y << ", bands of " << rows;
-                    at += fbBytes;
-                }
+                for (int rows : kBands)
+                    for (int flip = 0; flip < 4; ++flip, at += fbBytes)
+                        EXPECT_EQ(
+                            frameMismatch(&host[at], kFbWidth, kFbHeight, shown, x, y, v.swapped, kBackground, flip),
+                            "")
+                            << v.prefix << "_" << s.name << " at " << x << "," << y << ", bands of " << rows
+                            << ", flipped " << flip;
         }
 }
 

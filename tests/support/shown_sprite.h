@@ -46,17 +46,20 @@ inline std::string showSprite(const std::string& file, PixelFormat format, Shown
 
 // The first pixel of the framebuffer (little-endian words, byte-swapped
 // when `swapped`) that is not what `shown` drawn at (x, y) over
-// `background` holds, as "pixel X,Y: ..."; "" when every pixel is.
+// `background` holds, mirrored across (flip & 1) and down (flip & 2) as
+// sprite_blit_flip's flags say, as "pixel X,Y: ..."; "" when every pixel is.
 inline std::string frameMismatch(const uint8_t* frame, int fbWidth, int fbHeight, const ShownSprite& shown, int x,
-                                 int y, bool swapped, uint16_t background) {
+                                 int y, bool swapped, uint16_t background, int flip = 0) {
     const image_files::RgbaImage& png = shown.png;
     for (int fy = 0; fy < fbHeight; ++fy)
         for (int fx = 0; fx < fbWidth; ++fx) {
             const std::size_t i = std::size_t(fy * fbWidth + fx) * 2;
             uint16_t word = uint16_t(frame[i] | (frame[i + 1] << 8));
             if (swapped) word = uint16_t((word >> 8) | (word << 8));
-            const int sx = fx - x, sy = fy - y;
+            int sx = fx - x, sy = fy - y;
             const bool inside = sx >= 0 && sy >= 0 && sx < png.width && sy < png.height;
+            if (flip & 1) sx = png.width - 1 - sx;
+            if (flip & 2) sy = png.height - 1 - sy;
             const uint8_t* p = inside ? &png.rgba[std::size_t(sy * png.width + sx) * 4] : nullptr;
             const std::string at = "pixel " + std::to_string(fx) + "," + std::to_string(fy) + ": ";
             if (p == nullptr || p[3] == 0) {

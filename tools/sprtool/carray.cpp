@@ -11,6 +11,7 @@
 #include "formats/file_io_parts.h"
 #include "formats/staged_files.h"
 #include "sprtool/c_names.h"
+#include "sprtool/carray_atlas.h"
 #include "sprtool/carray_words.h"
 #include "sprtool/commands.h"
 #include "sprtool/options.h"
@@ -39,13 +40,20 @@ constexpr const char* kDescription =
     "  --source FILE     definitions in FILE, declarations alone in SPRITES.h;\n"
     "                    otherwise SPRITES.h holds static definitions\n"
     "  --form raw|run    the arrays' form; by default the form each file is in\n"
-    "  --swap            pixel words byte-swapped, as SPI panels take them\n"
+    "  --swap            pixel words byte-swapped, as SPI panels take them; the\n"
+    "                    program then defines SPRITE_BLIT_SWAPPED 1 (the header\n"
+    "                    does not build otherwise, nor one without --swap with it)\n"
     "  --555             the files' pixels are in the Rgb555 layout, and so are\n"
-    "                    the arrays'; Rgb565 otherwise\n"
+    "                    the arrays'; Rgb565 otherwise; SPRITE_BLIT_555 1 with it\n"
+    "  --atlas FILE      the sprite files of an atlas written by grid, auto or\n"
+    "                    pack (each frame's name is its file, from FILE's folder),\n"
+    "                    after any given, and a table for each of its animations:\n"
+    "                    const sprite_image *const NAME[], and NAME_count\n"
     "  --section NAME    the arrays go to that linker section (letters, digits,\n"
     "                    '.', '_' and '$', up to 64); define SPRITE_DATA before\n"
-    "                    including SPRITES.h to place them otherwise (PROGMEM\n"
-    "                    and the like)\n"
+    "                    including SPRITES.h to place them otherwise (the\n"
+    "                    blitter reads them as plain memory: not from AVR's\n"
+    "                    PROGMEM)\n"
     "  --prefix P        P before every name (a letter, then letters, digits\n"
     "                    and '_'), so that the headers of two sheets cut by grid\n"
     "                    (both 0.SPR ...) can be used by one program\n"
@@ -68,6 +76,7 @@ struct CArrayOptions {
     std::optional<std::string> section;
     std::string prefix;
     bool force = false;
+    std::optional<std::string> atlas;
 };
 
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -90,7 +99,11 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
     if (header == nullptr) return "carray needs -o SPRITES.h";
     if (header->empty() || *header == "-") return "-o takes the name of a file";
     options.header = *header;
-    if (options.sprites.empty()) return "carray needs at least one sprite file";
+    if (const std::string* atlas = args.value("--atlas")) {
+        if (atlas->empty() || *atlas == "-") return "--atlas takes the name of a file";
+        options.atlas = *atlas;
+    }
+    if (options.sprites.empty() && !options.atlas) return "carray needs at least one sprite file or --atlas";
     if (const std::string* source = args.value("--source")) {
         if (source->empty() || *source == "-") return "--source takes the name of a file";
         // SPRITES.c includes the header by its name.
@@ -121,9 +134,26 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
 }
 
 // The names sprite_blit.h and the header itself define at file scope.
-const char* const kOutputNames[] = {"SPRITE_BLIT_H",    "SPRITE_RAW",   "SPRITE_RUN",   "SPRITE_SWAPPED",
-                                    "SPRITE_555",       "sprite_image", "sprite_copy_", "sprite_copy_opaque_",
-                                    "sprite_blit_band", "sprite_blit",  "SPRITE_DATA",  "SPRITE_UNUSED_"};
+const char* const kOutputNames[] = {"SPRITE_BLIT_H",
+                                    "SPRITE_RAW",
+                                    "SPRITE_RUN",
+                                    "SPRITE_SWAPPED",
+                                    "SPRITE_555",
+                                    "sprite_image",
+                                    "sprite_copy_",
+                                    "sprite_copy_opaque_",
+                                    "sprite_blit_band",
+                                    "sprite_blit",
+                                    "SPRITE_BLIT_SWAPPED",
+                                    "SPRITE_BLIT_555",
+                                    "SPRITE_BLIT_FLAGS_",
+                                    "SPRITE_FLIP_X",
+                                    "SPRITE_FLIP_Y",
+                                    "sprite_blit_mismatch",
+                                    "sprite_blit_band_flip",
+                                    "sprite_blit_flip",
+                                    "SPRITE_DATA",
+                                    "SPRITE_UNUSED_"};
 
 // A header guard from the prefix and the header's file name: sprites.h
 // gives SPRTOOL_SPRITES_H, and with --prefix hero_ SPRTOOL_HERO_SPRITES_H,
@@ -157,38 +187,54 @@ bool isTakenInOutput(const std::string& name, const std::string& guard) {
            std::find(std::begin(kOutputNames), std::end(kOutputNames), name) != std::end(kOutputNames);
 }
 
-// The descriptor's name for a file: the prefix and the file's name, with
-// sprite_ before it where that would not start a C name or is taken.
-std::string nameFor(const std::string& file, const std::string& prefix, const std::string& guard) {
-    std::string name = prefix + identifierPart(stemOf(file));
+// An animation's table of its sprites, in the order it plays them.
+struct CAnimation {
+    std::string atlasName;  // as the atlas names it
+    std::string name;       // the table's
+    std::vector<std::size_t> sprites;
+};
+
+// The name for a file's descriptor or an animation's table: the prefix and
+// the name, with sprite_ before it where that would not start a C name or
+// is taken.
+std::string nameFor(const std::string& text, const std::string& prefix, const std::string& guard) {
+    std::string name = prefix + identifierPart(text);
     while (!name.empty() && name.back() == '_') name.pop_back();  // a prefix alone
     if (name.empty()) name = "sprite";
     return isTakenInOutput(name, guard) ? "sprite_" + name : name;
 }
 
-// Names every sprite: descriptors as nameFor says, refused when two files
-// would share one (false, after saying which); then each array of words
-// NAME_words, or NAME_words_2, _3 ... where that is taken.
-bool nameSprites(std::vector<CSprite>& sprites, const CArrayOptions& options, const std::string& guard,
-                 std::ostream& err) {
-    std::map<std::string, std::size_t> descriptors;
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-        CSprite& s = sprites[i];
-        s.name = nameFor(s.file, options.prefix, guard);
-        if (const auto [found, isNew] = descriptors.emplace(s.name, i); !isNew) {
+// Names every sprite and animation: descriptors and tables as nameFor says
+// (a table's count NAME_count), refused when two would share one (false,
+// after saying which); then each array of words NAME_words, or NAME_words_2,
+// _3 ... where that is taken.
+bool nameSprites(std::vector<CSprite>& sprites, std::vector<CAnimation>& animations, const CArrayOptions& options,
+                 const std::string& guard, std::ostream& err) {
+    std::map<std::string, std::string> named;  // each name given, and what has it
+    for (CSprite& s : sprites) {
+        s.name = nameFor(stemOf(s.file), options.prefix, guard);
+        if (const auto [found, isNew] = named.emplace(s.name, s.file); !isNew) {
             fileError(err, s.file,
-                      "its array would be named " + s.name + ", as another file's is (" + sprites[found->second].file +
+                      "its array would be named " + s.name + ", as another file's is (" + found->second +
                           "); rename one, or write a header for each sheet with its own --prefix");
             return false;
         }
     }
-    std::set<std::string> words;
+    for (CAnimation& a : animations) {
+        a.name = nameFor(a.atlasName, options.prefix, guard);
+        for (const std::string& name : {a.name, a.name + "_count"})
+            if (const auto [found, isNew] = named.emplace(name, "animation " + a.atlasName); !isNew) {
+                fileError(err, *options.atlas,
+                          "animation " + a.atlasName + "'s table would be named " + name + ", as " + found->second +
+                              "'s is; rename one");
+                return false;
+            }
+    }
     for (CSprite& s : sprites) {
         s.wordsName = s.name + "_words";
-        for (int n = 2;
-             descriptors.count(s.wordsName) || words.count(s.wordsName) || isTakenInOutput(s.wordsName, guard); ++n)
+        for (int n = 2; named.count(s.wordsName) || isTakenInOutput(s.wordsName, guard); ++n)
             s.wordsName = s.name + "_words_" + std::to_string(n);
-        words.insert(s.wordsName);
+        named.emplace(s.wordsName, s.file);
     }
     return true;
 }
@@ -210,30 +256,69 @@ void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, c
         << s.wordsName << "};\n";
 }
 
+// An animation's table: `linkage` then its definition, or with no
+// sprites, a declaration alone.
+void writeAnimation(std::ostream& out, const CAnimation& a, const std::vector<CSprite>& sprites,
+                    const std::string& linkage, bool define) {
+    out << linkage << "const sprite_image *const " << a.name << "[" << std::max<std::size_t>(1, a.sprites.size())
+        << "]";
+    if (!define) {
+        out << ";\n";
+        return;
+    }
+    out << " = {";
+    for (std::size_t i = 0; i < a.sprites.size(); ++i) out << (i ? ", &" : "&") << sprites[a.sprites[i]].name;
+    out << (a.sprites.empty() ? "NULL};\n" : "};\n");
+}
+
+// The framebuffer's layout a header's arrays need, checked as it builds.
+void writeLayoutCheck(std::ostream& h, const char* setting, bool needed, const char* option) {
+    h << "#if " << (needed ? "!" : "") << setting << "\n#error \"these sprites are " << (needed ? "" : "not ")
+      << "made with " << option << ": the framebuffer's layout (" << setting << ") must be " << (needed ? "1" : "0")
+      << "\"\n#endif\n";
+}
+
 struct CTexts {
     std::string header, source;
 };
 
-CTexts cTexts(const std::vector<CSprite>& sprites, const CArrayOptions& options, const std::string& guard) {
+CTexts cTexts(const std::vector<CSprite>& sprites, const std::vector<CAnimation>& animations,
+              const CArrayOptions& options, const std::string& guard) {
     std::string flags = options.swap ? "SPRITE_SWAPPED" : "0";
-    if (options.read.format == PixelFormat::Rgb555) flags = flags == "0" ? "SPRITE_555" : flags + " | SPRITE_555";
+    const bool is555 = options.read.format == PixelFormat::Rgb555;
+    if (is555) flags = flags == "0" ? "SPRITE_555" : flags + " | SPRITE_555";
     std::ostringstream h, c;
     h << "/* Made by sprtool carray; sprite_blit.h draws these. */\n"
       << "#ifndef " << guard << "\n#define " << guard << "\n\n#include \"sprite_blit.h\"\n\n"
-      << "/* Where the arrays go: define SPRITE_DATA first to place them (PROGMEM,\n"
-      << "   a section attribute ...). */\n#ifndef SPRITE_DATA\n"
+      << "/* The pixels' layout, which the framebuffer's must be (sprite_blit.h). */\n";
+    writeLayoutCheck(h, "SPRITE_BLIT_SWAPPED", options.swap, "--swap");
+    writeLayoutCheck(h, "SPRITE_BLIT_555", is555, "--555");
+    h << "\n"
+      << "/* Where the arrays go: define SPRITE_DATA first to place them (a section\n"
+      << "   attribute ...); the blitter reads them as plain memory. */\n#ifndef SPRITE_DATA\n"
       << (options.section ? "#define SPRITE_DATA __attribute__((section(\"" + *options.section + "\")))\n"
                           : "#define SPRITE_DATA\n")
       << "#endif\n#if defined(__GNUC__)\n#define SPRITE_UNUSED_ __attribute__((unused))\n#else\n"
       << "#define SPRITE_UNUSED_\n#endif\n";
     if (!options.source) {
         for (const CSprite& s : sprites) writeDefinition(h, s, "static SPRITE_UNUSED_ ", flags);
+        if (!animations.empty()) h << "\n/* The animations, each a table of its frames in order. */\n";
+        for (const CAnimation& a : animations) {
+            writeAnimation(h, a, sprites, "static SPRITE_UNUSED_ ", true);
+            h << "enum { " << a.name << "_count = " << a.sprites.size() << " };\n";
+        }
     } else {
         h << "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n";
         for (const CSprite& s : sprites) h << "extern const sprite_image " << s.name << ";\n";
+        for (const CAnimation& a : animations) {
+            writeAnimation(h, a, sprites, "extern ", false);
+            h << "enum { " << a.name << "_count = " << a.sprites.size() << " };\n";
+        }
         h << "#ifdef __cplusplus\n}\n#endif\n";
         c << "/* Made by sprtool carray. */\n#include \"" << file_io_parts::splitPath(options.header).base << "\"\n";
         for (const CSprite& s : sprites) writeDefinition(c, s, "", flags);
+        if (!animations.empty()) c << "\n";
+        for (const CAnimation& a : animations) writeAnimation(c, a, sprites, "", true);
     }
     h << "\n#endif /* " << guard << " */\n";
     return {h.str(), c.str()};
@@ -253,9 +338,24 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (const std::string problem = readCArrayOptions(args, options); !problem.empty())
         return usageError(err, problem, kName);
 
+    // The atlas's sprite files come after those given.
+    std::vector<CAnimation> animations;
+    if (options.atlas) {
+        CArrayAtlas atlas;
+        if (!readCArrayAtlas(*options.atlas, atlas, err)) return kExitFileError;
+        const std::size_t first = options.sprites.size();
+        options.sprites.insert(options.sprites.end(), atlas.files.begin(), atlas.files.end());
+        for (const AtlasAnimation& a : atlas.animations) {
+            CAnimation animation{a.name, "", {}};
+            for (const std::size_t frame : a.frames) animation.sprites.push_back(first + frame);
+            animations.push_back(std::move(animation));
+        }
+    }
+
     // The three files written: none of them an input or another of them.
     const std::string blit = file_io_parts::splitPath(options.header).folder + "sprite_blit.h";
     RunFiles files{options.sprites, {options.header}};
+    if (options.atlas) files.inputs.push_back(*options.atlas);
     if (options.source) files.outputs.push_back(*options.source);
     for (const std::string& named : files.outputs)
         if (outputKey(named) == outputKey(blit))
@@ -278,8 +378,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         sprites.push_back(std::move(s));
     }
     const std::string guard = guardFor(options);
-    if (!nameSprites(sprites, options, guard, err)) return kExitFileError;
-    const CTexts texts = cTexts(sprites, options, guard);
+    if (!nameSprites(sprites, animations, options, guard, err)) return kExitFileError;
+    const CTexts texts = cTexts(sprites, animations, options, guard);
 
     // All three land together or none does; a sprite_blit.h there already
     // stays when it holds these bytes (read-only or not) and stops the run
@@ -304,6 +404,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const CSprite& s : sprites)
         out << s.name << "  " << s.width << " x " << s.height << "  " << spriteFormName(s.form) << " form  "
             << 2 * s.words.size() << " bytes\n";
+    for (const CAnimation& a : animations)
+        out << a.name << "  animation of " << a.sprites.size() << (a.sprites.size() == 1 ? " frame\n" : " frames\n");
     return kExitOk;
 }
 
@@ -349,6 +451,7 @@ const Command kCArrayCommand = {
      {"--555", nullptr},
      {"--section", "NAME"},
      {"--prefix", "P"},
+     {"--atlas", "FILE"},
      {"--force", nullptr},
      {"--raw", nullptr, false, true},
      {"--run", nullptr}},

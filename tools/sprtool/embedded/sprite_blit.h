@@ -9,6 +9,7 @@
  *
  *   sprite_blit(fb, fb_width, fb_height, &hero, x, y);
  *   sprite_blit_band(band, fb_width, band_top, band_rows, &hero, x, y);
+ *   sprite_blit_flip(fb, fb_width, fb_height, &hero, x, y, SPRITE_FLIP_X);
  *
  * The band form draws into a strip of rows of a framebuffer that is never
  * held whole (a display driven a few rows at a time): `band` holds rows
@@ -49,62 +50,103 @@ typedef struct sprite_image {
     const uint16_t *words;
 } sprite_image;
 
-/* Copies n pixels, leaving the destination where a pixel is 0. */
-static inline void sprite_copy_opaque_(uint16_t *to, const uint16_t *from, int n) {
+/* The framebuffer's layout, set for the whole program before this header
+   (as -DSPRITE_BLIT_SWAPPED=1): SPRITE_BLIT_SWAPPED 1 for pixel words kept
+   byte-swapped, SPRITE_BLIT_555 1 for the 555 layout; 565, not swapped,
+   otherwise. A header made by carray refuses to build against another, and
+   a sprite whose flags differ is skipped rather than drawn in wrong
+   colours (sprite_blit_mismatch tells). */
+#ifndef SPRITE_BLIT_SWAPPED
+#define SPRITE_BLIT_SWAPPED 0
+#endif
+#ifndef SPRITE_BLIT_555
+#define SPRITE_BLIT_555 0
+#endif
+#define SPRITE_BLIT_FLAGS_ ((SPRITE_BLIT_SWAPPED ? SPRITE_SWAPPED : 0) | (SPRITE_BLIT_555 ? SPRITE_555 : 0))
+
+#define SPRITE_FLIP_X 1 /* mirrored across: the sprite's left column drawn rightmost */
+#define SPRITE_FLIP_Y 2 /* mirrored down: its top row drawn lowest */
+
+/* The flags (SPRITE_SWAPPED, SPRITE_555) in which the sprite's pixels differ
+   from the framebuffer's layout: 0 for a sprite the blitter draws. */
+static inline int sprite_blit_mismatch(const sprite_image *s) {
+    return s == NULL ? 0 : (s->flags ^ SPRITE_BLIT_FLAGS_) & (SPRITE_SWAPPED | SPRITE_555);
+}
+
+/* Copies n pixels, rightwards from `to` (step 1) or leftwards (-1). */
+static inline void sprite_copy_(uint16_t *to, const uint16_t *from, int n, int step) {
+    int i;
+    for (i = 0; i < n; ++i) to[i * step] = from[i];
+}
+
+/* The same, leaving the destination as it was where a pixel is 0. */
+static inline void sprite_copy_opaque_(uint16_t *to, const uint16_t *from, int n, int step) {
     int i;
     for (i = 0; i < n; ++i)
-        if (from[i] != 0) to[i] = from[i];
+        if (from[i] != 0) to[i * step] = from[i];
 }
 
-/* Copies n pixels that are all visible. */
-static inline void sprite_copy_(uint16_t *to, const uint16_t *from, int n) {
-    int i;
-    for (i = 0; i < n; ++i) to[i] = from[i];
-}
-
-static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, int band_rows, const sprite_image *s,
-                                    int x, int y) {
+/* Draws the sprite at (x, y) into the band, mirrored as `flip` says
+   (SPRITE_FLIP_X, SPRITE_FLIP_Y, both, or 0). */
+static inline void sprite_blit_band_flip(uint16_t *band, int fb_width, int band_top, int band_rows,
+                                         const sprite_image *s, int x, int y, int flip) {
     /* The clipping is done in long long, where no sum or difference of two
        ints can overflow, so that any coordinates are safe. */
-    long long first, last; /* the sprite's rows that land in the band */
-    long long left, right; /* its columns that land in the framebuffer */
-    int width, height, row;
+    long long top, bottom, left, right; /* what the band shows of the sprite's box */
+    int width, height, row, first, last, from_column, to_column, step;
+    ptrdiff_t row_step; /* as wide as any buffer's size: never overflows */
     uint16_t *to;
-    if (band == NULL || s == NULL || s->words == NULL || fb_width <= 0 || band_rows <= 0) return;
+    if (band == NULL || s == NULL || s->words == NULL || fb_width <= 0 || band_rows <= 0 || sprite_blit_mismatch(s))
+        return;
     width = s->width, height = s->height;
-    first = (long long)band_top - y, last = first + band_rows;
-    left = -(long long)x, right = (long long)fb_width - x;
-    if (first < 0) first = 0;
-    if (last > height) last = height;
+    top = y, bottom = (long long)y + height, left = x, right = (long long)x + width;
+    if (top < band_top) top = band_top;
+    if (bottom > (long long)band_top + band_rows) bottom = (long long)band_top + band_rows;
     if (left < 0) left = 0;
-    if (right > width) right = width;
-    if (first >= last || left >= right) return;
-    /* 0 <= first < last <= height, 0 <= left < right <= width, and the
-       sprite's pixel (left, first) lands inside the band: at `to`. */
-    to = band + (size_t)(y + first - band_top) * (size_t)fb_width + (size_t)(x + left);
+    if (right > fb_width) right = fb_width;
+    if (top >= bottom || left >= right) return;
+    /* The box's rows first .. last - 1 and columns from_column ..
+       to_column - 1 are shown, its pixel (from_column, first) at `to`. */
+    to = band + (size_t)(top - band_top) * (size_t)fb_width + (size_t)left;
+    first = (int)(top - y), last = (int)(bottom - y);
+    from_column = (int)(left - x), to_column = (int)(right - x);
+    /* Mirrored, the sprite's pixel (c, r) lands at the box's (width - 1 - c,
+       height - 1 - r): its columns and rows shown are the mirror of the
+       box's, the first of them at the other end, drawn the other way. */
+    step = 1, row_step = fb_width;
+    if (flip & SPRITE_FLIP_X) {
+        const int c = from_column;
+        to += to_column - c - 1, step = -1;
+        from_column = width - to_column, to_column = width - c;
+    }
+    if (flip & SPRITE_FLIP_Y) {
+        const int r = first;
+        to += (size_t)(last - r - 1) * (size_t)fb_width, row_step = -(ptrdiff_t)fb_width;
+        first = height - last, last = height - r;
+    }
+    /* 0 <= first < last <= height, 0 <= from_column < to_column <= width:
+       the sprite's rows and columns shown, its pixel (from_column, first) at
+       `to`, the next pixel of a row `step` on, the next row `row_step`. */
 
     if (s->form == SPRITE_RAW) {
         const uint16_t *from;
-        const int rows = (int)(last - first), n = (int)(right - left);
+        const int rows = last - first, n = to_column - from_column;
         if ((uint32_t)width * (uint32_t)height > s->word_count) return;
-        from = s->words + (size_t)first * (size_t)width + (size_t)left;
+        from = s->words + (size_t)first * (size_t)width + (size_t)from_column;
         for (row = 0; row < rows; ++row)
-            sprite_copy_opaque_(to + (size_t)row * (size_t)fb_width, from + (size_t)row * (size_t)width, n);
+            sprite_copy_opaque_(to + (ptrdiff_t)row * row_step, from + (size_t)row * (size_t)width, n, step);
         return;
     }
     if (s->form != SPRITE_RUN) return;
 
     {
         const uint16_t *w = s->words, *end = s->words + s->word_count;
-        const int top = (int)first, bottom = (int)last;
         int shown_from = 0, shown_to = 0; /* none: the rows above the band are only walked over */
         uint16_t *line = to;
-        for (row = 0; row < bottom; ++row) {
+        for (row = 0; row < last; ++row) {
             int column = 0;
-            if (row > top)
-                line += fb_width;
-            else if (row == top)
-                shown_from = (int)left, shown_to = (int)right;
+            if (row >= first)
+                line = to + (ptrdiff_t)(row - first) * row_step, shown_from = from_column, shown_to = to_column;
             while (column < width && w < end) {
                 const uint16_t head = *w++;
                 int n, from, until;
@@ -118,7 +160,8 @@ static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, 
                 if (n > width - column) n = width - column; /* a run never crosses its row */
                 from = column > shown_from ? column : shown_from;
                 until = column + n < shown_to ? column + n : shown_to;
-                if (from < until) sprite_copy_(line + (from - shown_from), w + (from - column), until - from);
+                if (from < until)
+                    sprite_copy_(line + (from - shown_from) * step, w + (from - column), until - from, step);
                 w += head;
                 column += n;
             }
@@ -126,8 +169,18 @@ static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, 
     }
 }
 
+static inline void sprite_blit_band(uint16_t *band, int fb_width, int band_top, int band_rows, const sprite_image *s,
+                                    int x, int y) {
+    sprite_blit_band_flip(band, fb_width, band_top, band_rows, s, x, y, 0);
+}
+
 static inline void sprite_blit(uint16_t *fb, int fb_width, int fb_height, const sprite_image *s, int x, int y) {
-    sprite_blit_band(fb, fb_width, 0, fb_height, s, x, y);
+    sprite_blit_band_flip(fb, fb_width, 0, fb_height, s, x, y, 0);
+}
+
+static inline void sprite_blit_flip(uint16_t *fb, int fb_width, int fb_height, const sprite_image *s, int x, int y,
+                                    int flip) {
+    sprite_blit_band_flip(fb, fb_width, 0, fb_height, s, x, y, flip);
 }
 
 #endif /* SPRITE_BLIT_H */
