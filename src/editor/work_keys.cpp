@@ -32,7 +32,8 @@ std::string cutListLine() {
     const CutListCache& cache = currentCutList();
     switch (cache.state) {
         case CutListCache::State::Read:
-            return std::string(kCutListFileName) + ": " + std::to_string(cache.list.records.size()) + " records";
+            return std::string(kCutListFileName) + ": " + std::to_string(cache.list.records.size()) +
+                   (cache.list.records.size() == 1 ? " record" : " records");
         case CutListCache::State::Refused: return std::string(kCutListFileName) + ": cannot be read";
         case CutListCache::State::Missing: break;
     }
