@@ -32,6 +32,23 @@ TEST(FileNames, TheFileSystemMatchesIgnoringCase) {
     EXPECT_EQ(readBytes("3.spr"), (Bytes{7, 8}));
 }
 
+// A name found in another case comes back as its folder spells it, as on
+// Linux; a name that finds a device or another file's long name, or
+// nothing, comes back as given.
+TEST(FileNames, ResolvedNamesAreSpeltAsTheFolderSpellsThem) {
+    ScratchFolder folder;
+    writeBytes("0.pcx", {1});
+    ASSERT_TRUE(CreateDirectoryW(L"Sub", nullptr));
+    writeBytes("Sub/Héro.spr", {2});
+    const struct {
+        const char* given;
+        const char* resolved;
+    } cases[] = {{"0.PCX", "0.pcx"}, {"0.pcx", "0.pcx"},     {"sub/HÉRO.SPR", "sub/Héro.spr"},
+                 {"SUB", "Sub"},     {"nul.spr", "nul.spr"}, {"missing.spr", "missing.spr"},
+                 {"0.p?x", "0.p?x"}};
+    for (const auto& c : cases) EXPECT_EQ(resolveNameIgnoringCase(c.given), c.resolved) << c.given;
+}
+
 // Past MAX_PATH a name goes to the system full, with \\?\ before it (which
 // takes names of up to 32767 characters) and none of the clean-up the
 // system does to other names left undone.

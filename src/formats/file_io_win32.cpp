@@ -1,7 +1,6 @@
 // Whole-file reads and crash-safe writes on Windows. Names are UTF-8
 // inside the program and UTF-16 at the API, long ones in the \\?\ form.
-// The file system matches names ignoring case by its own rule, so a name
-// is opened as it is given.
+// The file system matches names ignoring case by its own rule.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +97,21 @@ bool writeAll(HANDLE file, const uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-std::string resolveNameIgnoringCase(const std::string& path) { return path; }
+// The file system finds a name in any case; the name comes back as its
+// folder spells it, so that what the program records and reports is the
+// file's own name, as on Linux.
+std::string resolveNameIgnoringCase(const std::string& path) {
+    if (path.find_first_of("*?") != std::string::npos) return path;
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW(systemPath(path).c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return path;
+    FindClose(find);
+    // Only a spelling of the same name: a device (nul.spr finds NUL) or a
+    // short name's long one keeps the name given.
+    const file_io_parts::SplitPath split = splitPath(path);
+    const std::string name = utf8Of(entry.cFileName);
+    return foldedForWindowsNames(name) == foldedForWindowsNames(split.base) ? split.folder + name : path;
+}
 
 FolderListing listFolder(const std::string& folder) {
     FolderListing listing;
