@@ -106,11 +106,15 @@ grep -qF "없는 그림.pcx" <<<"$shown" || fail "sprtool.exe on a console shows
 shown="$(on_console "$WINE64" "$SPRCUT_EXE" "없는 폴더")"
 grep -qF "없는 폴더: cannot work in this folder" <<<"$shown" || fail "sprcut.exe on a console shows: $shown"
 
-# sprcut.exe given the Korean folder, and started in it: F5 saves the box
-# it starts with (the middle half of the 640 x 480 picture) there.
+# sprcut.exe given the Korean folder, and started in it, and given the
+# long folder: F5 saves the box it starts with (the middle half of the
+# 640 x 480 picture) there.
 "$SPRTOOL" cut "$korean/0.pcx" 160 120 320 240 box.spr >/dev/null || fail "sprtool cut failed"
+# save_with_sprcut WHERE_IT_SAVES FOLDER_TO_START_IN ARGS...
 save_with_sprcut() {
-    rm -f "$korean/0.SPR"
+    local saves="$1"
+    shift
+    rm -f "$saves/0.SPR"
     (cd "$1" && shift && exec "$WINE64" "$SPRCUT_EXE" "$@" 2>"$SCRATCH/sprcut.err") &
     EDITOR_PID=$!
     wait_until 180 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/null ||
@@ -118,12 +122,15 @@ save_with_sprcut() {
     # Without a window manager Wine leaves the focus with the pointer,
     # which starts over the window.
     xdotool keydown F5
-    wait_until 60 cmp -s "$korean/0.SPR" box.spr || fail "no 0.SPR in $korean ($(cat sprcut.err))"
+    wait_until 60 cmp -s "$saves/0.SPR" box.spr || fail "no 0.SPR in $saves ($(cat sprcut.err))"
     xdotool keyup F5
     xdotool key Escape
     wait_exit "$EDITOR_PID" 60
     [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape ($(cat sprcut.err))"
 }
-save_with_sprcut . "$korean"
-save_with_sprcut "$korean"
+save_with_sprcut "$korean" . "$korean"
+save_with_sprcut "$korean" "$korean"
+# And given a folder whose path is longer than MAX_PATH.
+cp "$korean/0.pcx" "$long/"
+save_with_sprcut "$long" . "$long"
 echo "PASS"
