@@ -6,13 +6,15 @@
 #   every frame changing (F10 held: the outline changes colour) against a
 #     program that sends a full changing frame of the same size at 60 Hz;
 #   inactive (the focus elsewhere: the loop blocks waiting for a message).
-# Then the frames sent as the 16 x 16 blocks that changed against the same
-# editor sending every changed frame whole (SPRCUT_FRAME_UPLOAD=whole), on
-# both paths to the screen: nothing changing, the box moving (an arrow
+# Then, on the window surface, the frames sent as the 16 x 16 blocks that
+# changed against the same editor sending every changed frame whole
+# (SPRCUT_FRAME_UPLOAD=whole): nothing changing, the box moving (an arrow
 # held), and a 4096 x 4096 picture scrolling (sprcut --large, the view
 # following the box); the editor's and the X server's processor time
 # together, a frame counter preloaded into the editor giving the time per
-# frame sent. Modes and paths take turns in every run.
+# frame sent. The two modes take turns, the order reversed every other run.
+# (On the renderer's path the texture is sent whole: the blocks measured no
+# cheaper there.)
 # Each figure is the median of RUNS runs (default 5); the spread is printed.
 # Usage: [BUILD=folder] bench/pacing.sh [runs] [seconds per figure, default 4]
 # Targets: active <= 1.5 % of a core and <= 2x the loop; changing <= 6 % and
@@ -43,7 +45,14 @@ measure() {
     after="$(ticks "$1")"
     awk -v t="$((after - before))" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / 1e9 / s }'
 }
-start() { (cd "${FOLDER:-$demo}" && exec env SPRCUT_SCREEN="${SPRCUT_SCREEN:-}" "$@") 2>/dev/null & EDITOR_PID=$!; }
+start() { (cd "${FOLDER:-$demo}" && exec env SPRCUT_SCREEN="${SPRCUT_SCREEN:-}" "$@") 2>"$SCRATCH/stderr" & EDITOR_PID=$!; }
+# Waits for the editor's window; without one, says what was started and
+# what it wrote, and ends the benchmark.
+editor_ready() {
+    wait_for_window "MAROVEL 16-Bit Image" >/dev/null && return
+    echo "pacing: no window from $* (SPRCUT_SCREEN=${SPRCUT_SCREEN:-}); it wrote: $(head -c 500 "$SCRATCH/stderr")" >&2
+    exit 1
+}
 stop() { kill "$EDITOR_PID" 2>/dev/null; wait "$EDITOR_PID" 2>/dev/null; EDITOR_PID=; }
 
 active=() changing=() inactive=() loop=() full=()
@@ -52,7 +61,7 @@ for _ in $(seq 1 "$runs"); do
     # The GPU renderer's path (Mesa's software OpenGL under Xvfb), beside
     # the window surface's that Xvfb gets by itself.
     SPRCUT_SCREEN=renderer start "$build/sprcut"
-    wait_for_window "MAROVEL 16-Bit Image" >/dev/null || { echo "pacing: no window" >&2; exit 1; }
+    SPRCUT_SCREEN=renderer editor_ready sprcut
     xdotool keydown F8; sleep 0.05; xdotool keyup F8
     sleep 0.5
     active_gpu+=("$(measure "$EDITOR_PID")")
@@ -61,7 +70,7 @@ for _ in $(seq 1 "$runs"); do
     xdotool keyup F10
     stop
     SPRCUT_SCREEN=surface start "$build/sprcut"
-    wait_for_window "MAROVEL 16-Bit Image" >/dev/null || { echo "pacing: no window" >&2; exit 1; }
+    SPRCUT_SCREEN=surface editor_ready sprcut
     xdotool keydown F8; sleep 0.05; xdotool keyup F8   # the panel on
     sleep 0.5
     active+=("$(measure "$EDITOR_PID")")
@@ -81,8 +90,7 @@ for _ in $(seq 1 "$runs"); do
     stop
 done
 
-# The changed blocks against whole frames: each path and mode in turn, the
-# order reversed every other run.
+# The changed blocks against whole frames on the window surface.
 COUNTER="$SCRATCH/frames" RESULTS="$SCRATCH/upload"
 : >"$RESULTS"
 # Editor and X server processor time (ns), frames and window pixels sent,
@@ -120,9 +128,9 @@ start_counted() {  # path mode sprcut arguments...
     rm -f "$COUNTER"
     SPRCUT_SCREEN="$path" start env LD_PRELOAD="$build/bench/libframe_counter.so" SPRCUT_FRAME_COUNTER="$COUNTER" \
         SPRCUT_FRAME_UPLOAD="$mode" "$build/sprcut" "$@"
-    wait_for_window "MAROVEL 16-Bit Image" >/dev/null || { echo "pacing: no window" >&2; exit 1; }
+    SPRCUT_SCREEN="$path" editor_ready "sprcut $* ($mode, in $FOLDER)"
     press F8   # the panel on
-    sleep 0.5
+    sleep 1    # past the start's own work
 }
 upload_round() {  # run path mode
     local run="$1" path="$2" mode="$3"
@@ -139,12 +147,9 @@ upload_round() {  # run path mode
     stop
 }
 for run in $(seq 1 "$runs"); do
-    rounds=("surface blocks" "surface whole" "renderer blocks" "renderer whole")
-    if [ $((run % 2)) = 0 ]; then rounds=("renderer whole" "renderer blocks" "surface whole" "surface blocks"); fi
-    for round in "${rounds[@]}"; do
-        read -r path mode <<<"$round"
-        upload_round "$run" "$path" "$mode"
-    done
+    modes=(blocks whole)
+    if [ $((run % 2)) = 0 ]; then modes=(whole blocks); fi
+    for mode in "${modes[@]}"; do upload_round "$run" surface "$mode"; done
 done
 
 # "median low high" of the numbers given.

@@ -1,7 +1,7 @@
 // Preloaded into the editor by bench/pacing.sh (LD_PRELOAD): counts the
-// frames it sends to the window and the window pixels the window surface's
-// updates cover, in a file named by SPRCUT_FRAME_COUNTER (two 64-bit
-// counts) that the script reads while the editor runs.
+// frames it sends to the window surface and the window pixels they cover,
+// in a file named by SPRCUT_FRAME_COUNTER (two 64-bit counts) that the
+// script reads while the editor runs.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -50,10 +50,4 @@ extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* 
     for (int i = 0; i < count; ++i) pixels += static_cast<uint64_t>(rects[i].w) * static_cast<uint64_t>(rects[i].h);
     countFrame(pixels);
     return real(window, rects, count);
-}
-
-extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
-    static const auto real = next<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
-    countFrame(0);
-    real(renderer);
 }

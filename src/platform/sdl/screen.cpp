@@ -6,7 +6,10 @@
 // OpenGL would only be a software rasteriser, the window's own surface,
 // scaled here, which costs far less processor time. Frames equal to the one
 // shown are not sent again, and on the window surface only the 16 x 16
-// blocks that changed are.
+// blocks that changed are: with the box moving that saves over a third of
+// the processor time a frame costs the editor and the X server together
+// (bench/pacing.sh). The renderer's texture is sent whole, since there the
+// blocks measured no cheaper.
 #include <SDL.h>
 
 #include <cmath>
@@ -37,8 +40,9 @@ struct Screen {
     // What the screen shows, to find the rows that changed.
     std::vector<uint16_t> shown = std::vector<uint16_t>(kFramePixels);
     bool redrawAll = true;
-    // SPRCUT_FRAME_UPLOAD=whole: a changed frame is scaled and sent whole,
-    // for bench/pacing.sh to weigh the changed blocks against.
+    // SPRCUT_FRAME_UPLOAD=whole: on the window surface too a changed frame
+    // is scaled and sent whole, for bench/pacing.sh to weigh the changed
+    // blocks against.
     bool uploadWhole = false;
     uint64_t lastPresentMicros = 0;
     std::vector<sdl::FrameRect> changed;  // this present's changed blocks
@@ -140,21 +144,23 @@ bool acquireSurface(std::string& error) {
     return true;
 }
 
-// The blocks in which `pixels` differs from what is shown: all of the frame
-// after an expose or a resize, none when the caller knows it is the same.
+// The parts of `pixels` to send: all of the frame after an expose or a
+// resize, none when the caller knows it is the one shown; otherwise, on the
+// window surface, the blocks in which it differs from what is shown, and
+// for the renderer the whole frame if any pixel differs.
 void changedParts(const uint16_t* pixels, bool sameAsShown, std::vector<sdl::FrameRect>& changed) {
     changed.clear();
+    const sdl::FrameRect whole{0, 0, kFrameWidth, kFrameHeight};
     if (screen.redrawAll) {
-        changed.push_back(sdl::FrameRect{0, 0, kFrameWidth, kFrameHeight});
+        changed.push_back(whole);
         return;
     }
     if (sameAsShown) return;
-    if (!screen.uploadWhole) {
+    if (screen.renderer == nullptr && !screen.uploadWhole) {
         sdl::findChangedBlocks(pixels, screen.shown.data(), changed);
         return;
     }
-    if (std::memcmp(pixels, screen.shown.data(), kFramePixels * sizeof(uint16_t)) != 0)
-        changed.push_back(sdl::FrameRect{0, 0, kFrameWidth, kFrameHeight});
+    if (std::memcmp(pixels, screen.shown.data(), kFramePixels * sizeof(uint16_t)) != 0) changed.push_back(whole);
 }
 
 void showOnSurface(const uint16_t* pixels, const std::vector<sdl::FrameRect>& changed) {
