@@ -9,9 +9,9 @@
 namespace {
 
 constexpr const char* kApp = "sprcut cut list";
-// The largest picture the editor reads is 8192 x 8192; a box is what F5
+// A box lies within the largest picture the editor reads; it is what F5
 // can capture: at most a screen's worth of pixels.
-constexpr long kLargestSide = 8192;
+constexpr long kLargestSide = kLargestPictureSide;
 constexpr long kPivotReach = 32767;
 
 bool endsWithIgnoringCase(const std::string& text, const char* tail) {
@@ -158,7 +158,8 @@ public:
             !whole(*box, "frame", "h", 1, kLargestSide, r.height))
             return false;
         if (r.x + r.width > kLargestSide || r.y + r.height > kLargestSide)
-            return fail(": the box reaches past 8192, the largest picture the editor reads");
+            return fail(": the box reaches past " + std::to_string(kLargestSide) +
+                        ", the largest picture the editor reads");
         if (static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) > kImageCapacity)
             return fail(": the box is larger than the 640 x 480 pixels a sprite of the editor holds");
         if (const JsonValue* pivot = own->find("pivot")) {
