@@ -53,6 +53,7 @@ find_package(ZLIB REQUIRED)
 add_library(sprcut_tool STATIC ${sprcut_tool_sources} tools/sprtool/image_module/wic_images.cpp
   tools/sprtool/codec_images_win32.cpp tools/sprtool/tga_rows.cpp tools/sprtool/codec_module/png_writer.cpp
   ${CMAKE_BINARY_DIR}/generated/sprite_blit_text.cpp)
+target_compile_definitions(sprcut_tool PRIVATE SPRCUT_VERSION="${PROJECT_VERSION}")
 # nlohmann-json is headers only: Debian's, copied beside the build so that
 # no other Linux header is in the cross compiler's way.
 file(COPY /usr/include/nlohmann DESTINATION ${CMAKE_BINARY_DIR}/third_party)

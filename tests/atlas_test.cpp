@@ -45,7 +45,8 @@ TEST_F(Atlas, NamesAndTheImageAreRelativeToTheJsonAndRowsBecomeAnimations) {
                                "out/sheet.json", "--tags", "rows", "--tag-name", "walk_{n}"});
     ASSERT_EQ(r.code, 0) << r.err;
     const json atlas = readJson("out/sheet.json");
-    EXPECT_EQ(atlas["meta"]["image"], "../art/sheet.png");
+    EXPECT_EQ(atlas["meta"]["image"], "sheet.png") << "the picture as the atlas shows it, beside the JSON";
+    EXPECT_TRUE(fileExists("out/sheet.png"));
     EXPECT_EQ(atlas["meta"]["size"], (json{{"w", 24}, {"h", 16}}));
     EXPECT_EQ(atlas["meta"]["format"], "RGBA8888");
     EXPECT_EQ(atlas["meta"]["scale"], "1");
@@ -207,7 +208,7 @@ TEST_F(Atlas, TheAtlasImageKeepsThePicturesOwnColoursUnlessAskedForTheSpritesLoo
          {8, 77, 206, 255},
          {0, 0, 0, 0}},
         {{"grid", "soft.png", "2", "2", "--dir", "c", "--json", "c.json"},
-         "soft.png",
+         "c.png",
          "RGBA8888",
          {200, 0, 0, 0},
          {200, 0, 0, 60}},

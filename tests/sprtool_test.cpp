@@ -572,7 +572,7 @@ TEST_F(Sprtool, InfoTellsTheFormOfEachFile) {
     const ToolRun pictures = sprtool({"info", "small.pcx", "big.pcx", "p.png"});
     EXPECT_EQ(pictures.code, 0) << pictures.err;
     for (const char* line : {"small.pcx: ", "  picture: PCX, 3 x 2\n  the editor reads it: yes\n",
-                             "  picture: PCX, 641 x 480\n  the editor reads it: no, ",
+                             "  picture: PCX, 641 x 480\n  the editor reads it: yes, a screen at a time\n",
                              "  picture: PNG, 5 x 4\n  the editor reads it: no, only PCX; sprtool topcx converts it\n"})
         EXPECT_NE(pictures.out.find(line), std::string::npos) << line << "\n" << pictures.out;
     EXPECT_EQ(pictures.out.find("form"), std::string::npos) << pictures.out;

@@ -34,6 +34,9 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
             {"trimmed", trimmed},
             {"spriteSourceSize", {{"x", f.offsetX}, {"y", f.offsetY}, {"w", f.width}, {"h", f.height}}},
             {"sourceSize", {{"w", f.sourceWidth}, {"h", f.sourceHeight}}},
+            // Milliseconds a frame shows, as Aseprite writes it: without it
+            // Phaser's createFromAseprite makes animations that never move on.
+            {"duration", kFrameMilliseconds},
         };
         if (f.hasPivot) {
             entry["pivot"] = {{"x", f.pivotX}, {"y", f.pivotY}};
@@ -64,7 +67,9 @@ std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
         std::unordered_set<std::string> animationNames;
         for (const AtlasAnimation& a : atlas.animations) {
             json names = json::array();
-            for (std::size_t i : a.frames) names.push_back(atlas.frames[i].name);
+            // PixiJS names the frames of a list by their place in it.
+            for (std::size_t i : a.frames)
+                names.push_back(layout == AtlasLayout::Hash ? atlas.frames[i].name : std::to_string(i));
             setMember(animations, animationNames, a.name, std::move(names));
             AtlasTag tag;
             if (tagOf(a, tag))

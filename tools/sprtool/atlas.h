@@ -38,6 +38,9 @@ bool tagOf(const AtlasAnimation& animation, AtlasTag& tag);
 
 enum class AtlasLayout { Array, Hash };
 
+// How long each frame of an animation shows: 10 frames a second.
+constexpr int kFrameMilliseconds = 100;
+
 struct Atlas {
     std::string image;  // relative to the JSON file's folder
     int imageWidth = 0, imageHeight = 0;

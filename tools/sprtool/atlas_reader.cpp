@@ -1,5 +1,6 @@
 #include "sprtool/atlas_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -243,7 +244,20 @@ bool readAnimations(const Json& document, const std::vector<std::string>& order,
         AtlasAnimation animation{name, {}};
         animation.frames.reserve(list.size());
         for (const Json& frame : list) {
-            const auto found = frame.is_string() ? byName.find(frame.get<std::string>()) : byName.end();
+            auto found = frame.is_string() ? byName.find(frame.get<std::string>()) : byName.end();
+            // Frames listed are named by their place in the list, as PixiJS
+            // names them, where no frame has that name.
+            const bool listed = document.find("frames") != document.end() && document.find("frames")->is_array();
+            if (found == byName.end() && listed && frame.is_string()) {
+                const std::string& text = frame.get_ref<const std::string&>();
+                std::size_t place = 0;
+                const auto parsed = std::from_chars(text.data(), text.data() + text.size(), place);
+                if (!text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() &&
+                    place < atlas.frames.size()) {
+                    animation.frames.push_back(place);
+                    continue;
+                }
+            }
             if (found == byName.end()) {
                 error = where + " names " + frame.dump() + ", which is no frame of the atlas";
                 return false;

@@ -88,7 +88,7 @@ int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
 const Command kToPcxCommand = {
     "topcx",
     "IMAGE OUT.PCX",
-    "topcx IMAGE OUT.PCX [--key RRGGBB]                   a PNG, BMP, JPEG ... as a PCX picture",
+    "topcx IMAGE OUT.PCX [options]                        a PNG, BMP, JPEG ... as a PCX picture",
     kToPcxDescription,
     {{"--key", "RRGGBB"}, {"--black-transparent", nullptr}, {"--alpha", "N"}, {"--large", nullptr}},
     toPcx};

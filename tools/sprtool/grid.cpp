@@ -94,10 +94,13 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                 return false;
             }
         } else {
-            const long right = columnsX.back() + cellWidthAt(columnsX.back());
-            const long bottom = rowsY.back() + cellHeightAt(rowsY.back());
+            // What lies past the last cell, less the gap that would come
+            // after it anyway.
+            const long right = columnsX.back() + cellWidthAt(columnsX.back()) + gap.first;
+            const long bottom = rowsY.back() + cellHeightAt(rowsY.back()) + gap.second;
             if (right < width || bottom < height)
-                err << "sprtool: " << name << ": " << width - right << " columns at the right and " << height - bottom
+                err << "sprtool: " << name << ": " << std::max(0L, width - right) << " columns at the right and "
+                    << std::max(0L, height - bottom)
                     << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
         }
         code = run.open(name, type, columnsX.size() * rowsY.size(), runOptions, err);

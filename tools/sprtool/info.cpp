@@ -5,6 +5,7 @@
 
 #include "formats/limits.h"
 #include "formats/pcx.h"
+#include "formats/pcx_header.h"
 #include "formats/picture_header.h"
 #include "formats/sprite_file.h"
 #include "sprtool/commands.h"
@@ -74,20 +75,31 @@ bool describePicture(const std::string& path, const std::vector<uint8_t>& bytes,
         out << "  the editor reads it: no, only PCX; sprtool topcx converts it\n";
         return true;
     }
-    std::vector<Pixel16> pixels(kImageCapacity);
-    PcxSize size;
-    if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error)) {
-        out << "  the editor reads it: yes\n";
+    // The editor shows pictures of up to 8192 x 8192, one larger than its
+    // screen buffer a screen at a time.
+    const long pixelsDeclared = long{header.width} * header.height;
+    if (pixelsDeclared > long(kLargestPicturePixels)) {
+        out << "  the editor reads it: no, it is larger than " << kLargestPictureSide << " x " << kLargestPictureSide
+            << "\n";
         return true;
     }
-    out << "  the editor reads it: no, " << error << "\n";
-    // With --large, pictures of up to 8192 x 8192.
-    if (header.width * header.height > long(kImageCapacity) &&
-        header.width * header.height <= long(kLargestPicturePixels)) {
-        pixels.assign(static_cast<std::size_t>(header.width * header.height), 0);
-        if (decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error))
-            out << "  sprcut --large reads it: yes\n";
+    // The header against the file's length before memory is taken for it.
+    PcxSize size;
+    const bool palette = bytes.size() >= kPcxHeaderSize + 1 + kPcxPaletteBytes &&
+                         pcxHasPalette(bytes.data(), bytes[bytes.size() - kPcxPaletteBytes - 1]);
+    if (const PcxError fault =
+            checkPcxHeader(readPcxHeader(bytes.data()), bytes.size(), palette, kLargestPicturePixels, size);
+        fault.failed()) {
+        out << "  the editor reads it: no, " << fault.text << "\n";
+        return true;
     }
+    std::vector<Pixel16> pixels(static_cast<std::size_t>(std::max(pixelsDeclared, long(kImageCapacity))));
+    if (!decodePcx(bytes.data(), bytes.size(), PixelFormat::Rgb565, pixels.data(), pixels.size(), size, error)) {
+        out << "  the editor reads it: no, " << error << "\n";
+        return true;
+    }
+    out << "  the editor reads it: yes" << (pixelsDeclared > long(kImageCapacity) ? ", a screen at a time" : "")
+        << "\n";
     return true;
 }
 

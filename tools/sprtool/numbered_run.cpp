@@ -57,10 +57,11 @@ int makeAtlas(const std::string& pictureName, int pictureWidth, int pictureHeigh
     return kExitOk;
 }
 
-// The PNG an atlas of a picture of this kind needs beside it: "" for a PNG
-// that shows as it is.
-std::string pngBesideAtlas(const std::string& json, const std::string& pictureType, bool spritesLook) {
-    if (pictureType == "PNG" && !spritesLook) return "";
+// The PNG written beside an atlas: always one, for a PNG picture too,
+// since the picture itself would show engines what the sprites leave out
+// (its black or key colour where they are transparent) and may lie where
+// the atlas's folder cannot reach.
+std::string pngBesideAtlas(const std::string& json) {
     std::string stem = json;
     if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
     return stem + ".png";
@@ -109,7 +110,7 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     files.outputs = targets_;
     if (json) {
         files.outputs.push_back(*json);
-        pngBeside_ = pngBesideAtlas(*json, pictureType, options.atlas.spritesLook);
+        pngBeside_ = pngBesideAtlas(*json);
         if (!pngBeside_.empty()) files.outputs.push_back(pngBeside_);
     }
     if (refuseClashes(files, err)) return kExitFileError;

@@ -1,5 +1,6 @@
 #include "sprtool/sprite_pixels.h"
 
+#include "formats/picture_header.h"
 #include "sprtool/reports.h"
 #include "sprtool/tool_files.h"
 
@@ -7,6 +8,17 @@ bool readSpriteFile(const std::string& path, const SpriteOptions& options, Sprit
                     SpriteForm* formRead) {
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, err)) return false;
+    // A picture given where a sprite file belongs is said to be one; a PCX
+    // header is no sure sign (a sprite's first bytes can look like one).
+    PictureHeader picture;
+    std::string ignored;
+    if (readPictureHeader(bytes.data(), bytes.size(), path, picture, ignored) && !picture.type.empty() &&
+        picture.type != "PCX") {
+        fileError(
+            err, path,
+            "is a " + picture.type + " picture, not a sprite file (sprtool cut, grid or auto make sprites of it)");
+        return false;
+    }
     const PixelFormat format = options.format;
     std::string error;
     if (options.form) {

@@ -70,6 +70,17 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return kExitUsage;
     }
     const std::string& name = args[0];
+    if (name == "--version") {
+        out << "sprtool " << SPRCUT_VERSION << "\n";
+        return kExitOk;
+    }
+    // "sprtool help grid" as "sprtool grid --help".
+    if (name == "help" && args.size() == 2)
+        for (const Command* command : kCommands)
+            if (args[1] == command->name) {
+                out << commandHelp(*command);
+                return kExitOk;
+            }
     if (name == "--help" || name == "-h" || name == "help") {
         printOverview(out);
         return kExitOk;
