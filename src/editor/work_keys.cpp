@@ -53,7 +53,6 @@ void beginWorkKeys() {
 void applyWorkKeys() {
     using namespace platform;
     applyPivotKeys(takePresses(VK_RETURN), takePresses(VK_BACK));
-    takePresses(VK_TAB);
     if (takePresses(VK_N) > 0) beginNaming();
     if (takePresses(VK_P) % 2 == 1) togglePlacingPivot();
     if (takePresses(VK_U) > 0) undoLastOverwrite();
