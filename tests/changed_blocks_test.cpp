@@ -54,4 +54,44 @@ TEST(ChangedBlocks, OnlyTheBlocksThatDifferAreFoundAndRunsInARowMerge) {
     }
 }
 
+TEST(ChangedBlocks, AFrameChangedOverMoreThanHalfIsOneRectangle) {
+    constexpr int B = platform::sdl::kChangeBlock;
+    // One pixel changed in every block of the top `rows` rows of blocks
+    // (30 rows make the frame).
+    const auto topRows = [](int rows) {
+        std::vector<std::pair<int, int>> pixels;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 640 / B; ++x) pixels.push_back({x * B + 3, y * B + 5});
+        return pixels;
+    };
+    std::vector<FrameRect> halfRows;
+    for (int y = 0; y < 15 * B; y += B) halfRows.push_back({0, y, 640, y + B});
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> changedPixels;
+        std::vector<FrameRect> expected;
+    } cases[] = {
+        {"half the frame stays in rows", topRows(15), halfRows},
+        {"a block more than half",
+         [&] {
+             auto pixels = topRows(15);
+             pixels.push_back({0, 15 * B});
+             return pixels;
+         }(),
+         {{0, 0, 640, 480}}},
+        {"all of it", topRows(30), {{0, 0, 640, 480}}},
+    };
+    std::vector<uint16_t> shown(640 * 480, 7);
+    for (const auto& c : cases) {
+        std::vector<uint16_t> frame = shown;
+        for (auto [x, y] : c.changedPixels) frame[std::size_t(y * 640 + x)] = 8;
+        // Appended after what the caller already holds, which stays.
+        std::vector<FrameRect> found = {{1, 2, 3, 4}};
+        platform::sdl::findChangedBlocks(frame.data(), shown.data(), found);
+        std::vector<FrameRect> expected = {{1, 2, 3, 4}};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(found, expected) << c.what;
+    }
+}
+
 }  // namespace

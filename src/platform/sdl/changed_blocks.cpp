@@ -30,6 +30,8 @@ bool segmentDiffers(const uint16_t* a, const uint16_t* b) {
 }  // namespace
 
 void findChangedBlocks(const uint16_t* frame, const uint16_t* shown, std::vector<FrameRect>& changed) {
+    const std::size_t first = changed.size();
+    long area = 0;
     for (int blockRow = 0; blockRow < kRows; ++blockRow) {
         bool differs[kColumns] = {};
         int found = 0;
@@ -51,7 +53,15 @@ void findChangedBlocks(const uint16_t* frame, const uint16_t* shown, std::vector
             while (column < kColumns && differs[column]) ++column;
             changed.push_back(FrameRect{start * kChangeBlock, blockRow * kChangeBlock, column * kChangeBlock,
                                         (blockRow + 1) * kChangeBlock});
+            area += long{column - start} * kChangeBlock * kChangeBlock;
         }
+    }
+    // A frame that mostly changed (a picture scrolling) goes as one update:
+    // the X server takes that for less than thirty rows of blocks, which
+    // measured a tenth dearer than the whole frame (bench/pacing.sh).
+    if (area * 2 > long{kWidth} * kHeight) {
+        changed.resize(first);
+        changed.push_back(FrameRect{0, 0, kWidth, kHeight});
     }
 }
 

@@ -12,7 +12,8 @@ namespace platform::sdl {
 constexpr int kChangeBlock = 16;
 
 // Appends to `changed` one rectangle for each run of neighbouring changed
-// blocks in a row of blocks, top to bottom, left to right.
+// blocks in a row of blocks, top to bottom, left to right; or, when those
+// cover more than half the frame, one rectangle of the whole frame.
 void findChangedBlocks(const uint16_t* frame, const uint16_t* shown, std::vector<FrameRect>& changed);
 
 }  // namespace platform::sdl

@@ -6,10 +6,10 @@
 // OpenGL would only be a software rasteriser, the window's own surface,
 // scaled here, which costs far less processor time. Frames equal to the one
 // shown are not sent again, and on the window surface only the 16 x 16
-// blocks that changed are: with the box moving that saves over a third of
-// the processor time a frame costs the editor and the X server together
-// (bench/pacing.sh). The renderer's texture is sent whole, since there the
-// blocks measured no cheaper.
+// blocks that changed are, unless most of the frame changed: with the box
+// moving that saves over a third of the processor time a frame costs the
+// editor and the X server together (bench/pacing.sh). The renderer's
+// texture is sent whole, since there the blocks measured no cheaper.
 #include <SDL.h>
 
 #include <cmath>
