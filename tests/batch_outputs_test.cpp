@@ -85,6 +85,20 @@ TEST_F(BatchOutputs, AFullDiskTakesBackEveryFileOfTheBatch) {
     EXPECT_EQ(everything(), before);
 }
 
+#ifndef _WIN32
+TEST_F(BatchOutputs, FoldersAreMadeWhereTheSystemResolvesTheirNames) {
+    // "link/.." is the parent of the folder the link names, not ".".
+    std::filesystem::create_directories("art/sheets");
+    std::filesystem::create_directory_symlink("art/sheets", "link");
+    const ToolRun r = sprtool({"grid", "hero.pcx", "8", "8", "--dir", "link/../cells", "--json", "link/../a/a.json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fileExists("art/cells/0.SPR"));
+    EXPECT_TRUE(fileExists("art/a/a.json"));
+    EXPECT_FALSE(std::filesystem::exists("cells"));
+    EXPECT_FALSE(std::filesystem::exists("a"));
+}
+#endif
+
 TEST_F(BatchOutputs, OptionValuesAreCheckedBeforeAnyFileIsRead) {
     // The picture does not exist: each run must stop at its option first.
     const std::vector<std::vector<std::string>> cases = {

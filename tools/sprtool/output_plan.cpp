@@ -125,7 +125,7 @@ bool MadeFolders::make(const std::string& folder, std::ostream& err) {
     // the destructor removes again.
     std::vector<fs::path> missing;
     std::error_code failed;
-    for (fs::path p = pathOfUtf8(folder).lexically_normal(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+    for (fs::path p = pathOfUtf8(folder); !p.empty() && p != p.root_path(); p = p.parent_path()) {
         const fs::file_status status = fs::status(p, failed);
         if (fs::exists(status)) {
             if (!fs::is_directory(status)) {
