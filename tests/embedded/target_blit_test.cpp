@@ -43,7 +43,7 @@ std::vector<SpriteCase> spriteCases() {
         for (int x = 0; x < 14; ++x) {
             const int dx = 2 * x - 13, dy = 2 * y - 9;
             const bool inside = dx * dx * 100 + dy * dy * 196 <= 100 * 196;
-            blob.push_back(!inside ? 0 : (x * y) % 7 == 3 ? Pixel16(0xFFFF) : Pixel16(0x1234 * (1 + y / 3)));
+            blob.push_back(static_cast<Pixel16>(!inside ? 0 : (x * y) % 7 == 3 ? 0xFFFF : 0x1234 * (1 + y / 3)));
         }
     return {
         {"dot", 1, 1, {0xF800}},

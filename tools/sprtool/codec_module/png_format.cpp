@@ -126,8 +126,9 @@ bool readTransparency(PngChunkReader& file, PngFormat& format, std::string& erro
         return true;
     }
     // Only the low bits of a sample a picture of fewer bits can hold count.
-    const uint16_t mask = format.bitDepth == 16 ? 0xFFFF : static_cast<uint16_t>((1u << format.bitDepth) - 1);
-    for (uint32_t i = 0; i < length / 2; ++i) format.transparent[i] = bigEndian16(data + 2 * i) & mask;
+    const auto mask = static_cast<uint16_t>(format.bitDepth == 16 ? 0xFFFFu : (1u << format.bitDepth) - 1u);
+    for (uint32_t i = 0; i < length / 2; ++i)
+        format.transparent[i] = static_cast<uint16_t>(bigEndian16(data + 2 * i) & mask);
     return true;
 }
 
