@@ -39,6 +39,7 @@ std::vector<SpriteCase> spriteCases() {
         {"salt", 9, 7, noise(9, 7, 2)},
         {"larger", 40, 30, noise(40, 30, 3)},  // larger than the framebuffer
         {"solid", 5, 5, std::vector<Pixel16>(25, 0x07E0)},
+        {"bars", 37, 6, barPixels(37, 6)},  // runs of one colour coded as fills
     };
 }
 
@@ -150,12 +151,13 @@ TEST_F(CArray, EveryPixelIsWhatTopngShowsAtEveryPlace) {
 
 TEST_F(CArray, NamesAreCIdentifiersAndCollisionsAreRefused) {
     const std::vector<Pixel16> red = {0xF800};
-    for (const char* name : {"0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "a_b.spr"})
+    for (const char* name : {"0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "a_b.spr", "uint16_t.SPR"})
         writeBytes(name, encodeSprite(SpriteForm::Raw, red.data(), 1, 1, PixelFormat::Rgb565));
-    const ToolRun made = sprtool({"carray", "0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "-o", "s.h", "--source",
-                                  "s.c", "--section", ".rodata.sprites"});
+    const ToolRun made = sprtool({"carray", "0.SPR", "hero-walk.SPR", "int.SPR", "a b.SPR", "uint16_t.SPR", "-o", "s.h",
+                                  "--source", "s.c", "--section", ".rodata.sprites"});
     ASSERT_EQ(made.code, 0) << made.err;
-    for (const char* name : {"sprite_0", "hero_walk", "sprite_int", "a_b"})
+    // A name ending in _t stays POSIX's even with sprite_ before it.
+    for (const char* name : {"sprite_0", "hero_walk", "sprite_int", "a_b", "sprite_uint16t"})
         EXPECT_NE(made.out.find(std::string(name) + "  1 x 1"), std::string::npos) << made.out;
     std::ofstream("use.c") << "#include \"s.h\"\nint main(void) { uint16_t fb[4] = {0};\n"
                               "sprite_blit(fb, 2, 2, &hero_walk, 1, 1); return fb[3] == 0xF800 ? 0 : 1; }\n";
@@ -223,11 +225,11 @@ std::vector<BlitCase> extremeCases() {
 std::string extremeProgram(const std::vector<BlitCase>& cases) {
     std::ostringstream c;
     c << "#include <limits.h>\n#include <stdio.h>\n#include <stdlib.h>\n#include \"raw.h\"\n#include \"run.h\"\n"
-      << "static const uint16_t long_run[] = {3, 0x1111, 0x2222, 0x3333, 0, 2};\n"
+      << "static const uint16_t long_run[] = {15, 3, 0x1111, 0x2222, 0x3333, 0, 2}; /* no row index */\n"
       << "static const uint16_t short_raw[] = {0x4444, 0x4444, 0x4444};\n"
       << "static const sprite_image hostile[] = {\n"
-      << "    {2, 2, SPRITE_RUN, 0, 6, long_run},  /* a run longer than its row */\n"
-      << "    {2, 2, SPRITE_RUN, 0, 2, long_run},  /* a run past word_count */\n"
+      << "    {2, 2, SPRITE_RUN, 0, 7, long_run},  /* a run longer than its row */\n"
+      << "    {2, 2, SPRITE_RUN, 0, 3, long_run},  /* a run past word_count */\n"
       << "    {2, 2, SPRITE_RAW, 0, 3, short_raw}, /* fewer words than width x height */\n"
       << "    {2, 2, SPRITE_RAW, 0, 4, NULL},      /* no words */\n"
       << "    {2, 2, 7, 0, 3, short_raw},          /* a form it does not know */\n"
@@ -408,8 +410,8 @@ TEST_F(CArray, ArraysOfAnotherLayoutThanTheFramebufferDoNotBuildAndAreSkipped) {
            "    int flags, form;\n"
            "    for (form = SPRITE_RAW; form <= SPRITE_RUN; ++form)\n"
            "    for (flags = 0; flags < 4; ++flags) {\n"
-           "        static const uint16_t run[] = {1, 0xF800};\n"
-           "        const sprite_image s = {1, 1, (uint8_t)form, (uint8_t)flags, form ? 2u : 1u,\n"
+           "        static const uint16_t run[] = {15, 1, 0xF800};\n"
+           "        const sprite_image s = {1, 1, (uint8_t)form, (uint8_t)flags, form ? 3u : 1u,\n"
            "                                form ? run : red};\n"
            "        uint16_t fb[1] = {0x5A5A};\n"
            "        sprite_blit(fb, 1, 1, &s, 0, 0);\n"
@@ -494,6 +496,11 @@ TEST_F(CArray, WhatItWritesCompilesForHostileFileNames) {
         {"int.SPR", "class.SPR", "_Bool.SPR", "__x.SPR", "_Hero.SPR", "namespace.SPR", "nullptr.SPR"},
         {"free.SPR", "printf.SPR", "sin.SPR", "stdout.SPR", "errno.SPR", "std.SPR"},
         {"a b.SPR", "히어로.SPR", "\xff\xfe.SPR", "-.SPR", "trail_.SPR"},
+        // Bytes that start no UTF-8 character, and a character cut short.
+        {"\x80.SPR",
+         "a\xc0\xaf"
+         "b.SPR",
+         "\xe2\x28.SPR", "\xed\xa0\x80.SPR"},
         {"line\nbreak.SPR", "carriage\rreturn.SPR", "star*.SPR", "tri?\?=graph.SPR", "back\\slash.SPR"},
     };
     std::set<std::string> blitterNames;

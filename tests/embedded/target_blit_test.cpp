@@ -52,6 +52,7 @@ std::vector<SpriteCase> spriteCases() {
         {"wide", 40, 26, noise(40, 26, 3)},  // larger than the framebuffer
         {"clear", 5, 3, std::vector<Pixel16>(15, 0)},
         {"solid", 6, 6, std::vector<Pixel16>(36, 0x07E0)},
+        {"bars", 37, 6, barPixels(37, 6)},  // runs of one colour coded as fills
     };
 }
 

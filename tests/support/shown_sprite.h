@@ -28,6 +28,18 @@ inline std::vector<Pixel16> noisePixels(std::mt19937& random, int w, int h, unsi
     return p;
 }
 
+// Rows of bars of one colour each, 15 to 20 pixels long and more (the run
+// form codes runs of 16 or more as fills), with gaps and odd pixels between.
+inline std::vector<Pixel16> barPixels(int w, int h) {
+    std::vector<Pixel16> p;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int at = (x + 3 * y) % 24;  // 0 .. 14 + y a bar, then a pixel of its own, then a gap
+            p.push_back(at < 15 + y ? Pixel16(0x1111 * (1 + y)) : at == 15 + y ? Pixel16(0xF00F) : 0);
+        }
+    return p;
+}
+
 struct ShownSprite {
     image_files::RgbaImage png;  // no pixels when topng found none to show
     PixelFormat format = PixelFormat::Rgb565;

@@ -110,23 +110,30 @@ bool isMathName(std::string_view name) {
 }
 
 // Reads one UTF-8 character at text[at]: its code point and length, or
-// false for a byte that starts none (overlong forms and surrogates too).
+// false for a byte that starts none (overlong forms and surrogates too),
+// with a length of 1: the callers go on at the next byte.
 bool readUtf8(const std::string& text, std::size_t at, uint32_t& codePoint, std::size_t& length) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char first = byte(at);
+    length = 1;
     if (first < 0x80) {
-        codePoint = first, length = 1;
+        codePoint = first;
         return true;
     }
-    length = first >= 0xF0 && first <= 0xF4 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
-    if (length == 0 || first > 0xF4 || at + length > text.size()) return false;
-    codePoint = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
+    const std::size_t n = first >= 0xF0 && first <= 0xF4  ? 4
+                          : first >= 0xE0                 ? 3
+                          : first >= 0xC2 && first < 0xE0 ? 2
+                                                          : 0;
+    if (n == 0 || first > 0xF4 || at + n > text.size()) return false;
+    uint32_t value = first & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80) return false;
-        codePoint = codePoint << 6 | (byte(at + i) & 0x3F);
+        value = value << 6 | (byte(at + i) & 0x3F);
     }
     const uint32_t lowest[] = {0, 0, 0x80, 0x800, 0x10000};
-    return codePoint >= lowest[length] && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
+    if (value < lowest[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    codePoint = value, length = n;
+    return true;
 }
 
 std::string hex(uint32_t value, int digits) {

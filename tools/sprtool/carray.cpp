@@ -35,7 +35,9 @@ constexpr const char* kDescription =
     "end), each character beyond ASCII its code point (uD788); one that would\n"
     "not start a C name, or that C, C++, the standard headers or the blitter\n"
     "claim (int, main, size_t, NULL, free, sprite_blit ...), gets sprite_ before\n"
-    "it: 0.SPR gives sprite_0. Two files that would get one name are refused.\n"
+    "it: 0.SPR gives sprite_0 (one ending in _t, which POSIX keeps, loses that\n"
+    "'_': uint16_t.SPR gives sprite_uint16t). Two files that would get one name\n"
+    "are refused.\n"
     "The words are NAME_words, or NAME_words_2, _3 ... where that is taken.\n"
     "  --source FILE     definitions in FILE, declarations alone in SPRITES.h;\n"
     "                    otherwise SPRITES.h holds static definitions\n"
@@ -196,12 +198,17 @@ struct CAnimation {
 
 // The name for a file's descriptor or an animation's table: the prefix and
 // the name, with sprite_ before it where that would not start a C name or
-// is taken.
+// is taken (and the _ of a final _t dropped: uint16_t gives
+// sprite_uint16t).
 std::string nameFor(const std::string& text, const std::string& prefix, const std::string& guard) {
     std::string name = prefix + identifierPart(text);
     while (!name.empty() && name.back() == '_') name.pop_back();  // a prefix alone
     if (name.empty()) name = "sprite";
-    return isTakenInOutput(name, guard) ? "sprite_" + name : name;
+    if (!isTakenInOutput(name, guard)) return name;
+    name = "sprite_" + name;
+    // Still claimed only for ending in _t, which POSIX keeps for its types.
+    if (isTakenInOutput(name, guard)) name.erase(name.size() - 2, 1);
+    return name;
 }
 
 // Names every sprite and animation: descriptors and tables as nameFor says
@@ -419,7 +426,17 @@ std::vector<uint16_t> spriteArrayWords(const SpriteImage& sprite, SpriteForm for
         for (Pixel16 p : sprite.pixels) words.push_back(pixel(p));
         return words;
     }
+    const unsigned shift = kRowIndexShift;
+    const std::size_t entries = std::size_t(sprite.height - 1) >> shift;
+    words.push_back(static_cast<uint16_t>(shift));
+    words.resize(1 + 2 * entries);
+    const std::size_t runs = words.size();
     for (int y = 0; y < sprite.height; ++y) {
+        if (y > 0 && (y & ((1 << shift) - 1)) == 0) {
+            const std::size_t offset = words.size() - runs, entry = std::size_t(y >> shift) - 1;
+            words[1 + 2 * entry] = static_cast<uint16_t>(offset & 0xFFFF);
+            words[2 + 2 * entry] = static_cast<uint16_t>(offset >> 16);
+        }
         const Pixel16* row =
             sprite.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width);
         for (int x = 0; x < sprite.width;) {
@@ -429,11 +446,32 @@ std::vector<uint16_t> spriteArrayWords(const SpriteImage& sprite, SpriteForm for
             if (zeros) {
                 words.push_back(0);
                 words.push_back(static_cast<uint16_t>(end - x));
-            } else {
-                words.push_back(static_cast<uint16_t>(end - x));
-                for (int i = x; i < end; ++i) words.push_back(pixel(row[i]));
+                x = end;
+                continue;
             }
-            x = end;
+            // The opaque run as fills where kFillRun or more pixels are of
+            // one colour, copied pixels between them.
+            while (x < end) {
+                int literal = x;  // the end of the pixels copied
+                while (literal < end) {
+                    int same = literal + 1;
+                    while (same < end && row[same] == row[literal]) ++same;
+                    if (same - literal >= kFillRun) break;
+                    literal = same;
+                }
+                if (literal > x) {
+                    words.push_back(static_cast<uint16_t>(literal - x));
+                    for (int i = x; i < literal; ++i) words.push_back(pixel(row[i]));
+                    x = literal;
+                }
+                if (x < end) {
+                    int same = x + 1;
+                    while (same < end && row[same] == row[x]) ++same;
+                    words.push_back(static_cast<uint16_t>(0x8000 | (same - x)));
+                    words.push_back(pixel(row[x]));
+                    x = same;
+                }
+            }
         }
     }
     return words;

@@ -24,9 +24,13 @@
  *
  * Array layout (`words`, 16-bit words in the order they are stored):
  *   raw form (SPRITE_RAW): width x height pixels, row by row; 0 is transparent.
- *   run form (SPRITE_RUN): each row as runs that never cross rows:
- *     0, n        a transparent run of n pixels
- *     n, p1..pn   n pixels (n >= 1), none of them 0
+ *   run form (SPRITE_RUN): a row index, then each row as runs that never
+ *   cross rows. The index: one word `shift`, then for each row r = k x
+ *   2^shift (k = 1, 2 ... while r < height) its first run's offset in words
+ *   from the first run of row 0, as two words, the low one first. The runs:
+ *     0, n             a transparent run of n pixels
+ *     n, p1..pn        n pixels (1 <= n < 0x8000), none of them 0
+ *     0x8000 | n, p    n pixels of the colour p (a fill)
  * Pixels are in the display's 565 layout (555 with SPRITE_555), byte-swapped
  * with SPRITE_SWAPPED as SPI panels take them; counts are never swapped.
  */
@@ -73,10 +77,23 @@ static inline int sprite_blit_mismatch(const sprite_image *s) {
     return s == NULL ? 0 : (s->flags ^ SPRITE_BLIT_FLAGS_) & (SPRITE_SWAPPED | SPRITE_555);
 }
 
-/* Copies n pixels, rightwards from `to` (step 1) or leftwards (-1). */
+/* Copies n pixels, rightwards from `to` (step 1, four at a time) or
+   leftwards (-1). */
 static inline void sprite_copy_(uint16_t *to, const uint16_t *from, int n, int step) {
     int i;
-    for (i = 0; i < n; ++i) to[i * step] = from[i];
+    if (step < 0) {
+        for (i = 0; i < n; ++i) to[-i] = from[i];
+        return;
+    }
+    for (; n >= 4; n -= 4, to += 4, from += 4) to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = from[3];
+    for (i = 0; i < n; ++i) to[i] = from[i];
+}
+
+/* Sets n pixels to one colour, four at a time. */
+static inline void sprite_fill_(uint16_t *to, uint16_t colour, int n) {
+    int i;
+    for (; n >= 4; n -= 4, to += 4) to[0] = colour, to[1] = colour, to[2] = colour, to[3] = colour;
+    for (i = 0; i < n; ++i) to[i] = colour;
 }
 
 /* The same, leaving the destination as it was where a pixel is 0. */
@@ -140,29 +157,66 @@ static inline void sprite_blit_band_flip(uint16_t *band, int fb_width, int band_
     if (s->form != SPRITE_RUN) return;
 
     {
-        const uint16_t *w = s->words, *end = s->words + s->word_count;
-        int shown_from = 0, shown_to = 0; /* none: the rows above the band are only walked over */
-        uint16_t *line = to;
-        for (row = 0; row < last; ++row) {
+        const uint16_t *w = s->words, *end = s->words + s->word_count, *index;
+        unsigned shift, entries, entry;
+        /* The row index: the offset from the runs' start of every
+           2^shift-th row, so that the walk starts at most 2^shift - 1 rows
+           above the first row shown. */
+        if (w == end) return;
+        shift = *w++ & 15u;
+        entries = (unsigned)(height - 1) >> shift;
+        if ((size_t)(end - w) < 2u * (size_t)entries) return;
+        index = w, w += 2u * entries;
+        entry = (unsigned)first >> shift, row = 0;
+        if (entry > 0) {
+            const uint32_t offset = index[2u * entry - 2u] | (uint32_t)index[2u * entry - 1u] << 16;
+            if (offset > (size_t)(end - w)) return;
+            w += offset, row = (int)(entry << shift);
+        }
+        /* The rows above the first shown are walked over, their runs only
+           counted. */
+        for (; row < first; ++row) {
             int column = 0;
-            if (row >= first)
-                line = to + (ptrdiff_t)(row - first) * row_step, shown_from = from_column, shown_to = to_column;
+            while (column < width) {
+                unsigned head, length;
+                if (w == end) return;
+                head = *w++;
+                if (head == 0) {
+                    if (w == end) return;
+                    column += *w++;
+                    continue;
+                }
+                length = head & 0x8000u ? 1u : head;
+                if ((size_t)(end - w) < length) return;
+                w += length, column += (int)(head & 0x7FFFu);
+            }
+        }
+        for (; row < last; ++row) {
+            uint16_t *const line = to + (ptrdiff_t)(row - first) * row_step;
+            int column = 0;
             while (column < width && w < end) {
-                const uint16_t head = *w++;
+                const unsigned head = *w++;
+                unsigned length; /* the words after the head */
                 int n, from, until;
                 if (head == 0) { /* a transparent run: nothing to draw */
                     if (w == end) return;
                     column += *w++;
                     continue;
                 }
-                if ((size_t)(end - w) < (size_t)head) return;
-                n = head;
+                length = head & 0x8000u ? 1u : head;
+                if ((size_t)(end - w) < length) return;
+                n = (int)(head & 0x7FFFu);
                 if (n > width - column) n = width - column; /* a run never crosses its row */
-                from = column > shown_from ? column : shown_from;
-                until = column + n < shown_to ? column + n : shown_to;
-                if (from < until)
-                    sprite_copy_(line + (from - shown_from) * step, w + (from - column), until - from, step);
-                w += head;
+                from = column > from_column ? column : from_column;
+                until = column + n < to_column ? column + n : to_column;
+                if (from < until) {
+                    uint16_t *const at = line + (from - from_column) * step;
+                    if (head & 0x8000u) /* a fill: mirrored, the same pixels from the other end */
+                        sprite_fill_(step > 0 ? at : at - (until - from - 1), *w, until - from);
+                    else
+                        sprite_copy_(at, w + (from - column), until - from, step);
+                }
+                w += length;
                 column += n;
             }
         }
