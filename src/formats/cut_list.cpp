@@ -131,7 +131,7 @@ public:
         : key_(key),
           entry_(entry),
           error_(error),
-          where_("line " + std::to_string(entry.line) + ": frame \"" + key + "\"") {}
+          where_("line " + std::to_string(entry.line) + ": frame " + quotedText(key)) {}
 
     bool read(CutRecord& r) {
         if (entry_.kind != JsonValue::Kind::Object) return fail(" is not an object");
@@ -143,9 +143,10 @@ public:
             !text(*own, "pixels", pixels))
             return false;
         r.spriteNumber = spriteNumberOfFile(sprite);
-        if (r.spriteNumber < 0) return fail(": sprcut.sprite \"" + sprite + "\" is not one of 0.SPR to 100.SPR");
+        if (r.spriteNumber < 0)
+            return fail(": sprcut.sprite " + quotedText(sprite) + " is not one of 0.SPR to 100.SPR");
         if (!plainPictureName(r.picture))
-            return fail(": sprcut.picture \"" + r.picture + "\" is not a .pcx file of the list's own folder");
+            return fail(": sprcut.picture " + quotedText(r.picture) + " is not a .pcx file of the list's own folder");
         if (form != "raw" && form != "run") return fail(": sprcut.form must be \"raw\" or \"run\"");
         r.form = form == "run" ? SpriteForm::Run : SpriteForm::Raw;
         if (pixels != "Rgb565" && pixels != "Rgb555") return fail(": sprcut.pixels must be \"Rgb565\" or \"Rgb555\"");

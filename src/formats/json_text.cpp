@@ -45,8 +45,8 @@ JsonValue JsonValue::array() {
     return v;
 }
 JsonValue& JsonValue::add(std::string key, JsonValue value) {
-    members.emplace_back(std::move(key), std::move(value));
-    return members.back().second;
+    members.push_back(JsonMember{std::move(key), std::move(value)});
+    return members.back().value;
 }
 
 namespace {
@@ -116,13 +116,13 @@ private:
             if (at_ == end_ || *at_ != '"') return fail("a member's name must be a string in double quotes");
             std::string key;
             if (!readString(key)) return false;
-            if (!seen.insert(key).second) return fail("\"" + key + "\" is given twice in one object");
+            if (!seen.insert(key).second) return fail(quotedText(key) + " is given twice in one object");
             skipSpace();
-            if (at_ == end_ || *at_ != ':') return fail("a ':' must follow \"" + key + "\"");
+            if (at_ == end_ || *at_ != ':') return fail("a ':' must follow " + quotedText(key));
             ++at_;
             JsonValue member;
             if (!readValue(member, depth + 1)) return false;
-            value.members.emplace_back(std::move(key), std::move(member));
+            value.members.push_back(JsonMember{std::move(key), std::move(member)});
             skipSpace();
             if (at_ != end_ && *at_ == ',') {
                 ++at_;
@@ -323,15 +323,15 @@ bool writeOnOneLine(std::string& out, const JsonValue& value) {
     const std::size_t count = object ? value.members.size() : value.items.size();
     if (count == 0 || count > 4) return false;
     for (std::size_t i = 0; i < count; ++i)
-        if (!isScalar(object ? value.members[i].second : value.items[i])) return false;
+        if (!isScalar(object ? value.members[i].value : value.items[i])) return false;
     out += object ? "{" : "[";
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) out += ", ";
         if (object) {
-            writeString(out, value.members[i].first);
+            writeString(out, value.members[i].key);
             out += ": ";
         }
-        writeValue(out, object ? value.members[i].second : value.items[i], 0);
+        writeValue(out, object ? value.members[i].value : value.items[i], 0);
     }
     out += object ? "}" : "]";
     return true;
@@ -359,9 +359,9 @@ void writeValue(std::string& out, const JsonValue& value, int indent) {
             out += "{\n";
             for (std::size_t i = 0; i < value.members.size(); ++i) {
                 out += inner;
-                writeString(out, value.members[i].first);
+                writeString(out, value.members[i].key);
                 out += ": ";
-                writeValue(out, value.members[i].second, indent + 2);
+                writeValue(out, value.members[i].value, indent + 2);
                 out += i + 1 < value.members.size() ? ",\n" : "\n";
             }
             break;
@@ -383,7 +383,7 @@ std::string memberPath(const std::string& path, const std::string& key) {
     const bool plain =
         !key.empty() &&
         key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
-    return (path.empty() ? "" : path + ".") + (plain ? key : "\"" + key + "\"");
+    return (path.empty() ? "" : path + ".") + (plain ? key : quotedText(key));
 }
 
 std::string difference(const JsonValue& found, const JsonValue& expected, const std::string& path) {
@@ -435,6 +435,13 @@ std::string jsonText(const JsonValue& value) {
     std::string out;
     writeValue(out, value, 0);
     return out + "\n";
+}
+
+std::string quotedText(const std::string& text) {
+    std::string out;
+    writeString(out, text.size() > 40 ? text.substr(0, 40) : text);
+    if (text.size() > 40) out.insert(out.size() - 1, "...");
+    return out;
 }
 
 std::string firstJsonDifference(const JsonValue& found, const JsonValue& expected) {

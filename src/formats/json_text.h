@@ -6,18 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+struct JsonMember;
 
 struct JsonValue {
     enum class Kind { Null, Boolean, Number, String, Array, Object };
     Kind kind = Kind::Null;
     bool boolean = false;
     double number = 0;
-    std::string text;                                        // a string's UTF-8
-    std::vector<JsonValue> items;                            // an array's
-    std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
-    int line = 0;                                            // where it began in the text read (from 1)
+    std::string text;                 // a string's UTF-8
+    std::vector<JsonValue> items;     // an array's
+    std::vector<JsonMember> members;  // an object's, in order
+    int line = 0;                     // where it began in the text read (from 1)
 
     // The member named `key` of an object, or nullptr.
     const JsonValue* find(const std::string& key) const;
@@ -34,6 +35,11 @@ struct JsonValue {
     JsonValue& add(std::string key, JsonValue value);
 };
 
+struct JsonMember {
+    std::string key;
+    JsonValue value;
+};
+
 // The deepest nesting read: far beyond any file the system writes.
 constexpr int kMaxJsonDepth = 64;
 
@@ -44,6 +50,10 @@ bool parseJson(const uint8_t* data, std::size_t size, JsonValue& value, std::str
 // The value as text, objects and arrays one member a line, ending in a
 // newline. Numbers are written in their shortest form that reads back the same.
 std::string jsonText(const JsonValue& value);
+
+// A text of the file as a message quotes it: in double quotes, escaped as
+// JSON escapes it (so on one line), cut short after 40 characters.
+std::string quotedText(const std::string& text);
 
 // The first place where two values differ, objects compared member by
 // member whatever their order ("" when they are the same): a path such as
