@@ -43,6 +43,7 @@ TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
     Bytes cut = readBytes("sheet.png");
     cut.resize(cut.size() * 2 / 3);
     writeBytes("short.png", cut);
+    writeBytes("deep.json", Bytes(200000, '['));
     ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "old"}).code, 0);
     struct Case {
         std::vector<std::string> args;
@@ -57,6 +58,10 @@ TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
         {{"auto", "hero.pcx", "--dir", "old", "--first", "60", "--json", "old/61.spr"}, "is the same file as"},
         {{"cut", "hero.pcx", "0", "0", "8", "8", "./Hero.PCX"}, "is the same file as hero.pcx"},
         {{"topcx", "hero.png", "HERO.png"}, "is the same file as hero.png"},
+        // A device that refuses the atlas: written before anything lands.
+        {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "/dev/full"}, "/dev/full"},
+        // An atlas whose values nest without end is refused, not walked.
+        {{"pack", "deep.json", "-o", "p.png", "--json", "p.json"}, "nest deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -117,6 +122,8 @@ TEST_F(BatchOutputs, OptionValuesAreCheckedBeforeAnyFileIsRead) {
         {"grid", "none.pcx", "8", "8", "--name", "hero_{n}"},
         {"grid", "none.pcx", "8", "8", "--first", "-1"},
         {"auto", "none.pcx", "--min-size", "99999"},
+        {"grid", "none.pcx", "8", "8", "--dir", "a", "--dir", "b"},
+        {"cut", "none.pcx", "0", "0", "8", "8", ""},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

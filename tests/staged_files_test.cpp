@@ -51,11 +51,15 @@ TEST(StagedFiles, SideFilesStayWhenTheyHoldTheSameBytesAndStopTheBatchOtherwise)
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"other.png", "same.png"}));
     // A new name taken by another program meanwhile stops the batch and
     // keeps that program's file.
-    writeBytes("taken.png", {5});
     StagedFiles batch;
-    EXPECT_FALSE(batch.stage(0, "taken.png", bytes.data(), bytes.size(), StagedLanding::New, failure));
+    ASSERT_TRUE(batch.stage(0, "free.png", bytes.data(), bytes.size(), StagedLanding::New, failure));
+    ASSERT_TRUE(batch.stage(1, "taken.png", bytes.data(), bytes.size(), StagedLanding::New, failure));
+    EXPECT_FALSE(fileExists("free.png")) << "nothing lands before the batch is whole";
+    writeBytes("taken.png", {5});
+    EXPECT_FALSE(batch.commit(failure));
     EXPECT_TRUE(failure.existed);
     EXPECT_EQ(readBytes("taken.png"), Bytes{5});
+    EXPECT_FALSE(fileExists("free.png")) << "taken back";
 }
 
 }  // namespace

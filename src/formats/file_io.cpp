@@ -310,6 +310,9 @@ bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::s
     const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     fchmod(fd, replacing ? (old.st_mode & 07777) : newFileMode());
     bool ok = writeAll(fd, data, size) && (flush == TemporaryFlush::None || fsync(fd) == 0);
+    // A batch's file: the disk starts on its bytes now, so that the one
+    // flush of the whole batch at its end finds little left to write.
+    if (ok && flush == TemporaryFlush::None) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (!ok) error = reason("cannot write");
     if (close(fd) != 0 && ok) {
         error = reason("cannot write");

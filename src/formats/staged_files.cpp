@@ -74,17 +74,6 @@ bool StagedFiles::stage(std::size_t order, const std::string& target, const uint
         }
     }
     std::string error;
-    if (entry.landing == StagedLanding::New) {
-        bool existed = false;
-        if (!createNewFile(target, data, size, existed, error, FolderSweep::AlreadyDone)) {
-            failure = {target, error, existed};
-            return false;
-        }
-        entry.landedAtOnce = true;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        entries_.push_back(std::move(entry));
-        return true;
-    }
     if (!writeTemporaryBeside(target, data, size, TemporaryFlush::None, entry.temporary, error)) {
         failure = {target, error, false};
         return false;
@@ -99,12 +88,25 @@ bool StagedFiles::commit(StagedFailure& failure) {
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     // Landed on a few threads: each name is one operation on its folder,
     // and thousands of them one after another would be most of a batch.
+    // Devices and FIFOs first: what is written into them cannot be taken
+    // back, so they are written while nothing else has landed.
+    for (const Entry& entry : entries_) {
+        if (!entry.isWriteThrough) continue;
+        std::string error;
+        if (!replaceResolvedFile(entry.target, entry.writeThrough.data(), entry.writeThrough.size(), error)) {
+            failure = {entry.target, error, false};
+            for (const Entry& other : entries_)
+                if (!other.temporary.empty()) removeFile(other.temporary);
+            entries_.clear();
+            return false;
+        }
+    }
     std::mutex failed;
     bool anyFailed = false;
     std::size_t failedOrder = 0;
     forEachInParallel(entries_.size(), [&](std::size_t i) {
         Entry& entry = entries_[i];
-        if (entry.isWriteThrough || entry.landedAtOnce) return;
+        if (entry.isWriteThrough) return;
         {
             const std::lock_guard<std::mutex> stop(failed);
             if (anyFailed) return;
@@ -130,7 +132,7 @@ bool StagedFiles::commit(StagedFailure& failure) {
             std::string ignored;
             if (entry.landed && !entry.kept.empty())
                 renameOver(entry.kept, entry.target, ignored);
-            else if (entry.landed || entry.landedAtOnce)
+            else if (entry.landed)
                 removeFile(entry.target);
             if (!entry.temporary.empty()) removeFile(entry.temporary);
         }
@@ -148,15 +150,6 @@ bool StagedFiles::commit(StagedFailure& failure) {
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     flushFolders(folders);
-    for (const Entry& entry : entries_) {
-        if (!entry.isWriteThrough) continue;
-        std::string error;
-        if (!replaceResolvedFile(entry.target, entry.writeThrough.data(), entry.writeThrough.size(), error)) {
-            failure = {entry.target, error, false};
-            entries_.clear();
-            return false;
-        }
-    }
     entries_.clear();
     return true;
 }
@@ -165,7 +158,6 @@ void StagedFiles::discard() {
     const std::lock_guard<std::mutex> lock(mutex_);
     for (const Entry& entry : entries_) {
         if (!entry.temporary.empty()) removeFile(entry.temporary);
-        if (entry.landedAtOnce) removeFile(entry.target);
     }
     entries_.clear();
 }

@@ -1,14 +1,12 @@
 #pragma once
-// The files of one batch, landed all or none. A file that replaces another
-// is written to a temporary beside its target as it comes (from any
-// thread) and lands at commit, keeping the old file until the batch is
-// whole; a new file lands under its name at once (made nameless and linked
-// when whole, so that making thousands of names overlaps the rest of the
-// work) and is removed again if the batch fails. When a landing fails,
-// those before it are taken back (new files removed, replaced ones put
-// back), so a batch that fails leaves its folders as they were, and one
-// that is never committed leaves nothing behind. Only a process killed
-// midway leaves the new files it had made.
+// The files of one batch, landed all or none. Each file is written to a
+// temporary beside its target as it comes (from any thread) and lands at
+// commit, on a few threads; a file it replaces is kept until the batch is
+// whole. When a landing fails, those before it are taken back (new files
+// removed, replaced ones put back), so a batch that fails leaves its
+// folders as they were, and one that is never committed leaves nothing
+// behind; a process killed midway leaves only hidden temporaries, which
+// the next save into the folder sweeps away once they are a minute old.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,7 +52,6 @@ private:
         StagedLanding landing = StagedLanding::New;
         std::vector<uint8_t> writeThrough;  // for a device or FIFO at the target
         bool isWriteThrough = false;
-        bool landedAtOnce = false;  // a new file, already under its name
     };
     std::mutex mutex_;
     std::vector<Entry> entries_;

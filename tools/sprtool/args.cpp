@@ -35,7 +35,12 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const KnownOptions& k
                 parsed.error = arg + " needs a value";
                 return parsed;
             }
-            parsed.values[arg] = args[++i];
+            // One value an option: a second would silently win.
+            if (!parsed.values.emplace(arg, args[i + 1]).second) {
+                parsed.error = arg + " is given twice";
+                return parsed;
+            }
+            ++i;
         } else if (arg.size() > 1 && arg[0] == '-' && !parseInt(arg)) {
             parsed.error = "unknown option " + arg;
             return parsed;

@@ -11,6 +11,43 @@ namespace {
 
 using Json = nlohmann::json;
 
+// How deep an atlas's values may nest: an atlas needs four levels; far
+// deeper ones are refused before they are parsed, since printing or
+// walking them would recurse once a level.
+constexpr int kDeepestNesting = 32;
+
+// True when no value of the JSON text nests deeper than `most`, counted
+// over brackets outside strings.
+bool nestsWithin(const std::vector<uint8_t>& text, int most) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (const uint8_t c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > most) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// A value as a message shows it: a number or a short string as it stands,
+// anything else by its kind.
+std::string shortText(const Json& value) {
+    if (value.is_number() || value.is_boolean() || value.is_null()) return value.dump();
+    if (value.is_string() && value.get_ref<const std::string&>().size() <= 64) return value.dump();
+    return std::string("a ") + value.type_name();
+}
+
 // The keys of the document's "frames" and "animations" objects in the
 // order of the file (an Aseprite atlas's frameTags count its frames in
 // that order, hash layout included), the first of a repeated key kept.
@@ -91,7 +128,7 @@ bool readWhole(const Json& object, const char* group, const char* key, long low,
         whole = inRange ? static_cast<long>(s) : 0;
     }
     if (!inRange) {
-        error = where + ": " + group + "." + key + " is " + number.dump() + "; it must be a whole number from " +
+        error = where + ": " + group + "." + key + " is " + shortText(number) + "; it must be a whole number from " +
                 std::to_string(low) + " to " + std::to_string(high);
         return false;
     }
@@ -259,7 +296,7 @@ bool readAnimations(const Json& document, const std::vector<std::string>& order,
                 }
             }
             if (found == byName.end()) {
-                error = where + " names " + frame.dump() + ", which is no frame of the atlas";
+                error = where + " names " + shortText(frame) + ", which is no frame of the atlas";
                 return false;
             }
             animation.frames.push_back(found->second);
@@ -273,6 +310,10 @@ bool readAnimations(const Json& document, const std::vector<std::string>& order,
 
 bool parseAtlas(const std::vector<uint8_t>& text, Atlas& atlas, std::string& error) {
     atlas = Atlas{};
+    if (!nestsWithin(text, kDeepestNesting)) {
+        error = "not an atlas: its values nest deeper than " + std::to_string(kDeepestNesting) + " levels";
+        return false;
+    }
     const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
     KeyOrder order;
     if (document.is_discarded() || !document.is_object() || !Json::sax_parse(text.begin(), text.end(), &order)) {

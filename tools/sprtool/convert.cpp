@@ -44,6 +44,8 @@ int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     PictureOptions options;
     if (const std::string problem = readPictureOptions(args, options); !problem.empty())
         return usageError(err, problem, kToPcxName);
+    if (args.positional[1].empty())
+        return usageError(err, "OUT.PCX must name a file (- for standard output)", kToPcxName);
     if (refuseClashes(RunFiles{{input}, {args.positional[1]}}, err)) return kExitFileError;
     image_files::RgbaImage image;
     std::string error;
@@ -68,6 +70,8 @@ int toPng(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     SpriteOptions options;
     if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
         return usageError(err, problem, kToPngName);
+    if (args.positional[1].empty())
+        return usageError(err, "OUT.png must name a file (- for standard output)", kToPngName);
     if (refuseClashes(RunFiles{{input}, {args.positional[1]}}, err)) return kExitFileError;
     SpriteImage sprite;
     if (!readSpriteFile(input, options, sprite, err)) return kExitFileError;

@@ -30,6 +30,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (!problem.empty()) return usageError(err, problem, kName);
     spriteOptions.format = pictureOptions.format;
 
+    if (args.positional[5].empty()) return usageError(err, "OUT.SPR must name a file (- for standard output)", kName);
     if (refuseClashes(RunFiles{{args.positional[0]}, {args.positional[5]}}, err)) return kExitFileError;
     // Only the box is kept, taken once the picture's header shows that it
     // lies inside; only its columns are converted, and decoding stops after

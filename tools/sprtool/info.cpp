@@ -120,6 +120,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (describeSprite(bytes, options.format, asSprite) || !describePicture(path, bytes, out))
             out << asSprite.str();
     }
+    // What info prints is all it makes: output it could not write is a failure.
+    out.flush();
+    if (!out) return fileError(err, "standard output", "cannot write");
     return code;
 }
 

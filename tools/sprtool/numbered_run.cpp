@@ -3,6 +3,7 @@
 #include <set>
 
 #include "formats/file_io.h"
+#include "formats/file_io_parts.h"
 #include "sprtool/atlas.h"
 #include "sprtool/image_files.h"
 #include "sprtool/reports.h"
@@ -63,7 +64,8 @@ int makeAtlas(const std::string& pictureName, int pictureWidth, int pictureHeigh
 // the atlas's folder cannot reach.
 std::string pngBesideAtlas(const std::string& json) {
     std::string stem = json;
-    if (stem.size() > 5 && stem.compare(stem.size() - 5, 5, ".json") == 0) stem.resize(stem.size() - 5);
+    if (stem.size() > 5 && file_io_parts::lowerAscii(stem.substr(stem.size() - 5)) == ".json")
+        stem.resize(stem.size() - 5);
     return stem + ".png";
 }
 

@@ -79,6 +79,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     SpriteOptions options;
     if (const std::string problem = readSpriteOptions(args, options); !problem.empty())
         return usageError(err, problem, kName);
+    if (output->empty()) return usageError(err, "-o must name a file (- for standard output)", kName);
     if (refuseClashes(RunFiles{args.positional, {*output}}, err)) return kExitFileError;
     std::vector<std::string> paths = args.positional;
     std::stable_sort(paths.begin(), paths.end(), naturalLess);

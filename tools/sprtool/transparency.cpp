@@ -1,16 +1,17 @@
 #include "sprtool/transparency.h"
 
-#include <cstdlib>
+#include <charconv>
 
 std::optional<std::array<uint8_t, 3>> parseKeyColour(const std::string& text) {
+    // Six hexadecimal digits and nothing else: no sign, no blank.
     if (text.size() != 6) return std::nullopt;
     std::array<uint8_t, 3> colour{};
-    for (int i = 0; i < 3; ++i) {
-        const std::string pair = text.substr(static_cast<std::size_t>(2 * i), 2);
-        char* end = nullptr;
-        const long value = std::strtol(pair.c_str(), &end, 16);
-        if (end != pair.c_str() + 2 || pair[0] == '-' || pair[0] == '+' || pair[0] == ' ') return std::nullopt;
-        colour[static_cast<std::size_t>(i)] = static_cast<uint8_t>(value);
+    for (std::size_t i = 0; i < 3; ++i) {
+        unsigned value = 0;
+        const char* pair = text.data() + 2 * i;
+        const auto parsed = std::from_chars(pair, pair + 2, value, 16);
+        if (parsed.ec != std::errc() || parsed.ptr != pair + 2) return std::nullopt;
+        colour[i] = static_cast<uint8_t>(value);
     }
     return colour;
 }
@@ -53,8 +54,9 @@ void reportTransparency(std::ostream& err, const std::string& name, const Transp
 }
 
 std::optional<int> parseAlphaThreshold(const std::string& text) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 255) return std::nullopt;
-    return static_cast<int>(value);
+    int value = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value < 1 || value > 255)
+        return std::nullopt;
+    return value;
 }
