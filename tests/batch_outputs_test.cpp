@@ -134,4 +134,30 @@ TEST_F(BatchOutputs, OptionValuesAreCheckedBeforeAnyFileIsRead) {
     }
 }
 
+// A file whose header claims more pixels than its bytes can hold is refused
+// by its length before any decoder takes memory for the pixels.
+TEST_F(BatchOutputs, TinyFilesClaimingHugePicturesAreRefusedByTheirLength) {
+    Bytes pcx(128, 0);
+    pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 3;
+    pcx[8] = pcx[10] = 0xFF, pcx[9] = pcx[11] = 0x1F, pcx[67] = 0x20;  // 8192 x 8192, 8192 bytes a line
+    writeBytes("claims.pcx", pcx);
+    image_files::RgbaImage small{8192, 1, Bytes(8192 * 4, 0)};
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("wide.png", small, error)) << error;
+    // The same header, height 8192: its few compressed bytes cannot hold that.
+    Bytes png = readBytes("wide.png");
+    png[20] = 0, png[21] = 0, png[22] = 0x20, png[23] = 0;
+    writeBytes("claims.png", png);
+    for (const char* picture : {"claims.pcx", "claims.png"})
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"topcx", picture, "o.pcx"}, {"auto", picture, "--dir", "a"}}) {
+            SCOPED_TRACE(testing::PrintToString(args));
+            const ToolRun r = sprtool(args);
+            EXPECT_EQ(r.code, 1) << r.err;
+            EXPECT_NE(r.err.find("8192 x 8192"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("bytes"), std::string::npos) << r.err;
+        }
+    EXPECT_EQ(sprtool({"topcx", "wide.png", "o.pcx"}).code, 0) << "a picture its bytes do hold is read";
+}
+
 }  // namespace

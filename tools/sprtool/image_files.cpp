@@ -1,9 +1,11 @@
 #include "sprtool/image_files.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 #include "formats/file_io.h"
+#include "formats/pcx_header.h"
 #include "formats/picture_header.h"
 #include "sprtool/codec_images.h"
 #include "sprtool/image_module/image_module.h"
@@ -15,8 +17,14 @@ namespace {
 
 // What the header says, refused unless the picture has a size that may be
 // decoded: the image libraries allocate the whole picture at once.
+// The most pixels a byte of compressed data can give: deflate makes at
+// most 1032 bytes of one, and a PNG row of 1-bit pixels holds 8 a byte;
+// one 12-bit LZW code of a GIF gives at most 4096.
+constexpr unsigned long kMostPngPixelsAByte = 1032ul * 8;
+constexpr unsigned long kMostGifPixelsAByte = 4096ul * 8 / 12 + 1;
+
 bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
-                   PictureHeader& header, std::string& error) {
+                   std::size_t fileBytes, PictureHeader& header, std::string& error) {
     if (!readPictureHeader(bytes.data(), bytes.size(), name, header, error)) return false;
     const std::string size = std::to_string(header.width) + " x " + std::to_string(header.height);
     if (header.width < 1 || header.height < 1) {
@@ -41,6 +49,26 @@ bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, s
                 std::to_string(header.largestHeight) + " pixels; at most " + std::to_string(maxPixels) + " are allowed";
         return false;
     }
+    // A file too short to hold the pixels its header declares is refused
+    // before a decoder takes memory for them all.
+    const unsigned long perByte = header.type == "PNG"   ? kMostPngPixelsAByte
+                                  : header.type == "GIF" ? kMostGifPixelsAByte
+                                                         : 0;
+    if (fileBytes > 0 && perByte > 0 && std::max(pixels, largest) / perByte > fileBytes) {
+        error = "the " + header.type + " says it is " + size + " but its " + std::to_string(fileBytes) +
+                " bytes cannot hold that many pixels";
+        return false;
+    }
+    if (fileBytes > 0 && header.type == "PCX" && bytes.size() >= kPcxHeaderSize) {
+        PcxSize declared;
+        const bool palette = bytes.size() >= kPcxHeaderSize + 1 + kPcxPaletteBytes &&
+                             pcxHasPalette(bytes.data(), bytes[bytes.size() - kPcxPaletteBytes - 1]);
+        if (const PcxError fault = checkPcxHeader(readPcxHeader(bytes.data()), fileBytes, palette, maxPixels, declared);
+            fault.failed()) {
+            error = "the PCX " + fault.text;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -50,7 +78,8 @@ bool decodeImageRows(const std::vector<uint8_t>& start, const codec_module::More
                      std::size_t maxPixels, const std::function<void(int, int, bool)>& begin,
                      const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
     PictureHeader header;
-    if (!checkedHeader(start, name, maxPixels, header, error)) return false;
+    // Read whole (no more to come), the file's length bounds its pixels.
+    if (!checkedHeader(start, name, maxPixels, more ? 0 : start.size(), header, error)) return false;
     if (more && !codecsStream(header.type)) {
         error = "a " + header.type + " is not read as a stream";
         return false;
