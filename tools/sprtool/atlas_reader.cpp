@@ -314,7 +314,15 @@ bool parseAtlas(const std::vector<uint8_t>& text, Atlas& atlas, std::string& err
         error = "not an atlas: its values nest deeper than " + std::to_string(kDeepestNesting) + " levels";
         return false;
     }
-    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    // Only what an atlas holds is kept as it is parsed: members of the
+    // document other than its frames, meta and animations take no memory,
+    // however large (a parsed value takes many times its text).
+    const Json::parser_callback_t keep = [](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth != 1 || event != Json::parse_event_t::key) return true;
+        const std::string& key = parsed.get_ref<const std::string&>();
+        return key == "frames" || key == "meta" || key == "animations";
+    };
+    const Json document = Json::parse(text.begin(), text.end(), keep, false);
     KeyOrder order;
     if (document.is_discarded() || !document.is_object() || !Json::sax_parse(text.begin(), text.end(), &order)) {
         error = "not an atlas: not a JSON object";
