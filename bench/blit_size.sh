@@ -31,3 +31,7 @@ arm-none-eabi-gcc -Os -mcpu=cortex-m0plus -mthumb -std=c99 -Wall -Wextra -Wpedan
 text="$(arm-none-eabi-size "$work/use.o" | awk 'NR == 2 { print $1 }')"
 echo "sprite_blit.h for Cortex-M0+ (-Os, $(arm-none-eabi-gcc -dumpversion)): $text bytes of code, every entry point"
 [ "$text" -lt 1024 ] && echo "under 1 KiB: met" || echo "under 1 KiB: NOT MET"
+# The palette form is drawn only where the program asks for it.
+arm-none-eabi-gcc -Os -mcpu=cortex-m0plus -mthumb -std=c99 -Wall -Wextra -Wpedantic -DSPRITE_BLIT_PALETTE=1 \
+    -I tools/sprtool/embedded -c "$work/use.c" -o "$work/palette.o"
+echo "with SPRITE_BLIT_PALETTE 1: $(arm-none-eabi-size "$work/palette.o" | awk 'NR == 2 { print $1 }') bytes"

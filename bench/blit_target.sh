@@ -59,6 +59,7 @@ fb_width=0 fb_pixels=0
 for s in $sheets; do
     "$sprtool" carray "$s"/*.SPR -o "${s}_raw.h" --form raw --prefix "${s}_raw_" >"$s.raw.txt"
     "$sprtool" carray "$s"/*.SPR -o "${s}_run.h" --form run --prefix "${s}_run_" >"$s.run.txt"
+    "$sprtool" carray "$s"/*.SPR -o "${s}_pal.h" --form palette --prefix "${s}_pal_" >"$s.pal.txt" 2>"$s.pal.err"
     # carray lists NAME  W x H  FORM form  BYTES bytes.
     width="$(awk '$2 > w { w = $2 } END { print w + 0 }' "$s.raw.txt")"
     height="$(awk '$4 > h { h = $4 } END { print h + 0 }' "$s.raw.txt")"
@@ -66,13 +67,14 @@ for s in $sheets; do
     {
         echo "#include \"${s}_raw.h\""
         echo "#include \"${s}_run.h\""
+        echo "#include \"${s}_pal.h\""
         echo "#include \"blit_sheet.h\""
-        for form in raw run; do
+        for form in raw run pal; do
             printf 'static const sprite_image *const %s[] = {' "$form"
             awk '{ printf "&%s, ", $1 }' "$s.$form.txt"
             echo "};"
         done
-        echo "const sheet sheet_$s = {raw, run, $count, $width, $height};"
+        echo "const sheet sheet_$s = {raw, run, pal, $count, $width, $height};"
     } >"$s.c"
     [ "$width" -gt "$fb_width" ] && fb_width="$width"
     [ $((width * height)) -gt "$fb_pixels" ] && fb_pixels=$((width * height))
@@ -82,7 +84,10 @@ for s in $sheets; do
     clear="$(sed -n 's/^ *\(0x.*\)$/\1/p' "${s}_raw.h" | tr ', ' '\n\n' | grep -c '^0x0000$' || true)"
     raw_bytes="$(awk '{ b += $(NF - 1) } END { print b }' "$s.raw.txt")"
     run_bytes="$(awk '{ b += $(NF - 1) } END { print b }' "$s.run.txt")"
-    echo "$s $count $pixels $clear $raw_bytes $run_bytes" >>sheets.list
+    pal_bytes="$(awk '{ b += $(NF - 1) } END { print b }' "$s.pal.txt")"
+    # Pixels the palette form gave another colour (more than 255 in a sprite).
+    changed="$(awk '{ n += $3 } END { print n + 0 }' "$s.pal.err")"
+    echo "$s $count $pixels $clear $raw_bytes $run_bytes $pal_bytes $changed" >>sheets.list
 done
 {
     echo "#include \"blit_sheet.h\""
@@ -98,12 +103,12 @@ for s in $sheets; do sources="$sources $s.c"; done
 
 echo "sprite_blit.h on the target ($(arm-none-eabi-gcc -dumpversion), $(qemu-system-arm --version | head -n 1 | sed 's/ (.*//'))"
 echo "flash: bytes of arrays (the descriptors not counted)"
-awk '{ printf "  %-7s %3d sprites %7d pixels %5.1f %% transparent   raw %7d   run %7d (%.2fx raw)\n",
-       $1, $2, $3, 100 * $4 / $3, $5, $6, $6 / $5 }' sheets.list
+awk '{ printf "  %-7s %3d sprites %7d pixels %5.1f %% transparent   raw %7d   run %7d (%.2fx raw)   palette %7d (%.2fx raw, %d pixels recoloured)\n",
+       $1, $2, $3, 100 * $4 / $3, $5, $6, $6 / $5, $7, $7 / $5, $8 }' sheets.list
 for target in "cortex-m0plus -Os mps2-an385" "cortex-m4 -O2 mps2-an386"; do
     set -- $target
     # shellcheck disable=SC2086
-    arm-none-eabi-gcc -mcpu="$1" -mthumb "$2" -std=c99 -Wall -Wextra -Werror -pedantic -I. -I"$embedded" \
+    arm-none-eabi-gcc -mcpu="$1" -mthumb "$2" -DSPRITE_BLIT_PALETTE=1 -std=c99 -Wall -Wextra -Werror -pedantic -I. -I"$embedded" \
         -I"$root/bench/embedded" -nostartfiles --specs=nano.specs -L"$embedded" -T "$embedded/mps2.ld" \
         $sources -o bench.elf -lgcc
     mark="0x$(arm-none-eabi-nm bench.elf | awk '$3 == "target_mark" { print $1 }')"
@@ -111,8 +116,8 @@ for target in "cortex-m0plus -Os mps2-an385" "cortex-m4 -O2 mps2-an386"; do
         -kernel bench.elf -plugin "$PWD/insn_count.so,mark=$mark" -d plugin -D marks.txt
     echo
     echo "$1 $2 (QEMU $3): instructions executed, each sheet drawn whole into a framebuffer"
-    echo "  sheet     keyed      raw      run  keyed/run   run in bands of 1, 16 rows / whole   raw in bands of 1, 16 / whole"
-    # Pairs of marks: the empty one, then 7 for each sheet.
+    echo "  sheet     keyed      raw      run  keyed/run   run in bands of 1, 16 rows / whole   raw in bands of 1, 16 / whole   palette  keyed/palette"
+    # Pairs of marks: the empty one, then 8 for each sheet.
     awk -v list=sheets.list '
         NR % 2 == 1 { start = $1; next }
         { cost[++n] = $1 - start }
@@ -121,10 +126,11 @@ for target in "cortex-m0plus -Os mps2-an385" "cortex-m4 -O2 mps2-an386"; do
             k = 1
             while ((getline line < list) > 0) {
                 split(line, f, " ")
-                for (i = 1; i <= 7; ++i) c[i] = cost[1 + (k - 1) * 7 + i] - empty
-                # keyed, raw, run, raw 1, run 1, raw 16, run 16
-                printf "  %-7s %8d %8d %8d  %6.2fx      %6.2fx %6.2fx                     %6.2fx %6.2fx\n",
-                       f[1], c[1], c[2], c[3], c[1] / c[3], c[5] / c[3], c[7] / c[3], c[4] / c[2], c[6] / c[2]
+                for (i = 1; i <= 8; ++i) c[i] = cost[1 + (k - 1) * 8 + i] - empty
+                # keyed, raw, run, raw 1, run 1, raw 16, run 16, palette
+                printf "  %-7s %8d %8d %8d  %6.2fx      %6.2fx %6.2fx                     %6.2fx %6.2fx    %8d  %6.2fx\n",
+                       f[1], c[1], c[2], c[3], c[1] / c[3], c[5] / c[3], c[7] / c[3], c[4] / c[2], c[6] / c[2],
+                       c[8], c[1] / c[8]
                 ++k
             }
         }' marks.txt

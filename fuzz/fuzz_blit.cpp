@@ -4,13 +4,15 @@
 // sanitizer), for coordinates and sizes from the whole int range, on
 // arrays made by carray and on descriptors of any kind: NULL, NULL words,
 // a word count shorter than the array, any form, any words at all (flash
-// that was written wrong), mirrored each way.
+// that was written wrong), mirrored each way, the palette form too.
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "sprtool/carray_palette.h"
 #include "sprtool/carray_words.h"
+#define SPRITE_BLIT_PALETTE 1
 #include "sprtool/embedded/sprite_blit.h"
 
 namespace {
@@ -70,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (mode & 1) {  // a descriptor of any kind over any words
         image.width = in.next(), image.height = in.next();
         image.form = (mode & 2) ? SPRITE_RUN : SPRITE_RAW;
+        if ((mode & 0x30) == 0x20) image.form = SPRITE_PALETTE;
         if ((mode & 0x30) == 0x30) image.form = uint8_t(mode >> 8);
         while (in.size >= 2) words.push_back(in.next());
     } else {  // a sprite of the pixels that follow, laid out by carray
@@ -81,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         words = spriteArrayWords(sprite, form, (mode & 4) != 0);
         image.width = uint16_t(sprite.width), image.height = uint16_t(sprite.height);
         image.form = form == SpriteForm::Run ? SPRITE_RUN : SPRITE_RAW;
+        if ((mode & 0x30) == 0x20) {  // the palette form
+            words = spritePaletteWords(sprite, PixelFormat::Rgb565, (mode & 4) != 0, kRowIndexShift).words;
+            image.form = SPRITE_PALETTE;
+        }
     }
     image.words = words.data();
     image.word_count = uint32_t(words.size());

@@ -98,9 +98,13 @@ TEST_F(CArray, EveryPixelIsWhatTopngShowsAtEveryPlace) {
         bool is555, swapped;
     };
     const Variant variants[] = {
-        {{"--form", "raw"}, false, false},          {{"--form", "run"}, false, false},
-        {{"--form", "raw", "--swap"}, false, true}, {{"--form", "run", "--swap", "--555"}, true, true},
+        {{"--form", "raw"}, false, false},
+        {{"--form", "run"}, false, false},
+        {{"--form", "raw", "--swap"}, false, true},
+        {{"--form", "run", "--swap", "--555"}, true, true},
         {{"--form", "run", "--555"}, true, false},
+        {{"--form", "palette"}, false, false},
+        {{"--form", "palette", "--swap", "--555"}, true, true},
     };
     std::ofstream("main.c") << program(sprites);
     for (const Variant& v : variants) {
@@ -108,9 +112,12 @@ TEST_F(CArray, EveryPixelIsWhatTopngShowsAtEveryPlace) {
         const PixelFormat format = v.is555 ? PixelFormat::Rgb555 : PixelFormat::Rgb565;
         std::vector<std::string> args = {"carray"};
         for (const SpriteCase& s : sprites) {
-            // Files in the other form than the arrays, so that --form matters.
+            // Files in the other form than the arrays, so that --form matters;
+            // for the palette form, of colours that its palette holds.
+            const bool palette = v.options[1] == "palette";
+            const std::vector<Pixel16> pixels = palette ? fewColours(s.pixels) : s.pixels;
             writeBytes(s.name + ".SPR", encodeSprite(v.options[1] == "raw" ? SpriteForm::Run : SpriteForm::Raw,
-                                                     s.pixels.data(), int16_t(s.width), int16_t(s.height), format));
+                                                     pixels.data(), int16_t(s.width), int16_t(s.height), format));
             args.push_back(s.name + ".SPR");
         }
         args.insert(args.end(), {"-o", "sprites.h"});
@@ -484,6 +491,43 @@ TEST_F(CArray, AnAtlasGivesItsSpritesAndATableForEachAnimation) {
         EXPECT_NE(clash.err.find("cut/sheet.json: animation "), std::string::npos) << clash.err;
         EXPECT_FALSE(fileExists("clash.h"));
     }
+}
+
+// A sprite of more colours than a palette holds keeps the 255 used most;
+// each other colour is drawn as the nearest of them. A palette header
+// included after sprite_blit.h was, without palette support, does not build.
+TEST_F(CArray, ThePaletteFormKeepsTheColoursUsedMostAndMakesTheRestTheNearest) {
+    constexpr int kW = 32, kH = 17;
+    std::vector<Pixel16> pixels(kW * kH, 0);
+    for (int i = 0; i < 255; ++i)  // colours i x 0x0101, twice each
+        pixels[std::size_t(2 * i)] = pixels[std::size_t(2 * i + 1)] = Pixel16(0x0101 * (i + 1));
+    // Three used once, each a blue step from one of those.
+    const std::pair<Pixel16, Pixel16> reduced[] = {{0x0A0B, 0x0A0A}, {0x3233, 0x3232}, {0x7071, 0x7070}};
+    for (std::size_t i = 0; i < std::size(reduced); ++i) pixels[510 + i] = reduced[i].first;
+    writeBytes("many.SPR", encodeSprite(SpriteForm::Raw, pixels.data(), kW, kH, PixelFormat::Rgb565));
+    const ToolRun made = sprtool({"carray", "many.SPR", "-o", "p.h", "--form", "palette"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_NE(made.err.find("many.SPR: 3 pixels given the nearest of the 255 colours used most"), std::string::npos)
+        << made.err;
+    std::ofstream("draw.c") << "#include <stdio.h>\n#include \"p.h\"\n"
+                               "int main(void) { static uint16_t fb["
+                            << kW * kH << "];\n    sprite_blit(fb, " << kW << ", " << kH
+                            << ", &many, 0, 0);\n    fwrite(fb, 2, sizeof fb / 2, stdout);\n    return 0;\n}\n";
+    ASSERT_EQ(std::system("cc -std=c99 -Wall -Wextra -Werror -pedantic draw.c -o draw && ./draw >fb.bin"), 0);
+    const Bytes out = readBytes("fb.bin");
+    ASSERT_EQ(out.size(), pixels.size() * 2);
+    std::vector<Pixel16> expected = pixels;
+    for (std::size_t i = 0; i < std::size(reduced); ++i) expected[510 + i] = reduced[i].second;
+    std::vector<Pixel16> drawn(pixels.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) drawn[i] = Pixel16(out[2 * i] | out[2 * i + 1] << 8);
+    EXPECT_EQ(drawn, expected);
+
+    std::ofstream("late.c")
+        << "#include \"sprite_blit.h\"\n#include \"p.h\"\nint main(void) { return many.width == 32 ? 0 : 1; }\n";
+    EXPECT_NE(std::system("cc -std=c99 -Wall -Wextra -Werror -pedantic late.c -o late 2>late.txt"), 0);
+    EXPECT_NE(textOf("late.txt").find("palette form"), std::string::npos) << textOf("late.txt");
+    EXPECT_EQ(
+        std::system("cc -std=c99 -Wall -Wextra -Werror -pedantic -DSPRITE_BLIT_PALETTE=1 late.c -o late && ./late"), 0);
 }
 
 TEST_F(CArray, WhatItWritesCompilesForHostileFileNames) {

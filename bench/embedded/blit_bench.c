@@ -38,8 +38,8 @@ static void blit_all(const sheet *k, const sprite_image *const *sprites, int row
 }
 
 /* The marks, in pairs: an empty pair (what marking costs), then for each
-   sheet the keyed loop, and the raw and the run form drawn whole, in bands
-   of 1 row and in bands of 16. */
+   sheet the keyed loop, the raw and the run form drawn whole, in bands of
+   1 row and in bands of 16, and the palette form drawn whole. */
 int main(void) {
     static const int band_rows[] = {0, 1, 16};
     size_t k, i, b;
@@ -58,6 +58,9 @@ int main(void) {
             blit_all(s, s->run, band_rows[b]);
             target_mark();
         }
+        target_mark();
+        blit_all(s, s->palette, 0);
+        target_mark();
     }
     return 0;
 }

@@ -1,4 +1,4 @@
-/* A sheet of sprites in both forms, for blit_bench.c. */
+/* A sheet of sprites in the three forms, for blit_bench.c. */
 #ifndef BLIT_SHEET_H
 #define BLIT_SHEET_H
 
@@ -9,6 +9,7 @@
 typedef struct sheet {
     const sprite_image *const *raw;
     const sprite_image *const *run;
+    const sprite_image *const *palette;
     size_t count;
     int width, height; /* the largest sprite's */
 } sheet;

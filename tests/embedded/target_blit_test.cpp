@@ -1,7 +1,7 @@
 // sprite_blit.h on the processors it is made for: one program, built by
 // arm-none-eabi-gcc for a Cortex-M0 (QEMU's micro:bit, -Os) and a Cortex-M3
 // (QEMU's MPS2 AN385, -O2), draws a table of sprites made by carray (both
-// forms, swapped, 555, clipped on every side, whole and in bands of 1 and
+// forms and the palette form, swapped, 555, clipped on every side, whole and in bands of 1 and
 // 16 rows, mirrored each way) from flash into a framebuffer and hands every frame to the host
 // through semihosting. Each frame must be byte for byte the one the same
 // program draws on the host, and show what sprtool topng shows.
@@ -68,6 +68,8 @@ const Variant kVariants[] = {
     {"rawsw", {"--form", "raw", "--swap"}, true, false},
     {"runsw", {"--form", "run", "--swap"}, true, false},
     {"run555", {"--form", "run", "--555"}, false, true},
+    {"pal", {"--form", "palette"}, false, false},
+    {"palsw", {"--form", "palette", "--swap"}, true, false},
 };
 
 // A translation unit of its own for each variant's sprites.
@@ -178,7 +180,9 @@ TEST_F(TargetBlit, FramesOnCortexM0AndM3AreTheHostsAndWhatTopngShows) {
         std::vector<std::string> args = {"carray"};
         for (const SpriteCase& s : sprites) {
             const std::string file = v.prefix + "/" + s.name + ".SPR";
-            writeBytes(file, encodeSprite(v.options[1] == "raw" ? SpriteForm::Run : SpriteForm::Raw, s.pixels.data(),
+            // For the palette form, of colours that its palette holds.
+            const std::vector<Pixel16> pixels = v.options[1] == "palette" ? fewColours(s.pixels) : s.pixels;
+            writeBytes(file, encodeSprite(v.options[1] == "raw" ? SpriteForm::Run : SpriteForm::Raw, pixels.data(),
                                           int16_t(s.width), int16_t(s.height), format));
             args.push_back(file);
         }

@@ -40,6 +40,14 @@ inline std::vector<Pixel16> barPixels(int w, int h) {
     return p;
 }
 
+// The pixels with at most 200 colours, 0 kept: what a palette of the
+// palette form holds whole.
+inline std::vector<Pixel16> fewColours(const std::vector<Pixel16>& pixels) {
+    std::vector<Pixel16> p;
+    for (const Pixel16 v : pixels) p.push_back(v == 0 ? 0 : Pixel16(0x0101 * (1 + v % 200)));
+    return p;
+}
+
 struct ShownSprite {
     image_files::RgbaImage png;  // no pixels when topng found none to show
     PixelFormat format = PixelFormat::Rgb565;

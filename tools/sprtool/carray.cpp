@@ -12,6 +12,7 @@
 #include "formats/staged_files.h"
 #include "sprtool/c_names.h"
 #include "sprtool/carray_atlas.h"
+#include "sprtool/carray_palette.h"
 #include "sprtool/carray_words.h"
 #include "sprtool/commands.h"
 #include "sprtool/options.h"
@@ -41,7 +42,12 @@ constexpr const char* kDescription =
     "The words are NAME_words, or NAME_words_2, _3 ... where that is taken.\n"
     "  --source FILE     definitions in FILE, declarations alone in SPRITES.h;\n"
     "                    otherwise SPRITES.h holds static definitions\n"
-    "  --form raw|run    the arrays' form; by default the form each file is in\n"
+    "  --form raw|run|palette   the arrays' form; by default the form each file\n"
+    "                    is in. palette: 8-bit indices into the sprite's own\n"
+    "                    colours, in runs (define SPRITE_BLIT_PALETTE 1 where\n"
+    "                    sprite_blit.h is included first); a sprite of more than\n"
+    "                    255 colours keeps the 255 most used, each other colour\n"
+    "                    made the nearest of them\n"
     "  --swap            pixel words byte-swapped, as SPI panels take them; the\n"
     "                    program then defines SPRITE_BLIT_SWAPPED 1 (the header\n"
     "                    does not build otherwise, nor one without --swap with it)\n"
@@ -73,6 +79,7 @@ struct CArrayOptions {
     std::string header;
     std::optional<std::string> source;
     std::optional<SpriteForm> arrayForm;  // --form; the form each file is in otherwise
+    bool palette = false;                 // --form palette
     SpriteOptions read;
     bool swap = false;
     std::optional<std::string> section;
@@ -115,8 +122,9 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
         options.source = *source;
     }
     if (const std::string* form = args.value("--form")) {
-        if (*form != "raw" && *form != "run") return "--form takes raw or run";
-        options.arrayForm = *form == "run" ? SpriteForm::Run : SpriteForm::Raw;
+        if (*form != "raw" && *form != "run" && *form != "palette") return "--form takes raw, run or palette";
+        options.arrayForm = *form == "raw" ? SpriteForm::Raw : SpriteForm::Run;
+        options.palette = *form == "palette";
     }
     if (const std::string* section = args.value("--section")) {
         if (!isSectionName(*section))
@@ -136,25 +144,18 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
 }
 
 // The names sprite_blit.h and the header itself define at file scope.
-const char* const kOutputNames[] = {"SPRITE_BLIT_H",
-                                    "SPRITE_RAW",
-                                    "SPRITE_RUN",
-                                    "SPRITE_SWAPPED",
-                                    "SPRITE_555",
-                                    "sprite_image",
-                                    "sprite_copy_",
-                                    "sprite_copy_opaque_",
-                                    "sprite_blit_band",
-                                    "sprite_blit",
-                                    "SPRITE_BLIT_SWAPPED",
-                                    "SPRITE_BLIT_555",
-                                    "SPRITE_BLIT_FLAGS_",
-                                    "SPRITE_FLIP_X",
-                                    "SPRITE_FLIP_Y",
-                                    "sprite_blit_mismatch",
-                                    "sprite_blit_band_flip",
-                                    "sprite_blit_flip",
-                                    "SPRITE_DATA",
+const char* const kOutputNames[] = {"SPRITE_BLIT_H",        "SPRITE_RAW",
+                                    "SPRITE_RUN",           "SPRITE_PALETTE",
+                                    "SPRITE_BLIT_PALETTE",  "SPRITE_BYTE_",
+                                    "sprite_palette_rows_", "sprite_fill_",
+                                    "SPRITE_SWAPPED",       "SPRITE_555",
+                                    "sprite_image",         "sprite_copy_",
+                                    "sprite_copy_opaque_",  "sprite_blit_band",
+                                    "sprite_blit",          "SPRITE_BLIT_SWAPPED",
+                                    "SPRITE_BLIT_555",      "SPRITE_BLIT_FLAGS_",
+                                    "SPRITE_FLIP_X",        "SPRITE_FLIP_Y",
+                                    "sprite_blit_mismatch", "sprite_blit_band_flip",
+                                    "sprite_blit_flip",     "SPRITE_DATA",
                                     "SPRITE_UNUSED_"};
 
 // A header guard from the prefix and the header's file name: sprites.h
@@ -179,8 +180,11 @@ struct CSprite {
     std::string wordsName;  // its array of words, which only the descriptor names
     int width = 0, height = 0;
     SpriteForm form = SpriteForm::Raw;
+    bool palette = false;  // the palette form, not `form`
     std::vector<uint16_t> words;
 };
+
+const char* formNameOf(const CSprite& s) { return s.palette ? "palette" : spriteFormName(s.form); }
 
 // True for a name this output cannot give a sprite: one C, C++ or the
 // standard headers claim, or one of the blitter's or the header's own.
@@ -249,7 +253,7 @@ bool nameSprites(std::vector<CSprite>& sprites, std::vector<CAnimation>& animati
 void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, const std::string& flags) {
     char word[16];
     out << "\n/* " << commentText(file_io_parts::splitPath(s.file).base) << ": " << s.width << " x " << s.height << ", "
-        << spriteFormName(s.form) << " form, " << s.words.size() << " words */\n";
+        << formNameOf(s) << " form, " << s.words.size() << " words */\n";
     out << "static const uint16_t " << s.wordsName << "[" << std::max<std::size_t>(1, s.words.size())
         << "] SPRITE_DATA SPRITE_UNUSED_ = {";
     if (s.words.empty()) out << "0";
@@ -259,8 +263,10 @@ void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, c
     }
     out << "\n};\n";
     out << linkage << "const sprite_image " << s.name << " = {" << s.width << ", " << s.height << ", "
-        << (s.form == SpriteForm::Run ? "SPRITE_RUN" : "SPRITE_RAW") << ", " << flags << ", " << s.words.size() << "u, "
-        << s.wordsName << "};\n";
+        << (s.palette                   ? "SPRITE_PALETTE"
+            : s.form == SpriteForm::Run ? "SPRITE_RUN"
+                                        : "SPRITE_RAW")
+        << ", " << flags << ", " << s.words.size() << "u, " << s.wordsName << "};\n";
 }
 
 // An animation's table: `linkage` then its definition, or with no
@@ -296,10 +302,17 @@ CTexts cTexts(const std::vector<CSprite>& sprites, const std::vector<CAnimation>
     if (is555) flags = flags == "0" ? "SPRITE_555" : flags + " | SPRITE_555";
     std::ostringstream h, c;
     h << "/* Made by sprtool carray; sprite_blit.h draws these. */\n"
-      << "#ifndef " << guard << "\n#define " << guard << "\n\n#include \"sprite_blit.h\"\n\n"
+      << "#ifndef " << guard << "\n#define " << guard << "\n\n"
+      << (options.palette ? "/* The palette form is drawn by sprite_blit.h with SPRITE_BLIT_PALETTE 1. */\n"
+                            "#ifndef SPRITE_BLIT_PALETTE\n#define SPRITE_BLIT_PALETTE 1\n#endif\n"
+                          : "")
+      << "#include \"sprite_blit.h\"\n\n"
       << "/* The pixels' layout, which the framebuffer's must be (sprite_blit.h). */\n";
     writeLayoutCheck(h, "SPRITE_BLIT_SWAPPED", options.swap, "--swap");
     writeLayoutCheck(h, "SPRITE_BLIT_555", is555, "--555");
+    if (options.palette)
+        h << "#if !SPRITE_BLIT_PALETTE\n#error \"these sprites are in the palette form: define SPRITE_BLIT_PALETTE 1 "
+             "where sprite_blit.h is included first\"\n#endif\n";
     h << "\n"
       << "/* Where the arrays go: define SPRITE_DATA first to place them (a section\n"
       << "   attribute ...); the blitter reads them as plain memory. */\n#ifndef SPRITE_DATA\n"
@@ -381,7 +394,16 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (options.arrayForm) s.form = *options.arrayForm;
         s.width = image.pixels.empty() ? 0 : image.width;
         s.height = image.pixels.empty() ? 0 : image.height;
-        s.words = spriteArrayWords(image, s.form, options.swap);
+        if (options.palette) {
+            PaletteWords palette = spritePaletteWords(image, options.read.format, options.swap, kRowIndexShift);
+            if (palette.changed > 0)
+                err << "sprtool: " << path << ": " << palette.changed << " pixels given the nearest of the "
+                    << kMaxPaletteColours << " colours used most (a palette holds no more)\n";
+            s.palette = true;
+            s.words = std::move(palette.words);
+        } else {
+            s.words = spriteArrayWords(image, s.form, options.swap);
+        }
         sprites.push_back(std::move(s));
     }
     const std::string guard = guardFor(options);
@@ -409,7 +431,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (!staged.commit(failure)) return fileError(err, failure.target, failure.reason + "; nothing was written");
     folders.keep();
     for (const CSprite& s : sprites)
-        out << s.name << "  " << s.width << " x " << s.height << "  " << spriteFormName(s.form) << " form  "
+        out << s.name << "  " << s.width << " x " << s.height << "  " << formNameOf(s) << " form  "
             << 2 * s.words.size() << " bytes\n";
     for (const CAnimation& a : animations)
         out << a.name << "  animation of " << a.sprites.size() << (a.sprites.size() == 1 ? " frame\n" : " frames\n");
@@ -484,7 +506,7 @@ const Command kCArrayCommand = {
     kDescription,
     {{"-o", "SPRITES.h", true},
      {"--source", "SPRITES.c"},
-     {"--form", "raw|run"},
+     {"--form", "raw|run|palette"},
      {"--swap", nullptr},
      {"--555", nullptr},
      {"--section", "NAME"},

@@ -42,6 +42,7 @@
 
 #define SPRITE_RAW 0
 #define SPRITE_RUN 1
+#define SPRITE_PALETTE 2 /* drawn when SPRITE_BLIT_PALETTE is 1 */
 #define SPRITE_SWAPPED 1 /* flags: pixel words byte-swapped */
 #define SPRITE_555 2     /* flags: pixels in the 555 layout */
 
@@ -103,6 +104,72 @@ static inline void sprite_copy_opaque_(uint16_t *to, const uint16_t *from, int n
         if (from[i] != 0) to[i * step] = from[i];
 }
 
+#ifndef SPRITE_BLIT_PALETTE
+#define SPRITE_BLIT_PALETTE 0
+#endif
+#if SPRITE_BLIT_PALETTE
+/* Byte k of the runs, two a word, the low one first: read as bytes where
+   the processor stores words so (Cortex-M, x86, RISC-V), by shifts elsewhere. */
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define SPRITE_BYTE_(runs, k) ((unsigned)((const unsigned char *)(runs))[k])
+#else
+#define SPRITE_BYTE_(runs, k) ((unsigned)((runs)[(k) >> 1] >> (((k)&1u) * 8u)) & 0xFFu)
+#endif
+
+/* The palette form's rows first .. last - 1 from `runs` (bytes), as the run
+   form's are drawn: `index` its row index, `colours` its palette (entry i
+   the colour of index i + 1, `count` of them); indices beyond it draw
+   nothing. */
+static inline void sprite_palette_rows_(const uint16_t *runs, size_t bytes, const uint16_t *index, unsigned shift,
+                                        const uint16_t *colours, unsigned count, int width, int first, int last,
+                                        int from_column, int to_column, uint16_t *to, int step, ptrdiff_t row_step) {
+    size_t k = 0;
+    int row = 0;
+    const unsigned entry = (unsigned)first >> shift;
+    if (entry > 0) {
+        k = index[2u * entry - 2u] | (uint32_t)index[2u * entry - 1u] << 16;
+        row = (int)(entry << shift);
+    }
+    for (; row < last; ++row) {
+        uint16_t *const line = to + (ptrdiff_t)(row - first) * row_step;
+        const int shown = row >= first;
+        int column = 0;
+        while (column < width) {
+            unsigned head, n;
+            int from, until;
+            if (k + 2 > bytes) return; /* every run has a head and at least one byte */
+            head = SPRITE_BYTE_(runs, k);
+            if (head == 0) { /* a transparent run */
+                column += (int)SPRITE_BYTE_(runs, k + 1), k += 2;
+                continue;
+            }
+            n = head & 0x7Fu;
+            if (!(head & 0x80u) && k + 1 + n > bytes) return;
+            if ((int)n > width - column) n = (unsigned)(width - column);
+            from = column > from_column ? column : from_column;
+            until = column + (int)n < to_column ? column + (int)n : to_column;
+            if (shown && from < until) {
+                uint16_t *const at = line + (from - from_column) * step;
+                const int shown_n = until - from;
+                if (head & 0x80u) { /* a fill: mirrored, the same pixels from the other end */
+                    const unsigned i = SPRITE_BYTE_(runs, k + 1) - 1u;
+                    if (i < count) sprite_fill_(step > 0 ? at : at - (shown_n - 1), colours[i], shown_n);
+                } else {
+                    const size_t b = k + 1 + (size_t)(from - column);
+                    int j;
+                    for (j = 0; j < shown_n; ++j) {
+                        const unsigned i = SPRITE_BYTE_(runs, b + (size_t)j) - 1u;
+                        if (i < count) at[j * step] = colours[i];
+                    }
+                }
+            }
+            k += (head & 0x80u) ? 2u : 1u + (head & 0x7Fu);
+            column += (int)n;
+        }
+    }
+}
+#endif
+
 /* Draws the sprite at (x, y) into the band, mirrored as `flip` says
    (SPRITE_FLIP_X, SPRITE_FLIP_Y, both, or 0). */
 static inline void sprite_blit_band_flip(uint16_t *band, int fb_width, int band_top, int band_rows,
@@ -154,6 +221,21 @@ static inline void sprite_blit_band_flip(uint16_t *band, int fb_width, int band_
             sprite_copy_opaque_(to + (ptrdiff_t)row * row_step, from + (size_t)row * (size_t)width, n, step);
         return;
     }
+#if SPRITE_BLIT_PALETTE
+    if (s->form == SPRITE_PALETTE) {
+        /* The header: the row index's shift, the palette's size, the
+           palette, the row index; then the runs as bytes. */
+        const uint16_t *w = s->words, *end = s->words + s->word_count;
+        unsigned shift, count, entries;
+        if (end - w < 2) return;
+        shift = w[0] & 15u, count = w[1], w += 2;
+        entries = (unsigned)(height - 1) >> shift;
+        if ((size_t)(end - w) < (size_t)count + 2u * entries) return;
+        sprite_palette_rows_(w + count + 2u * entries, 2u * (size_t)(end - w - count - 2u * entries), w + count, shift,
+                             w, count, width, first, last, from_column, to_column, to, step, row_step);
+        return;
+    }
+#endif
     if (s->form != SPRITE_RUN) return;
 
     {
