@@ -85,6 +85,7 @@ set(sprcut_tool_sources
   tools/sprtool/carray.cpp
   tools/sprtool/carray_atlas.cpp
   tools/sprtool/carray_palette.cpp
+  tools/sprtool/carray_package.cpp
   tools/sprtool/c_names.cpp
   tools/sprtool/packer.cpp
   tools/sprtool/atlas_reader.cpp

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <set>
@@ -607,6 +608,80 @@ TEST_F(CArray, TwoFilesOfOneNameAreRefusedAndPrefixesLetSheetsShareAProgram) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"heli_0", "heli_1", "tank_0", "tank_1"}));
     EXPECT_EQ(drawsEveryName("out", {"heli.h", "tank.h"}, names, "heli.c tank.c"), 0);
+}
+
+// --package: the layout each build system documents (their own tools are
+// not installable here), and the one CMakeLists.txt built by the host's
+// CMake three ways: as a plain library, and as ESP-IDF and Zephyr call it
+// (their functions stood in for by ones that make a library of what they
+// are given). Files of the package's own that are there already stay.
+TEST_F(CArray, APackageIsALibraryForEachBuildSystem) {
+    writeRedSprite("hero.SPR");
+    writeRedSprite("coin.SPR");
+    const ToolRun made = sprtool({"carray", "hero.SPR", "coin.SPR", "--package", "lib/hero-sprites", "--form", "run"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    const std::string lib = "lib/hero-sprites/";
+    for (const char* file : {"src/hero_sprites.h", "src/hero_sprites.c", "src/sprite_blit.h", "library.properties",
+                             "library.json", "idf_component.yml", "zephyr/module.yml", "CMakeLists.txt"})
+        EXPECT_TRUE(fileExists(lib + file)) << file;
+    // Arduino's library format 1.5: these keys, the sources in src/.
+    const std::string properties = textOf(lib + "library.properties");
+    for (const char* key : {"name=hero_sprites\n", "version=", "author=", "maintainer=", "sentence=", "paragraph=",
+                            "category=Display\n", "url=", "architectures=*\n"})
+        EXPECT_NE(properties.find(key), std::string::npos) << key;
+    // PlatformIO's manifest, read as JSON.
+    const nlohmann::json manifest = nlohmann::json::parse(textOf(lib + "library.json"));
+    EXPECT_EQ(manifest["name"], "hero_sprites");
+    EXPECT_EQ(manifest["build"]["srcDir"], "src");
+    EXPECT_EQ(manifest["build"]["includeDir"], "src");
+    EXPECT_NE(textOf(lib + "zephyr/module.yml").find("build:\n  cmake: .\n"), std::string::npos);
+    EXPECT_NE(textOf(lib + "idf_component.yml").find("version: \"1.0.0\"\n"), std::string::npos);
+
+    std::ofstream("use.c") << "#include \"hero_sprites.h\"\n"
+                              "int main(void) { uint16_t fb[4] = {0};\n"
+                              "    sprite_blit(fb, 2, 2, &coin, 0, 0); return fb[0] == 0xF800 ? 0 : 1; }\n";
+    const std::string standIns[] = {
+        "",
+        "set(ESP_PLATFORM 1)\n"
+        "function(idf_component_register)\n"
+        "  cmake_parse_arguments(C \"\" \"\" \"SRCS;INCLUDE_DIRS\" ${ARGN})\n"
+        "  add_library(component STATIC ${C_SRCS})\n"
+        "  target_include_directories(component PUBLIC ${C_INCLUDE_DIRS})\n"
+        "endfunction()\n",
+        "function(zephyr_library)\n  add_library(zephyr_module STATIC)\nendfunction()\n"
+        "function(zephyr_library_sources)\n  target_sources(zephyr_module PRIVATE ${ARGN})\nendfunction()\n"
+        "function(zephyr_include_directories)\n"
+        "  foreach(d ${ARGN})\n"
+        "    target_include_directories(zephyr_module PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${d})\n"
+        "  endforeach()\n"
+        "endfunction()\n",
+    };
+    const char* const libraries[] = {"hero_sprites", "component", "zephyr_module"};
+    for (std::size_t i = 0; i < std::size(standIns); ++i) {
+        SCOPED_TRACE(libraries[i]);
+        const std::string dir = "consumer" + std::to_string(i);
+        ASSERT_TRUE(std::filesystem::create_directory(dir));
+        std::ofstream(dir + "/CMakeLists.txt") << "cmake_minimum_required(VERSION 3.13)\nproject(use C)\n"
+                                               << standIns[i] << "add_subdirectory(../" << lib << " sprites)\n"
+                                               << "add_executable(use ../use.c)\n"
+                                               << "target_link_libraries(use " << libraries[i] << ")\n";
+        EXPECT_EQ(std::system(("cmake -S " + dir + " -B " + dir + "/build >/dev/null && cmake --build " + dir +
+                               "/build >/dev/null && " + dir + "/build/use")
+                                  .c_str()),
+                  0);
+    }
+
+    // Again, with a version of the user's own: it stays, the arrays do not.
+    std::ofstream(lib + "library.properties") << "name=hero_sprites\nversion=2.0.0\n";
+    writeRedSprite("gem.SPR");
+    const ToolRun again = sprtool({"carray", "gem.SPR", "--package", "lib/hero-sprites"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_NE(again.out.find(lib + "library.properties  kept as it was"), std::string::npos) << again.out;
+    EXPECT_EQ(textOf(lib + "library.properties"), "name=hero_sprites\nversion=2.0.0\n");
+    EXPECT_NE(textOf(lib + "src/hero_sprites.c").find("gem"), std::string::npos);
+    // It names its own header and source.
+    EXPECT_EQ(sprtool({"carray", "gem.SPR", "--package", "p", "-o", "s.h"}).code, 2);
+    EXPECT_FALSE(fileExists("p"));
 }
 
 TEST_F(CArray, OptionValuesThatCouldBreakTheFilesAreUsageErrors) {

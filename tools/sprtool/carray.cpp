@@ -12,6 +12,7 @@
 #include "formats/staged_files.h"
 #include "sprtool/c_names.h"
 #include "sprtool/carray_atlas.h"
+#include "sprtool/carray_package.h"
 #include "sprtool/carray_palette.h"
 #include "sprtool/carray_words.h"
 #include "sprtool/commands.h"
@@ -19,6 +20,7 @@
 #include "sprtool/output_plan.h"
 #include "sprtool/reports.h"
 #include "sprtool/sprite_pixels.h"
+#include "sprtool/tool_files.h"
 
 extern const char* const kSpriteBlitHeader;  // the text of embedded/sprite_blit.h
 
@@ -42,6 +44,13 @@ constexpr const char* kDescription =
     "The words are NAME_words, or NAME_words_2, _3 ... where that is taken.\n"
     "  --source FILE     definitions in FILE, declarations alone in SPRITES.h;\n"
     "                    otherwise SPRITES.h holds static definitions\n"
+    "  --package FOLDER  instead of -o and --source: a library that Arduino,\n"
+    "                    PlatformIO, ESP-IDF, Zephyr and CMake take as it is:\n"
+    "                    FOLDER/src/NAME.h, NAME.c and sprite_blit.h (NAME the\n"
+    "                    folder's name as a C name), library.properties,\n"
+    "                    library.json, idf_component.yml, zephyr/module.yml and\n"
+    "                    CMakeLists.txt; those five are written where missing\n"
+    "                    and kept where they are\n"
     "  --form raw|run|palette   the arrays' form; by default the form each file\n"
     "                    is in. palette: 8-bit indices into the sprite's own\n"
     "                    colours, in runs (define SPRITE_BLIT_PALETTE 1 where\n"
@@ -86,6 +95,7 @@ struct CArrayOptions {
     std::string prefix;
     bool force = false;
     std::optional<std::string> atlas;
+    std::optional<std::string> package;  // the library's folder
 };
 
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -105,15 +115,25 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
     if (const std::string problem = readSpriteOptions(args, options.read); !problem.empty()) return problem;
     options.sprites = args.positional;
     const std::string* header = args.value("-o");
-    if (header == nullptr) return "carray needs -o SPRITES.h";
-    if (header->empty() || *header == "-") return "-o takes the name of a file";
-    options.header = *header;
+    if (const std::string* package = args.value("--package")) {
+        if (package->empty() || *package == "-") return "--package takes the name of a folder";
+        if (header != nullptr || args.value("--source") != nullptr)
+            return "--package writes FOLDER/src/NAME.h and NAME.c itself: give it no -o or --source";
+        const std::string name = packageName(*package);
+        options.package = *package;
+        options.header = inFolder(*package, "src/" + name + ".h");
+        options.source = inFolder(*package, "src/" + name + ".c");
+    } else {
+        if (header == nullptr) return "carray needs -o SPRITES.h or --package FOLDER";
+        if (header->empty() || *header == "-") return "-o takes the name of a file";
+        options.header = *header;
+    }
     if (const std::string* atlas = args.value("--atlas")) {
         if (atlas->empty() || *atlas == "-") return "--atlas takes the name of a file";
         options.atlas = *atlas;
     }
     if (options.sprites.empty() && !options.atlas) return "carray needs at least one sprite file or --atlas";
-    if (const std::string* source = args.value("--source")) {
+    if (const std::string* source = options.package ? nullptr : args.value("--source")) {
         if (source->empty() || *source == "-") return "--source takes the name of a file";
         // SPRITES.c includes the header by its name.
         if (!isIncludableName(file_io_parts::splitPath(*header).base))
@@ -383,6 +403,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                              "is the name of the blitter carray writes beside the header (" + blit +
                                  "); name it otherwise; nothing was written");
     files.outputs.push_back(blit);
+    // The package's other files: written where missing, kept where there
+    // (a name or version the user gave it).
+    std::vector<PackageFile> package;
+    if (options.package) package = packageFiles(*options.package, packageName(*options.package));
+    for (const PackageFile& f : package) files.outputs.push_back(f.path);
     if (refuseClashes(files, err)) return kExitFileError;
 
     std::vector<CSprite> sprites;
@@ -428,6 +453,12 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         (options.source && !stage(1, *options.source, texts.source, StagedLanding::Replace)) ||
         (!blitStays && !stage(2, blit, blitText, options.force ? StagedLanding::Replace : StagedLanding::KeepIfSame)))
         return fileError(err, failure.target, failure.reason);
+    std::vector<bool> kept;
+    for (std::size_t i = 0; i < package.size(); ++i) {
+        kept.push_back(kindOfPath(resolveNameIgnoringCase(package[i].path)) == PathKind::PlainFile);
+        if (!kept.back() && !stage(3 + i, package[i].path, package[i].text, StagedLanding::New))
+            return fileError(err, failure.target, failure.reason);
+    }
     if (!staged.commit(failure)) return fileError(err, failure.target, failure.reason + "; nothing was written");
     folders.keep();
     for (const CSprite& s : sprites)
@@ -435,6 +466,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             << 2 * s.words.size() << " bytes\n";
     for (const CAnimation& a : animations)
         out << a.name << "  animation of " << a.sprites.size() << (a.sprites.size() == 1 ? " frame\n" : " frames\n");
+    for (std::size_t i = 0; i < package.size(); ++i)
+        out << package[i].path << (kept[i] ? "  kept as it was\n" : "  written\n");
     return kExitOk;
 }
 
@@ -504,7 +537,7 @@ const Command kCArrayCommand = {
     "SPRITE...",
     "carray SPRITE... -o SPRITES.h [options]               sprites as C arrays, with a blitter",
     kDescription,
-    {{"-o", "SPRITES.h", true},
+    {{"-o", "SPRITES.h"},
      {"--source", "SPRITES.c"},
      {"--form", "raw|run|palette"},
      {"--swap", nullptr},
@@ -512,6 +545,7 @@ const Command kCArrayCommand = {
      {"--section", "NAME"},
      {"--prefix", "P"},
      {"--atlas", "FILE"},
+     {"--package", "FOLDER"},
      {"--force", nullptr},
      {"--raw", nullptr, false, true},
      {"--run", nullptr}},
