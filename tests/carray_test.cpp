@@ -610,6 +610,60 @@ TEST_F(CArray, TwoFilesOfOneNameAreRefusedAndPrefixesLetSheetsShareAProgram) {
     EXPECT_EQ(drawsEveryName("out", {"heli.h", "tank.h"}, names, "heli.c tank.c"), 0);
 }
 
+// Aseprite's atlases: each frame tag a table (forward, reverse, ping-pong),
+// each frame's duration in a table beside it; durations and tags out of
+// range refused, naming the atlas, with nothing written.
+TEST_F(CArray, AsepriteTagsGiveTablesAndTheirDurations) {
+    for (const char* file : {"a.SPR", "b.SPR", "c.SPR"}) writeRedSprite(file);
+    const auto atlas = [](const std::string& duration, const std::string& tags) {
+        return "{\"frames\": {\n"
+               "  \"a.SPR\": {\"frame\": {\"x\": 0, \"y\": 0, \"w\": 2, \"h\": 2}, \"duration\": 100},\n"
+               "  \"b.SPR\": {\"frame\": {\"x\": 2, \"y\": 0, \"w\": 2, \"h\": 2}, \"duration\": " +
+               duration +
+               "},\n"
+               "  \"c.SPR\": {\"frame\": {\"x\": 4, \"y\": 0, \"w\": 2, \"h\": 2}, \"duration\": 200}},\n"
+               " \"meta\": {\"image\": \"walk.png\", \"frameTags\": [" +
+               tags + "]}}\n";
+    };
+    const std::string tags =
+        "{\"name\": \"walk\", \"from\": 0, \"to\": 2, \"direction\": \"forward\"}, "
+        "{\"name\": \"back\", \"from\": 1, \"to\": 2, \"direction\": \"reverse\"}, "
+        "{\"name\": \"bob\", \"from\": 0, \"to\": 2, \"direction\": \"pingpong\"}";
+    std::ofstream("walk.json") << atlas("150", tags);
+    const ToolRun made = sprtool({"carray", "--atlas", "walk.json", "-o", "w.h", "--source", "w.c"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    std::ofstream("use.c")
+        << "#include \"w.h\"\n"
+           "int main(void) {\n"
+           "    static const sprite_image *const bob_is[] = {&a, &b, &c, &b};\n"
+           "    static const uint16_t bob_ms[] = {100, 150, 200, 150};\n"
+           "    int i;\n"
+           "    if (walk_count != 3 || back_count != 2 || bob_count != 4) return 1;\n"
+           "    if (walk[2] != &c || walk_durations[1] != 150) return 2;\n"
+           "    if (back[0] != &c || back[1] != &b || back_durations[0] != 200) return 3;\n"
+           "    for (i = 0; i < 4; ++i) if (bob[i] != bob_is[i] || bob_durations[i] != bob_ms[i]) return 4;\n"
+           "    return 0;\n"
+           "}\n";
+    EXPECT_EQ(std::system("cc -std=c99 -Wall -Wextra -Werror -pedantic use.c w.c -o use && ./use"), 0);
+
+    const std::pair<std::string, std::string> refused[] = {
+        {atlas("65536", tags), "duration"},
+        {atlas("-1", tags), "duration"},
+        {atlas("1.5", tags), "duration"},
+        {atlas("150", "{\"name\": \"x\", \"from\": 1, \"to\": 3}"), "frame tag"},
+        {atlas("150", "{\"name\": \"x\", \"from\": 2, \"to\": 1}"), "frame tag"},
+        {atlas("150", "{\"name\": \"x\", \"from\": 0, \"to\": 1, \"direction\": \"sideways\"}"), "direction"},
+    };
+    for (const auto& [text, reason] : refused) {
+        std::ofstream("bad.json") << text;
+        const ToolRun bad = sprtool({"carray", "--atlas", "bad.json", "-o", "bad.h"});
+        EXPECT_EQ(bad.code, 1) << text;
+        EXPECT_EQ(bad.err.rfind("sprtool: bad.json: ", 0), 0u) << bad.err;
+        EXPECT_NE(bad.err.find(reason), std::string::npos) << bad.err;
+        EXPECT_FALSE(fileExists("bad.h"));
+    }
+}
+
 // --package: the layout each build system documents (their own tools are
 // not installable here), and the one CMakeLists.txt built by the host's
 // CMake three ways: as a plain library, and as ESP-IDF and Zephyr call it

@@ -64,8 +64,11 @@ constexpr const char* kDescription =
     "                    the arrays'; Rgb565 otherwise; SPRITE_BLIT_555 1 with it\n"
     "  --atlas FILE      the sprite files of an atlas written by grid, auto or\n"
     "                    pack (each frame's name is its file, from FILE's folder),\n"
-    "                    after any given, and a table for each of its animations:\n"
-    "                    const sprite_image *const NAME[], and NAME_count\n"
+    "                    after any given, and a table for each of its animations\n"
+    "                    (PixiJS's, or Aseprite's frame tags):\n"
+    "                    const sprite_image *const NAME[], and NAME_count (and\n"
+    "                    uint16_t NAME_durations[], in ms, where the atlas gives\n"
+    "                    every frame a duration, as Aseprite's do)\n"
     "  --section NAME    the arrays go to that linker section (letters, digits,\n"
     "                    '.', '_' and '$', up to 64); define SPRITE_DATA before\n"
     "                    including SPRITES.h to place them otherwise (the\n"
@@ -218,6 +221,7 @@ struct CAnimation {
     std::string atlasName;  // as the atlas names it
     std::string name;       // the table's
     std::vector<std::size_t> sprites;
+    std::vector<uint16_t> durations;  // milliseconds, one a frame, or none
 };
 
 // The name for a file's descriptor or an animation's table: the prefix and
@@ -253,7 +257,9 @@ bool nameSprites(std::vector<CSprite>& sprites, std::vector<CAnimation>& animati
     }
     for (CAnimation& a : animations) {
         a.name = nameFor(a.atlasName, options.prefix, guard);
-        for (const std::string& name : {a.name, a.name + "_count"})
+        std::vector<std::string> names = {a.name, a.name + "_count"};
+        if (!a.durations.empty()) names.push_back(a.name + "_durations");
+        for (const std::string& name : names)
             if (const auto [found, isNew] = named.emplace(name, "animation " + a.atlasName); !isNew) {
                 fileError(err, *options.atlas,
                           "animation " + a.atlasName + "'s table would be named " + name + ", as " + found->second +
@@ -289,19 +295,26 @@ void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, c
         << ", " << flags << ", " << s.words.size() << "u, " << s.wordsName << "};\n";
 }
 
-// An animation's table: `linkage` then its definition, or with no
-// sprites, a declaration alone.
+// An animation's table of frames and, where the atlas gave them, of their
+// durations: `linkage` then each definition, or declarations alone.
 void writeAnimation(std::ostream& out, const CAnimation& a, const std::vector<CSprite>& sprites,
                     const std::string& linkage, bool define) {
     out << linkage << "const sprite_image *const " << a.name << "[" << std::max<std::size_t>(1, a.sprites.size())
         << "]";
-    if (!define) {
-        out << ";\n";
-        return;
+    if (define) {
+        out << " = {";
+        for (std::size_t i = 0; i < a.sprites.size(); ++i) out << (i ? ", &" : "&") << sprites[a.sprites[i]].name;
+        out << (a.sprites.empty() ? "NULL}" : "}");
     }
-    out << " = {";
-    for (std::size_t i = 0; i < a.sprites.size(); ++i) out << (i ? ", &" : "&") << sprites[a.sprites[i]].name;
-    out << (a.sprites.empty() ? "NULL};\n" : "};\n");
+    out << ";\n";
+    if (a.durations.empty()) return;
+    out << linkage << "const uint16_t " << a.name << "_durations[" << a.durations.size() << "]";
+    if (define) {
+        out << " = {";
+        for (std::size_t i = 0; i < a.durations.size(); ++i) out << (i ? ", " : "") << a.durations[i];
+        out << "}";
+    }
+    out << "; /* milliseconds */\n";
 }
 
 // The framebuffer's layout a header's arrays need, checked as it builds.
@@ -386,7 +399,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         const std::size_t first = options.sprites.size();
         options.sprites.insert(options.sprites.end(), atlas.files.begin(), atlas.files.end());
         for (const AtlasAnimation& a : atlas.animations) {
-            CAnimation animation{a.name, "", {}};
+            CAnimation animation{a.name, "", {}, atlas.durations[animations.size()]};
             for (const std::size_t frame : a.frames) animation.sprites.push_back(first + frame);
             animations.push_back(std::move(animation));
         }
