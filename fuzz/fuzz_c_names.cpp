@@ -1,6 +1,7 @@
 // carray's C names from any file names: the input's lines are a prefix
-// (used when it is one carray takes), then up to 8 sprite file names, and
-// after a line "@" up to 4 animation names for an atlas of those files.
+// (used when it is one carray takes; for some inputs the name of a
+// --package folder instead), then up to 8 sprite file names, and after a
+// line "@" up to 4 animation names for an atlas of those files.
 // carray runs on them in this process; when it writes a header, every name
 // it defines at file scope (descriptors, arrays of words, tables and their
 // counts) must be a C identifier, claimed by nothing (C, C++, the standard
@@ -21,6 +22,7 @@
 
 #include "formats/sprite_file.h"
 #include "sprtool/c_names.h"
+#include "sprtool/carray_package.h"
 #include "sprtool/sprtool_commands.h"
 
 namespace {
@@ -155,36 +157,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         writeText(folder + "/atlas.json", atlas);
         args.insert(args.end(), {"--atlas", folder + "/atlas.json"});
     }
-    const std::string header = folder + "/out/sprites.h";
-    args.insert(args.end(), {"-o", header});
-    if (!lines[0].empty()) args.insert(args.end(), {"--prefix", lines[0]});
-    if (size % 2) args.insert(args.end(), {"--source", folder + "/out/sprites.c"});
+    // A header and maybe a source in out/, or a package whose folder is
+    // named by the first line (its name is a C name made of it).
+    const bool package = size % 4 == 3 && isFileName(lines[0]);
+    const std::string name = package ? packageName(lines[0]) : "sprites";
+    const std::string out = package ? folder + "/" + lines[0] + "/src" : folder + "/out";
+    const std::string header = out + "/" + name + ".h";
+    if (package) {
+        args.insert(args.end(), {"--package", folder + "/" + lines[0]});
+    } else {
+        args.insert(args.end(), {"-o", header});
+        if (!lines[0].empty()) args.insert(args.end(), {"--prefix", lines[0]});
+        if (size % 2) args.insert(args.end(), {"--source", out + "/sprites.c"});
+    }
 
-    std::ostringstream out, err;
-    const int status = runSprtool(args, out, err);
+    std::ostringstream listed, err;
+    const int status = runSprtool(args, listed, err);
     if (status != 0 && status != 1 && status != 2) __builtin_trap();
     if (status != 0) {
         if (err.str().empty()) __builtin_trap();  // a refusal must say why
         return 0;
     }
 
-    const std::string text = readText(header) + readText(folder + "/out/sprites.c");
+    if (package && !isCIdentifier(name)) __builtin_trap();
+    const std::string text = readText(header) + readText(out + "/" + name + ".c");
     const std::string code = withoutComments(text);
     static const std::regex kDefined(
         R"((?:const sprite_image|const uint16_t|const sprite_image \*const|enum \{) (\w+)(?: =|\[|;))");
     static const std::regex kBlitterNames(R"((?:#define|typedef struct|static inline (?:void|int)) (\w+))");
     static const std::regex kGuard(R"(#ifndef (\w+)\n#define )");
     std::set<std::string> claimed;
-    for (const std::string& name : matches(withoutComments(readText(folder + "/out/sprite_blit.h")), kBlitterNames))
-        claimed.insert(name);
-    for (const std::string& name : matches(code, kGuard)) claimed.insert(name);
+    for (const std::string& n : matches(withoutComments(readText(out + "/sprite_blit.h")), kBlitterNames))
+        claimed.insert(n);
+    for (const std::string& n : matches(code, kGuard)) claimed.insert(n);
     // Each file's descriptor and words, each animation's table and count:
     // all of them, none twice (a declaration and its definition are one).
     std::set<std::string> defined;
-    for (const std::string& name : matches(code, kDefined)) defined.insert(name);
+    for (const std::string& n : matches(code, kDefined)) defined.insert(n);
     if (defined.size() != 2 * files.size() + 2 * animations.size()) __builtin_trap();
-    for (const std::string& name : defined)
-        if (!isCIdentifier(name) || isClaimedCName(name) || claimed.count(name)) __builtin_trap();
+    for (const std::string& n : defined)
+        if (!isCIdentifier(n) || isClaimedCName(n) || claimed.count(n)) __builtin_trap();
 
     // Comments close where they open, on their own line, with no trigraph.
     if (text.find("??") != std::string::npos || text.find('\r') != std::string::npos) __builtin_trap();

@@ -541,6 +541,8 @@ TEST_F(CArray, WhatItWritesCompilesForHostileFileNames) {
         {"int.SPR", "class.SPR", "_Bool.SPR", "__x.SPR", "_Hero.SPR", "namespace.SPR", "nullptr.SPR"},
         {"free.SPR", "printf.SPR", "sin.SPR", "stdout.SPR", "errno.SPR", "std.SPR"},
         {"a b.SPR", "히어로.SPR", "\xff\xfe.SPR", "-.SPR", "trail_.SPR"},
+        // Names whose words or count would be the C library's: stdc_words ...
+        {"stdc.SPR", "atomic.SPR", "tss.SPR", "memory_order.SPR"},
         // Bytes that start no UTF-8 character, and a character cut short.
         {"\x80.SPR",
          "a\xc0\xaf"

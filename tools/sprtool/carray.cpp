@@ -232,7 +232,9 @@ std::string nameFor(const std::string& text, const std::string& prefix, const st
     std::string name = prefix + identifierPart(text);
     while (!name.empty() && name.back() == '_') name.pop_back();  // a prefix alone
     if (name.empty()) name = "sprite";
-    if (!isTakenInOutput(name, guard)) return name;
+    // The names made from it (NAME_words, NAME_count ...) must be free too:
+    // the C library keeps stdc_, atomic_, tss_ ... for itself.
+    if (!isTakenInOutput(name, guard) && !isTakenInOutput(name + "_words", guard)) return name;
     name = "sprite_" + name;
     // Still claimed only for ending in _t, which POSIX keeps for its types.
     if (isTakenInOutput(name, guard)) name.erase(name.size() - 2, 1);
@@ -260,10 +262,12 @@ bool nameSprites(std::vector<CSprite>& sprites, std::vector<CAnimation>& animati
         std::vector<std::string> names = {a.name, a.name + "_count"};
         if (!a.durations.empty()) names.push_back(a.name + "_durations");
         for (const std::string& name : names)
-            if (const auto [found, isNew] = named.emplace(name, "animation " + a.atlasName); !isNew) {
+            if (const auto [found, isNew] = named.emplace(name, "animation " + a.atlasName);
+                !isNew || isTakenInOutput(name, guard)) {
                 fileError(err, *options.atlas,
-                          "animation " + a.atlasName + "'s table would be named " + name + ", as " + found->second +
-                              "'s is; rename one");
+                          "animation " + a.atlasName + "'s table would be named " + name +
+                              (isNew ? ", which C or the blitter claims; rename it"
+                                     : ", as " + found->second + "'s is; rename one"));
                 return false;
             }
     }
