@@ -10,6 +10,8 @@
 # the same instructions, with the memory a whole frame needs; AN386 is a
 # Cortex-M4). Instructions, not cycles: a load takes 2 cycles on an M0+,
 # a taken branch 2 to 3, and flash wait states come on top.
+# Flash: the arrays of each form, and LVGL 9's I8 + RLE modelled from its
+# documentation (bench/embedded/lvgl_i8_rle.py).
 # Installs gcc-arm-none-eabi, newlib and qemu-system-arm when missing.
 # BUILD names the build folder (build-bench); SPRTOOL and MAKE_DEMO, both
 # given, name programs already built instead.
@@ -87,7 +89,10 @@ for s in $sheets; do
     pal_bytes="$(awk '{ b += $(NF - 1) } END { print b }' "$s.pal.txt")"
     # Pixels the palette form gave another colour (more than 255 in a sprite).
     changed="$(awk '{ n += $3 } END { print n + 0 }' "$s.pal.err")"
-    echo "$s $count $pixels $clear $raw_bytes $run_bytes $pal_bytes $changed" >>sheets.list
+    # LVGL 9's I8 + RLE as its documentation describes it (the model's
+    # own comments say how).
+    lvgl="$(python3 "$root/bench/embedded/lvgl_i8_rle.py" "${s}_raw.h" | awk '{ print $2 }')"
+    echo "$s $count $pixels $clear $raw_bytes $run_bytes $pal_bytes $changed $lvgl" >>sheets.list
 done
 {
     echo "#include \"blit_sheet.h\""
@@ -103,8 +108,8 @@ for s in $sheets; do sources="$sources $s.c"; done
 
 echo "sprite_blit.h on the target ($(arm-none-eabi-gcc -dumpversion), $(qemu-system-arm --version | head -n 1 | sed 's/ (.*//'))"
 echo "flash: bytes of arrays (the descriptors not counted)"
-awk '{ printf "  %-7s %3d sprites %7d pixels %5.1f %% transparent   raw %7d   run %7d (%.2fx raw)   palette %7d (%.2fx raw, %d pixels recoloured)\n",
-       $1, $2, $3, 100 * $4 / $3, $5, $6, $6 / $5, $7, $7 / $5, $8 }' sheets.list
+awk '{ printf "  %-7s %3d sprites %7d pixels %5.1f %% transparent   raw %7d   run %7d (%.2fx raw)   palette %7d (%.2fx raw, %d pixels recoloured)   LVGL I8+RLE %7d\n",
+       $1, $2, $3, 100 * $4 / $3, $5, $6, $6 / $5, $7, $7 / $5, $8, $9 }' sheets.list
 for target in "cortex-m0plus -Os mps2-an385" "cortex-m4 -O2 mps2-an386"; do
     set -- $target
     # shellcheck disable=SC2086
