@@ -49,8 +49,8 @@ Palette paletteOf(const SpriteImage& sprite, PixelFormat format) {
     return palette;
 }
 
-// One row's runs, as bytes.
-void rowBytes(const std::vector<uint8_t>& indices, std::vector<uint8_t>& bytes) {
+// One row's runs, as bytes; with `nibbles`, copied indices two a byte.
+void rowBytes(const std::vector<uint8_t>& indices, bool nibbles, std::vector<uint8_t>& bytes) {
     const int width = int(indices.size());
     for (int x = 0; x < width;) {
         int end = x + 1;
@@ -79,7 +79,10 @@ void rowBytes(const std::vector<uint8_t>& indices, std::vector<uint8_t>& bytes) 
             ++end;
         }
         bytes.push_back(uint8_t(end - x));
-        for (int i = x; i < end; ++i) bytes.push_back(indices[std::size_t(i)]);
+        for (int i = x; i < end; i += nibbles ? 2 : 1) {
+            const uint8_t next = nibbles && i + 1 < end ? indices[std::size_t(i + 1)] : 0;
+            bytes.push_back(nibbles ? uint8_t(indices[std::size_t(i)] | next << 4) : indices[std::size_t(i)]);
+        }
         x = end;
     }
 }
@@ -93,6 +96,7 @@ PaletteWords spritePaletteWords(const SpriteImage& sprite, PixelFormat format, b
     out.colours = palette.colours.size();
     out.changed = palette.changed;
     const std::size_t entries = std::size_t(sprite.height - 1) >> rowIndexShift;
+    const bool nibbles = palette.colours.size() <= kMaxNibbleColours;
     std::vector<uint8_t> bytes;
     std::vector<uint32_t> offsets;
     std::vector<uint8_t> indices(std::size_t(sprite.width));
@@ -102,10 +106,10 @@ PaletteWords spritePaletteWords(const SpriteImage& sprite, PixelFormat format, b
             const Pixel16 p = sprite.pixels[std::size_t(y) * std::size_t(sprite.width) + std::size_t(x)];
             indices[std::size_t(x)] = p == 0 ? 0 : palette.index.at(p);
         }
-        rowBytes(indices, bytes);
+        rowBytes(indices, nibbles, bytes);
     }
     std::vector<uint16_t>& words = out.words;
-    words.push_back(uint16_t(rowIndexShift));
+    words.push_back(uint16_t(rowIndexShift | (nibbles ? 0x100 : 0)));
     words.push_back(uint16_t(palette.colours.size()));
     for (const Pixel16 p : palette.colours) words.push_back(swap ? uint16_t((p >> 8) | (p << 8)) : p);
     for (std::size_t i = 0; i < entries; ++i) {

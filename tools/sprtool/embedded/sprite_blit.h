@@ -120,12 +120,14 @@ static inline void sprite_copy_opaque_(uint16_t *to, const uint16_t *from, int n
    form's are drawn: `index` its row index, `colours` its palette (entry i
    the colour of index i + 1, `count` of them); indices beyond it draw
    nothing. */
-static inline void sprite_palette_rows_(const uint16_t *runs, size_t bytes, const uint16_t *index, unsigned shift,
+static inline void sprite_palette_rows_(const uint16_t *runs, size_t bytes, const uint16_t *index, unsigned header,
                                         const uint16_t *colours, unsigned count, int width, int first, int last,
                                         int from_column, int to_column, uint16_t *to, int step, ptrdiff_t row_step) {
     size_t k = 0;
     int row = 0;
-    const unsigned entry = (unsigned)first >> shift;
+    /* The header word: the row index's shift, and 0x100 for indices of 4
+       bits, two a byte (the low one first), in place of 8. */
+    const unsigned shift = header & 15u, nibbles = (header >> 8) & 1u, entry = (unsigned)first >> shift;
     if (entry > 0) {
         k = index[2u * entry - 2u] | (uint32_t)index[2u * entry - 1u] << 16;
         row = (int)(entry << shift);
@@ -135,7 +137,7 @@ static inline void sprite_palette_rows_(const uint16_t *runs, size_t bytes, cons
         const int shown = row >= first;
         int column = 0;
         while (column < width) {
-            unsigned head, n;
+            unsigned head, n, length;
             int from, until;
             if (k + 2 > bytes) return; /* every run has a head and at least one byte */
             head = SPRITE_BYTE_(runs, k);
@@ -144,7 +146,8 @@ static inline void sprite_palette_rows_(const uint16_t *runs, size_t bytes, cons
                 continue;
             }
             n = head & 0x7Fu;
-            if (!(head & 0x80u) && k + 1 + n > bytes) return;
+            length = head & 0x80u ? 1u : nibbles ? (n + 1u) / 2u : n; /* the bytes after the head */
+            if (k + 1 + length > bytes) return;
             if ((int)n > width - column) n = (unsigned)(width - column);
             from = column > from_column ? column : from_column;
             until = column + (int)n < to_column ? column + (int)n : to_column;
@@ -155,15 +158,24 @@ static inline void sprite_palette_rows_(const uint16_t *runs, size_t bytes, cons
                     const unsigned i = SPRITE_BYTE_(runs, k + 1) - 1u;
                     if (i < count) sprite_fill_(step > 0 ? at : at - (shown_n - 1), colours[i], shown_n);
                 } else {
-                    const size_t b = k + 1 + (size_t)(from - column);
+                    const size_t o = (size_t)(from - column); /* the first index shown, in the run */
+                    const size_t b = k + 1;
                     int j;
-                    for (j = 0; j < shown_n; ++j) {
-                        const unsigned i = SPRITE_BYTE_(runs, b + (size_t)j) - 1u;
-                        if (i < count) at[j * step] = colours[i];
+                    if (nibbles) {
+                        for (j = 0; j < shown_n; ++j) {
+                            const size_t x = o + (size_t)j;
+                            const unsigned i = (SPRITE_BYTE_(runs, b + (x >> 1)) >> ((x & 1u) * 4u) & 15u) - 1u;
+                            if (i < count) at[j * step] = colours[i];
+                        }
+                    } else {
+                        for (j = 0; j < shown_n; ++j) {
+                            const unsigned i = SPRITE_BYTE_(runs, b + o + (size_t)j) - 1u;
+                            if (i < count) at[j * step] = colours[i];
+                        }
                     }
                 }
             }
-            k += (head & 0x80u) ? 2u : 1u + (head & 0x7Fu);
+            k += 1u + length;
             column += (int)n;
         }
     }
@@ -226,12 +238,12 @@ static inline void sprite_blit_band_flip(uint16_t *band, int fb_width, int band_
         /* The header: the row index's shift, the palette's size, the
            palette, the row index; then the runs as bytes. */
         const uint16_t *w = s->words, *end = s->words + s->word_count;
-        unsigned shift, count, entries;
+        unsigned header, count, entries;
         if (end - w < 2) return;
-        shift = w[0] & 15u, count = w[1], w += 2;
-        entries = (unsigned)(height - 1) >> shift;
+        header = w[0], count = w[1], w += 2;
+        entries = (unsigned)(height - 1) >> (header & 15u);
         if ((size_t)(end - w) < (size_t)count + 2u * entries) return;
-        sprite_palette_rows_(w + count + 2u * entries, 2u * (size_t)(end - w - count - 2u * entries), w + count, shift,
+        sprite_palette_rows_(w + count + 2u * entries, 2u * (size_t)(end - w - count - 2u * entries), w + count, header,
                              w, count, width, first, last, from_column, to_column, to, step, row_step);
         return;
     }
