@@ -610,6 +610,30 @@ TEST_F(CArray, TwoFilesOfOneNameAreRefusedAndPrefixesLetSheetsShareAProgram) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"heli_0", "heli_1", "tank_0", "tank_1"}));
     EXPECT_EQ(drawsEveryName("out", {"heli.h", "tank.h"}, names, "heli.c tank.c"), 0);
+
+    // Headers of two sections in one file: each places its own arrays.
+    for (const char* sheet : {"heli", "tank"}) {
+        const std::string s = sheet;
+        ASSERT_EQ(
+            sprtool({"carray", s + "/0.SPR", "-o", "placed/" + s + ".h", "--prefix", s + "_", "--section", "." + s})
+                .code,
+            0);
+    }
+    const std::string both = "#include \"heli.h\"\n#include \"tank.h\"\nconst void* kept[] = {&heli_0, &tank_0};\n";
+    writeBytes("placed/both.c", Bytes(both.begin(), both.end()));
+    ASSERT_EQ(std::system("cd placed && cc -std=c99 -Wall -Wextra -Werror -c both.c -o both.o && "
+                          "objdump -t both.o > symbols.txt"),
+              0);
+    const Bytes symbols = readBytes("placed/symbols.txt");
+    const std::string table(symbols.begin(), symbols.end());
+    for (const char* placed : {".heli\t", ".tank\t"}) {
+        const std::string sheet = std::string(placed).substr(1, 4);
+        const std::size_t line = table.find(sheet + "_0_words");
+        ASSERT_NE(line, std::string::npos) << table;
+        const std::size_t start = table.rfind('\n', line) + 1;
+        EXPECT_NE(table.substr(start, line - start).find(placed), std::string::npos)
+            << sheet << "_0_words: " << table.substr(start, line - start);
+    }
 }
 
 // Aseprite's atlases: each frame tag a table (forward, reverse, ping-pong),

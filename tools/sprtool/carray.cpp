@@ -212,7 +212,7 @@ const char* formNameOf(const CSprite& s) { return s.palette ? "palette" : sprite
 // True for a name this output cannot give a sprite: one C, C++ or the
 // standard headers claim, or one of the blitter's or the header's own.
 bool isTakenInOutput(const std::string& name, const std::string& guard) {
-    return !isCIdentifier(name) || isClaimedCName(name) || name == guard ||
+    return !isCIdentifier(name) || isClaimedCName(name) || name == guard || name == guard + "_DATA" ||
            std::find(std::begin(kOutputNames), std::end(kOutputNames), name) != std::end(kOutputNames);
 }
 
@@ -280,12 +280,13 @@ bool nameSprites(std::vector<CSprite>& sprites, std::vector<CAnimation>& animati
     return true;
 }
 
-void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, const std::string& flags) {
+void writeDefinition(std::ostream& out, const CSprite& s, const char* linkage, const std::string& flags,
+                     const std::string& dataMacro) {
     char word[16];
     out << "\n/* " << commentText(file_io_parts::splitPath(s.file).base) << ": " << s.width << " x " << s.height << ", "
         << formNameOf(s) << " form, " << s.words.size() << " words */\n";
-    out << "static const uint16_t " << s.wordsName << "[" << std::max<std::size_t>(1, s.words.size())
-        << "] SPRITE_DATA SPRITE_UNUSED_ = {";
+    out << "static const uint16_t " << s.wordsName << "[" << std::max<std::size_t>(1, s.words.size()) << "] "
+        << dataMacro << " SPRITE_UNUSED_ = {";
     if (s.words.empty()) out << "0";
     for (std::size_t i = 0; i < s.words.size(); ++i) {
         std::snprintf(word, sizeof word, "0x%04X", s.words[i]);
@@ -338,6 +339,7 @@ CTexts cTexts(const std::vector<CSprite>& sprites, const std::vector<CAnimation>
     const bool is555 = options.read.format == PixelFormat::Rgb555;
     if (is555) flags = flags == "0" ? "SPRITE_555" : flags + " | SPRITE_555";
     std::ostringstream h, c;
+    const std::string dataMacro = guard + "_DATA";
     h << "/* Made by sprtool carray; sprite_blit.h draws these. */\n"
       << "#ifndef " << guard << "\n#define " << guard << "\n\n"
       << (options.palette ? "/* The palette form is drawn by sprite_blit.h with SPRITE_BLIT_PALETTE 1. */\n"
@@ -352,13 +354,14 @@ CTexts cTexts(const std::vector<CSprite>& sprites, const std::vector<CAnimation>
              "where sprite_blit.h is included first\"\n#endif\n";
     h << "\n"
       << "/* Where the arrays go: define SPRITE_DATA first to place them (a section\n"
-      << "   attribute ...); the blitter reads them as plain memory. */\n#ifndef SPRITE_DATA\n"
-      << (options.section ? "#define SPRITE_DATA __attribute__((section(\"" + *options.section + "\")))\n"
-                          : "#define SPRITE_DATA\n")
+      << "   attribute ...); the blitter reads them as plain memory. Each header\n"
+      << "   places its own arrays, so that headers of other sections mix. */\n#ifdef SPRITE_DATA\n#define "
+      << dataMacro << " SPRITE_DATA\n#else\n#define " << dataMacro
+      << (options.section ? " __attribute__((section(\"" + *options.section + "\")))\n" : "\n")
       << "#endif\n#if defined(__GNUC__)\n#define SPRITE_UNUSED_ __attribute__((unused))\n#else\n"
       << "#define SPRITE_UNUSED_\n#endif\n";
     if (!options.source) {
-        for (const CSprite& s : sprites) writeDefinition(h, s, "static SPRITE_UNUSED_ ", flags);
+        for (const CSprite& s : sprites) writeDefinition(h, s, "static SPRITE_UNUSED_ ", flags, dataMacro);
         if (!animations.empty()) h << "\n/* The animations, each a table of its frames in order. */\n";
         for (const CAnimation& a : animations) {
             writeAnimation(h, a, sprites, "static SPRITE_UNUSED_ ", true);
@@ -373,7 +376,7 @@ CTexts cTexts(const std::vector<CSprite>& sprites, const std::vector<CAnimation>
         }
         h << "#ifdef __cplusplus\n}\n#endif\n";
         c << "/* Made by sprtool carray. */\n#include \"" << file_io_parts::splitPath(options.header).base << "\"\n";
-        for (const CSprite& s : sprites) writeDefinition(c, s, "", flags);
+        for (const CSprite& s : sprites) writeDefinition(c, s, "", flags, dataMacro);
         if (!animations.empty()) c << "\n";
         for (const CAnimation& a : animations) writeAnimation(c, a, sprites, "", true);
     }
