@@ -549,6 +549,13 @@ TEST_F(CArray, WhatItWritesCompilesForHostileFileNames) {
          "b.SPR",
          "\xe2\x28.SPR", "\xed\xa0\x80.SPR"},
         {"line\nbreak.SPR", "carriage\rreturn.SPR", "star*.SPR", "tri?\?=graph.SPR", "back\\slash.SPR"},
+        // Characters that reorder text, which compilers refuse unpaired.
+        {"\xe2\x80\xae"
+         "evil.SPR",
+         "\xe2\x80\xaa"
+         "embed.SPR",
+         "\xe2\x81\xa6"
+         "iso.SPR"},
     };
     std::set<std::string> blitterNames;
     for (const std::string& text : {textOf("s.h"), textOf("sprite_blit.h")})
@@ -610,6 +617,10 @@ TEST_F(CArray, TwoFilesOfOneNameAreRefusedAndPrefixesLetSheetsShareAProgram) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"heli_0", "heli_1", "tank_0", "tank_1"}));
     EXPECT_EQ(drawsEveryName("out", {"heli.h", "tank.h"}, names, "heli.c tank.c"), 0);
+
+    // A source in another folder than its header still builds alone.
+    ASSERT_EQ(sprtool({"carray", "heli/0.SPR", "-o", "inc/h.h", "--source", "src/h.c"}).code, 0);
+    EXPECT_EQ(std::system("cc -std=c99 -Wall -Wextra -Werror -c src/h.c -o h.o"), 0);
 
     // Headers of two sections in one file: each places its own arrays.
     for (const char* sheet : {"heli", "tank"}) {

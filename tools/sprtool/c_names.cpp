@@ -191,6 +191,18 @@ std::string identifierPart(const std::string& text) {
     return part;
 }
 
+namespace {
+
+// Characters that reorder the text around them (bidirectional controls):
+// in a comment they would show other code than the compiler reads, and
+// compilers refuse them unpaired.
+bool reordersText(uint32_t codePoint) {
+    return (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069) ||
+           codePoint == 0x200E || codePoint == 0x200F || codePoint == 0x061C;
+}
+
+}  // namespace
+
 std::string commentText(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -198,7 +210,7 @@ std::string commentText(const std::string& text) {
         uint32_t codePoint = 0;
         std::size_t length = 1;
         if (c >= 0x80) {
-            if (readUtf8(text, i, codePoint, length))
+            if (readUtf8(text, i, codePoint, length) && !reordersText(codePoint))
                 out.append(text, i, length);
             else
                 out += '?';

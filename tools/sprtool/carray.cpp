@@ -10,6 +10,7 @@
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
 #include "formats/staged_files.h"
+#include "sprtool/atlas.h"
 #include "sprtool/c_names.h"
 #include "sprtool/carray_atlas.h"
 #include "sprtool/carray_package.h"
@@ -138,8 +139,8 @@ std::string readCArrayOptions(const ParsedArgs& args, CArrayOptions& options) {
     if (options.sprites.empty() && !options.atlas) return "carray needs at least one sprite file or --atlas";
     if (const std::string* source = options.package ? nullptr : args.value("--source")) {
         if (source->empty() || *source == "-") return "--source takes the name of a file";
-        // SPRITES.c includes the header by its name.
-        if (!isIncludableName(file_io_parts::splitPath(*header).base))
+        // SPRITES.c includes the header by its path from SPRITES.c's folder.
+        if (!isIncludableName(pathRelativeTo(folderOfPath(*source), *header)))
             return "with --source, the header's name goes into an #include: it cannot hold quotes, backslashes, "
                    "control characters, //, /* or ??";
         options.source = *source;
@@ -375,7 +376,10 @@ CTexts cTexts(const std::vector<CSprite>& sprites, const std::vector<CAnimation>
             h << "enum { " << a.name << "_count = " << a.sprites.size() << " };\n";
         }
         h << "#ifdef __cplusplus\n}\n#endif\n";
-        c << "/* Made by sprtool carray. */\n#include \"" << file_io_parts::splitPath(options.header).base << "\"\n";
+        // The header as the source's folder reaches it, so that the source
+        // builds wherever the two lie.
+        c << "/* Made by sprtool carray. */\n#include \""
+          << pathRelativeTo(folderOfPath(*options.source), options.header) << "\"\n";
         for (const CSprite& s : sprites) writeDefinition(c, s, "", flags, dataMacro);
         if (!animations.empty()) c << "\n";
         for (const CAnimation& a : animations) writeAnimation(c, a, sprites, "", true);
