@@ -29,7 +29,7 @@ void putChunk(Bytes& png, const char* type, const Bytes& data) {
     put32(png, uint32_t(crc32(0, png.data() + start, uInt(data.size() + 4))));
 }
 
-struct PngSpec {
+struct PngShape {
     uint32_t width, height;
     int colourType, bitDepth;
     bool interlaced;
@@ -41,20 +41,20 @@ int channelsOf(int colourType) { return colourType == 2 ? 3 : colourType == 4 ? 
 
 // The filtered scanlines of every pass, the filters taken in turn, the
 // samples drawn from a few values so that transparent colours do occur.
-Bytes filteredImage(const PngSpec& spec, uint32_t seed) {
+Bytes filteredImage(const PngShape& shape, uint32_t seed) {
     std::mt19937 random(seed);
     const uint8_t values[] = {0x00, 0x01, 0x80, 0xFF, 0x55};
-    const std::size_t bits = std::size_t(channelsOf(spec.colourType) * spec.bitDepth);
+    const std::size_t bits = std::size_t(channelsOf(shape.colourType) * shape.bitDepth);
     const std::size_t stride = std::max<std::size_t>(1, bits / 8);
     static const uint32_t startX[7] = {0, 4, 0, 2, 0, 1, 0}, startY[7] = {0, 0, 4, 0, 2, 0, 1};
     static const uint32_t stepX[7] = {8, 8, 4, 4, 2, 2, 1}, stepY[7] = {8, 8, 8, 4, 4, 2, 2};
     Bytes out;
     int filter = 0;
-    for (int pass = 0; pass < (spec.interlaced ? 7 : 1); ++pass) {
-        const uint32_t x0 = spec.interlaced ? startX[pass] : 0, y0 = spec.interlaced ? startY[pass] : 0;
-        const uint32_t dx = spec.interlaced ? stepX[pass] : 1, dy = spec.interlaced ? stepY[pass] : 1;
-        if (spec.width <= x0 || spec.height <= y0) continue;
-        const uint32_t width = (spec.width - x0 + dx - 1) / dx, height = (spec.height - y0 + dy - 1) / dy;
+    for (int pass = 0; pass < (shape.interlaced ? 7 : 1); ++pass) {
+        const uint32_t x0 = shape.interlaced ? startX[pass] : 0, y0 = shape.interlaced ? startY[pass] : 0;
+        const uint32_t dx = shape.interlaced ? stepX[pass] : 1, dy = shape.interlaced ? stepY[pass] : 1;
+        if (shape.width <= x0 || shape.height <= y0) continue;
+        const uint32_t width = (shape.width - x0 + dx - 1) / dx, height = (shape.height - y0 + dy - 1) / dy;
         const std::size_t bytes = (width * bits + 7) / 8;
         Bytes above(bytes, 0), line(bytes);
         for (uint32_t y = 0; y < height; ++y, filter = (filter + 1) % 5) {
@@ -80,21 +80,22 @@ Bytes compressed(const Bytes& data) {
     return out;
 }
 
-// A PNG of `spec` whose zlib stream is `stream`, in IDAT chunks of at most
+// A PNG of `shape` whose zlib stream is `stream`, in IDAT chunks of at most
 // `chunkBytes` (0: one chunk).
-Bytes pngOf(const PngSpec& spec, const Bytes& stream, std::size_t chunkBytes) {
+Bytes pngOf(const PngShape& shape, const Bytes& stream, std::size_t chunkBytes) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
-    put32(header, spec.width), put32(header, spec.height);
-    header.insert(header.end(), {uint8_t(spec.bitDepth), uint8_t(spec.colourType), 0, 0, uint8_t(spec.interlaced)});
+    put32(header, shape.width), put32(header, shape.height);
+    header.insert(header.end(), {uint8_t(shape.bitDepth), uint8_t(shape.colourType), 0, 0, uint8_t(shape.interlaced)});
     putChunk(png, "IHDR", header);
     putChunk(png, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
-    if (spec.paletteSize > 0) {
+    if (shape.paletteSize > 0) {
         Bytes palette;
-        for (int i = 0; i < spec.paletteSize; ++i) palette.insert(palette.end(), {uint8_t(i * 7), uint8_t(255 - i), 9});
+        for (int i = 0; i < shape.paletteSize; ++i)
+            palette.insert(palette.end(), {uint8_t(i * 7), uint8_t(255 - i), 9});
         putChunk(png, "PLTE", palette);
     }
-    if (!spec.transparency.empty()) putChunk(png, "tRNS", spec.transparency);
+    if (!shape.transparency.empty()) putChunk(png, "tRNS", shape.transparency);
     const std::size_t piece = chunkBytes == 0 ? stream.size() : chunkBytes;
     for (std::size_t at = 0; at < stream.size(); at += piece)
         putChunk(png, "IDAT",
@@ -166,7 +167,7 @@ Decoded decodeLibspng(const Bytes& png) {
 }
 
 TEST(PngRows, EveryKindGivesLibspngsPixelsWhateverItsChunks) {
-    const PngSpec kinds[] = {
+    const PngShape kinds[] = {
         {13, 11, 0, 1, false, 0, {}},
         {13, 11, 0, 2, false, 0, {0, 2}},
         {13, 11, 0, 4, false, 0, {}},
@@ -189,21 +190,21 @@ TEST(PngRows, EveryKindGivesLibspngsPixelsWhateverItsChunks) {
         {3, 1, 2, 8, true, 0, {}},
         {1, 5, 0, 4, true, 0, {}},
     };
-    std::vector<PngSpec> cases(std::begin(kinds), std::end(kinds));
-    for (PngSpec kind : kinds)
+    std::vector<PngShape> cases(std::begin(kinds), std::end(kinds));
+    for (PngShape kind : kinds)
         if (!kind.interlaced && kind.width < 100) kind.interlaced = true, cases.push_back(kind);
     uint32_t seed = 0;
-    for (const PngSpec& spec : cases) {
-        const Bytes stream = compressed(filteredImage(spec, ++seed));
-        const Decoded want = decodeLibspng(pngOf(spec, stream, 0));
+    for (const PngShape& shape : cases) {
+        const Bytes stream = compressed(filteredImage(shape, ++seed));
+        const Decoded want = decodeLibspng(pngOf(shape, stream, 0));
         ASSERT_TRUE(want.ok);
         for (const std::size_t chunkBytes : {std::size_t{0}, std::size_t{1}, std::size_t{97}})
             for (const Reading reading : {Reading::Whole, Reading::Streamed, Reading::ByteAtATime}) {
-                SCOPED_TRACE("colour type " + std::to_string(spec.colourType) + ", " + std::to_string(spec.bitDepth) +
-                             " bits, " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
-                             (spec.interlaced ? " interlaced" : "") + ", IDAT chunks of " + std::to_string(chunkBytes) +
-                             ", read " + kReadings[int(reading)]);
-                const Decoded got = decodeOurs(pngOf(spec, stream, chunkBytes), reading);
+                SCOPED_TRACE("colour type " + std::to_string(shape.colourType) + ", " + std::to_string(shape.bitDepth) +
+                             " bits, " + std::to_string(shape.width) + " x " + std::to_string(shape.height) +
+                             (shape.interlaced ? " interlaced" : "") + ", IDAT chunks of " +
+                             std::to_string(chunkBytes) + ", read " + kReadings[int(reading)]);
+                const Decoded got = decodeOurs(pngOf(shape, stream, chunkBytes), reading);
                 ASSERT_TRUE(got.ok) << got.error;
                 EXPECT_EQ(got.hasAlpha, want.hasAlpha);
                 EXPECT_EQ(got.rgba, want.rgba);
@@ -224,7 +225,7 @@ std::vector<std::size_t> chunksOf(const Bytes& png, const char* type) {
 
 // A 64 x 64 RGBA picture in IDAT chunks of 1000 bytes, the zlib stream
 // given, with every CRC right.
-const PngSpec kNoise = {64, 64, 6, 8, false, 0, {}};
+const PngShape kNoise = {64, 64, 6, 8, false, 0, {}};
 Bytes noisePng(const Bytes& stream) { return pngOf(kNoise, stream, 1000); }
 Bytes noiseStream() { return compressed(filteredImage(kNoise, 7)); }
 

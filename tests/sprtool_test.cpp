@@ -670,7 +670,7 @@ TEST(SprtoolHelp, EveryOptionOfACommandIsInItsUsageLineAndDescribed) {
                                    &kAutoCommand, &kSheetCommand, &kCArrayCommand, &kPackCommand}) {
         SCOPED_TRACE(command->name);
         const std::string usage = usageLine(*command), description = command->description;
-        for (const OptionSpec& option : command->options) {
+        for (const CommandOption& option : command->options) {
             EXPECT_NE(usage.find(std::string(option.name) + (option.value != nullptr ? " " : "")), std::string::npos)
                 << option.name;
             EXPECT_NE(description.find(option.name), std::string::npos) << option.name << " is not described";

@@ -43,8 +43,8 @@ function readAtlas(atlasPath) {
 // Every frame in a slot of the largest source size, then every step of
 // every animation; the expected picture of a frame is topng of its sprite,
 // or, for an atlas packed from another, its rectangle in that atlas's image.
-function jobFor(spec) {
-  const [atlasPath, sourcePath] = spec.split('=');
+function jobFor(argument) {
+  const [atlasPath, sourcePath] = argument.split('=');
   const { atlas, entries } = readAtlas(atlasPath);
   const source = sourcePath ? readAtlas(sourcePath) : null;
   const atlasFolder = path.dirname(atlasPath);

@@ -8,7 +8,7 @@
 
 #include "sprtool/args.h"
 
-struct OptionSpec {
+struct CommandOption {
     const char* name;             // "--dir"
     const char* value = nullptr;  // what follows it, "DIR"; nullptr for a flag
     bool required = false;        // shown without brackets
@@ -20,7 +20,7 @@ struct Command {
     const char* arguments;    // what follows the name: "PICTURE X Y WIDTH HEIGHT OUT.SPR"
     const char* summary;      // one line for the overview
     const char* description;  // the rest of --help: what it does, each option
-    std::vector<OptionSpec> options;
+    std::vector<CommandOption> options;
     int (*run)(const ParsedArgs& args, std::ostream& out, std::ostream& err);
 };
 

@@ -27,7 +27,7 @@ std::string usageLine(const Command& command) {
     for (std::size_t i = 0; i < command.options.size(); ++i) {
         std::string item;
         for (;; ++i) {
-            const OptionSpec& option = command.options[i];
+            const CommandOption& option = command.options[i];
             item += option.name;
             if (option.value != nullptr) item.append(" ").append(option.value);
             if (!option.orNext || i + 1 >= command.options.size()) break;
@@ -57,7 +57,7 @@ std::string commandHelp(const Command& command) { return usageLine(command) + co
 
 KnownOptions knownOptions(const Command& command) {
     KnownOptions known;
-    for (const OptionSpec& option : command.options)
+    for (const CommandOption& option : command.options)
         (option.value != nullptr ? known.valued : known.flags).push_back(option.name);
     return known;
 }
