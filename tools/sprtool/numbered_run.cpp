@@ -88,6 +88,24 @@ std::string folderForNames(const std::string& dir) { return dir.empty() || dir.b
 
 }  // namespace
 
+std::vector<CommandOption> withNumberedRunOptions(std::vector<CommandOption> own) {
+    own.insert(own.end(), {{"--first", "N"},
+                           {"--run", nullptr},
+                           {"--555", nullptr},
+                           {"--dir", "DIR"},
+                           {"--force", nullptr},
+                           {"--json", "FILE"},
+                           {"--json-layout", "hash|array"},
+                           {"--atlas-pixels", "picture|sprites"},
+                           {"--name", "PATTERN"},
+                           {"--tags", "rows"},
+                           {"--tag-name", "P"},
+                           {"--key", "RRGGBB"},
+                           {"--black-transparent", nullptr},
+                           {"--alpha", "N"}});
+    return own;
+}
+
 int NumberedSpriteRun::open(const std::string& pictureName, const std::string& pictureType, std::size_t mostFiles,
                             const NumberedRunOptions& options, std::ostream& err) {
     pictureName_ = pictureName, pictureType_ = pictureType, options_ = options;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/staged_files.h"
+#include "sprtool/commands.h"
 #include "sprtool/options.h"
 #include "sprtool/output_plan.h"
 #include "sprtool/picture_reading.h"
@@ -49,6 +50,11 @@ struct NumberedBox {
     "  --name PATTERN frame names: {n} the sprite's number, {n:03} zero-padded\n"  \
     "                 (one of them must be there); the sprite file's name by\n"    \
     "                 default\n"
+
+// A command's own options followed by those every numbered run reads
+// (--first, the form and layout, --dir, --force, the atlas's and the
+// picture's), for its table.
+std::vector<CommandOption> withNumberedRunOptions(std::vector<CommandOption> own);
 
 struct NumberedRunOptions {
     BatchOptions batch;
