@@ -416,9 +416,6 @@ Landed linkWhenWhole(const std::string& target, const uint8_t* data, std::size_t
         close(fd);
         return Landed::No;
     }
-    // The disk starts on the bytes now, so that the one flush of the whole
-    // batch at its end finds little left to write.
-    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         const int failure = errno;

@@ -1,12 +1,8 @@
 #include "sprtool/tool_files.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include "formats/file_io.h"
-#include "formats/utf8_paths.h"
 #include "sprtool/reports.h"
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::ostream& err, std::size_t maxBytes) {
@@ -33,31 +29,6 @@ bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std
     if (out) return true;
     fileError(err, "standard output", "cannot write");
     return false;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    if (a == "-" || b == "-") return false;
-    const std::string first = resolveNameIgnoringCase(a), second = resolveNameIgnoringCase(b);
-    std::error_code missingFirst, missingSecond;
-    if (std::filesystem::exists(pathOfUtf8(first), missingFirst) &&
-        std::filesystem::exists(pathOfUtf8(second), missingSecond))
-        return isSameFile(first, second);
-    // Names not there yet become one file when they match ignoring case in
-    // one folder: the second written finds the first.
-    std::error_code failedFirst, failedSecond;
-    const auto p = std::filesystem::weakly_canonical(pathOfUtf8(first), failedFirst);
-    const auto q = std::filesystem::weakly_canonical(pathOfUtf8(second), failedSecond);
-    if (failedFirst || failedSecond || p.parent_path() != q.parent_path()) return false;
-    const std::string one = utf8OfPath(p.filename()), other = utf8OfPath(q.filename());
-    return std::equal(one.begin(), one.end(), other.begin(), other.end(), [](char c, char d) {
-        return std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(d));
-    });
-}
-
-bool refuseSameFile(const std::string& output, const std::string& input, std::ostream& err) {
-    if (!sameFile(output, input)) return false;
-    fileError(err, output, "is the same file as " + input + "; nothing was written");
-    return true;
 }
 
 std::string inFolder(const std::string& folder, const std::string& name) {

@@ -17,13 +17,6 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
 // The same for a command's one output file, where "-" is standard output.
 bool writeOutput(const std::string& path, const std::vector<uint8_t>& bytes, std::ostream& out, std::ostream& err);
 
-// True when the two names are one file: the same file on disk, or, for
-// names not there yet, the same path (names matched ignoring case, as the
-// writers match them).
-bool sameFile(const std::string& a, const std::string& b);
-// Reports and returns true when `output` is `input`.
-bool refuseSameFile(const std::string& output, const std::string& input, std::ostream& err);
-
 // "DIR/NAME", or NAME when DIR is empty.
 std::string inFolder(const std::string& folder, const std::string& name);
 
