@@ -4,7 +4,7 @@
 file(SHA256 "${MODULE}" digest)
 file(SIZE "${MODULE}" bytes)
 file(WRITE "${OUT}.new" "// Made by the build from the module it built.
-#include \"sprtool/image_module/module_digest.h\"
+#include \"sprtool/module_host/module_digest.h\"
 
 namespace ${NAMESPACE} {
 const std::size_t kModuleBytes = ${bytes};

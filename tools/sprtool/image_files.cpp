@@ -7,9 +7,9 @@
 #include "formats/file_io.h"
 #include "formats/pcx_header.h"
 #include "formats/picture_header.h"
-#include "sprtool/codec_images.h"
-#include "sprtool/image_module/image_module.h"
-#include "sprtool/image_module/module_loader.h"
+#include "sprtool/module_host/codec_images.h"
+#include "sprtool/module_host/module_loader.h"
+#include "sprtool_images/image_module.h"
 
 namespace image_files {
 

@@ -2,7 +2,7 @@
 // Pictures in common formats (PNG, BMP, JPEG, TGA, GIF ...) and text
 // labels, for sprtool. Sizes are checked here, before any decoder runs; PNG
 // and JPEG are the codec module's (codec_images.h), the other kinds and the
-// fonts the image module's (image_module/). Each is loaded the first time it
+// fonts the image module's (tools/sprtool_images/). Each is loaded the first time it
 // is needed, so that commands that never call these start without the image
 // and font libraries.
 #include <cstddef>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sprtool/codec_module/codec_module.h"
+#include "sprtool_codecs/codec_module.h"
 
 namespace image_files {
 

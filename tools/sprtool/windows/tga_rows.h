@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sprtool/codec_module/codec_module.h"
+#include "sprtool_codecs/codec_module.h"
 
 namespace image_files {
 

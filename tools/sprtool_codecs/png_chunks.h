@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "sprtool/codec_module/codec_module.h"
+#include "sprtool_codecs/codec_module.h"
 
 struct PngChunk {
     uint32_t length = 0;

@@ -1,6 +1,6 @@
-#include "sprtool/codec_images.h"
+#include "sprtool/module_host/codec_images.h"
 
-#include "sprtool/codec_module/jpeg_rows.h"
+#include "sprtool_codecs/jpeg_rows.h"
 
 namespace image_files {
 

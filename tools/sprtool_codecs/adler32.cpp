@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/adler32.h"
+#include "sprtool_codecs/adler32.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/png_chunks.h"
+#include "sprtool_codecs/png_chunks.h"
 
 #include <zlib.h>
 

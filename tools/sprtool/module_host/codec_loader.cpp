@@ -1,7 +1,7 @@
 // The codec module, checked and loaded on first use as the image module is.
-#include "sprtool/codec_module/codec_module.h"
-#include "sprtool/image_module/module_digest.h"
-#include "sprtool/image_module/module_loader.h"
+#include "sprtool/module_host/module_digest.h"
+#include "sprtool/module_host/module_loader.h"
+#include "sprtool_codecs/codec_module.h"
 
 namespace codec_module {
 

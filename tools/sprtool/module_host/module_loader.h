@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sprtool/image_module/image_module.h"
+#include "sprtool_images/image_module.h"
 
 namespace image_module {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <map>
 
-#include "sprtool/image_module/module_loader.h"
+#include "sprtool/module_host/module_loader.h"
 // clang-format off
 #include <windows.h>
 #include <wincodec.h>

@@ -1,8 +1,8 @@
 // The codec module's one exported function.
-#include "sprtool/codec_module/codec_module.h"
-#include "sprtool/codec_module/jpeg_rows.h"
-#include "sprtool/codec_module/png_rows.h"
-#include "sprtool/codec_module/png_writer.h"
+#include "sprtool_codecs/codec_module.h"
+#include "sprtool_codecs/jpeg_rows.h"
+#include "sprtool_codecs/png_rows.h"
+#include "sprtool_codecs/png_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/png_unfilter.h"
+#include "sprtool_codecs/png_unfilter.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sprtool/image_module/module_loader.h"
+#include "sprtool/module_host/module_loader.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sprtool/image_module/module_digest.h"
+#include "sprtool/module_host/module_digest.h"
 
 namespace image_module {
 

@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/png_format.h"
+#include "sprtool_codecs/png_format.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/png_writer.h"
+#include "sprtool_codecs/png_writer.h"
 
 #include <zlib.h>
 

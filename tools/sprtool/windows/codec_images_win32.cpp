@@ -2,11 +2,11 @@
 // Imaging Component of Windows 10 and 11 does not decode (Wine's has a
 // TGA decoder that real Windows lacks, so leaning on it would pass the
 // tests and fail users). Every other kind goes to the WIC's built-in
-// decoders (image_module/wic_images.cpp).
+// decoders (wic_images.cpp).
 #include "formats/pcx.h"
-#include "sprtool/codec_images.h"
-#include "sprtool/codec_module/png_writer.h"
-#include "sprtool/tga_rows.h"
+#include "sprtool/module_host/codec_images.h"
+#include "sprtool/windows/tga_rows.h"
+#include "sprtool_codecs/png_writer.h"
 
 namespace image_files {
 

@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/jpeg_rows.h"
+#include "sprtool_codecs/jpeg_rows.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first

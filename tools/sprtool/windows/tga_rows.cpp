@@ -1,4 +1,4 @@
-#include "sprtool/tga_rows.h"
+#include "sprtool/windows/tga_rows.h"
 
 #include <array>
 #include <cstring>

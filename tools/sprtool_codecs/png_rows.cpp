@@ -1,4 +1,4 @@
-#include "sprtool/codec_module/png_rows.h"
+#include "sprtool_codecs/png_rows.h"
 
 #include <zlib.h>
 
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "sprtool/codec_module/adler32.h"
-#include "sprtool/codec_module/png_chunks.h"
-#include "sprtool/codec_module/png_format.h"
-#include "sprtool/codec_module/png_unfilter.h"
+#include "sprtool_codecs/adler32.h"
+#include "sprtool_codecs/png_chunks.h"
+#include "sprtool_codecs/png_format.h"
+#include "sprtool_codecs/png_unfilter.h"
 
 // When a row may be handed out. Every byte given to the inflater comes
 // from an IDAT chunk whose CRC was checked over all of its data first

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sprtool/codec_module/png_chunks.h"
+#include "sprtool_codecs/png_chunks.h"
 
 struct PngFormat {
     uint32_t width = 0;

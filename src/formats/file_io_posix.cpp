@@ -1,5 +1,3 @@
-#include "formats/file_io.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +14,7 @@
 #include <set>
 #include <utility>
 
+#include "formats/file_io.h"
 #include "formats/file_io_parts.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sprtool/codec_module/codec_module.h"
+#include "sprtool_codecs/codec_module.h"
 
 // Decodes a PNG whose header (checked by the caller) says width x height:
 // begin(hasAlpha) once, then row(y, rgba) for each row from the top until

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fonts/font_file.h"
-#include "sprtool/image_module/image_module.h"
+#include "sprtool_images/image_module.h"
 
 namespace {
 
