@@ -90,6 +90,8 @@ set(sprcut_tool_sources
   tools/sprtool/packer.cpp
   tools/sprtool/atlas_reader.cpp
   tools/sprtool/pack_inputs.cpp
+  tools/sprtool/pack_cuts.cpp
+  tools/sprtool/pack_page_names.cpp
   tools/sprtool/pack_pages.cpp
   tools/sprtool/pack.cpp
   tools/sprtool/recut.cpp

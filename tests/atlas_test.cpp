@@ -111,8 +111,9 @@ TEST_F(Atlas, PackKeepsEveryPixelSizeOffsetAndAnimation) {
     writeSheetPng("sheet.png");
     ASSERT_EQ(sprtool({"grid", "sheet.png", "8", "8", "--dir", "cells", "--json", "cells.json", "--tags", "rows"}).code,
               0);
-    const ToolRun packed = sprtool(
-        {"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding", "1", "--extrude", "1", "--pot"});
+    // The sprites' look, asked for: each frame from its own sprite file.
+    const ToolRun packed = sprtool({"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding", "1",
+                                    "--extrude", "1", "--pot", "--atlas-pixels", "sprites"});
     ASSERT_EQ(packed.code, 0) << packed.err;
     const json atlas = readJson("atlas.json");
     EXPECT_EQ(atlas["animations"]["row_0"], (json{"cells/0.SPR", "cells/1.SPR", "cells/2.SPR"}));
@@ -147,7 +148,7 @@ TEST_F(Atlas, PackKeepsEveryPixelSizeOffsetAndAnimation) {
 
     const auto first = readBytes("atlas.png");
     ASSERT_EQ(sprtool({"pack", "cells.json", "-o", "atlas.png", "--json", "atlas.json", "--padding", "1", "--extrude",
-                       "1", "--pot"})
+                       "1", "--pot", "--atlas-pixels", "sprites"})
                   .code,
               0);
     EXPECT_EQ(readBytes("atlas.png"), first) << "the same inputs give the same texture";

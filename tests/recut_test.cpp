@@ -142,7 +142,8 @@ TEST_F(Recut, PackCutsEachFrameFromItsOwnPictureWithItsNameAndPivot) {
     list.records[1].name = "walk_0";
     list.records[1].hasPivot = true, list.records[1].pivotX = 12, list.records[1].pivotY = 17;
     writeList("cutlist.json");
-    const ToolRun fromList = sprtool({"pack", "cutlist.json", "-o", "list.png", "--json", "list.json"});
+    const ToolRun fromList =
+        sprtool({"pack", "cutlist.json", "-o", "list.png", "--json", "list.json", "--atlas-pixels", "sprites"});
     ASSERT_EQ(fromList.code, 0) << fromList.err;
     Atlas packed;
     std::string error;

@@ -83,6 +83,32 @@ bool StagedFiles::stage(std::size_t order, const std::string& target, const uint
     return true;
 }
 
+bool StagedFiles::stageRemoval(std::size_t order, const std::string& target, StagedFailure& failure) {
+    const PathKind kind = kindOfPath(target);
+    if (kind == PathKind::Missing) return true;
+    if (kind != PathKind::PlainFile) {
+        failure = {target, "is not a plain file; it was left as it is", false};
+        return false;
+    }
+    if (isReadOnlyFile(target)) {
+        failure = {target, kReadOnlyReason, false};
+        return false;
+    }
+    // An empty file lands in its place, keeping the old one aside as a
+    // replacement does, and goes itself once the batch is whole.
+    Entry entry;
+    entry.order = order, entry.target = target, entry.landing = StagedLanding::Replace, entry.removal = true;
+    const uint8_t nothing = 0;
+    std::string error;
+    if (!writeTemporaryBeside(target, &nothing, 0, TemporaryFlush::None, entry.temporary, error)) {
+        failure = {target, error, false};
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back(std::move(entry));
+    return true;
+}
+
 bool StagedFiles::commit(StagedFailure& failure) {
     const std::lock_guard<std::mutex> lock(mutex_);
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
@@ -140,6 +166,7 @@ bool StagedFiles::commit(StagedFailure& failure) {
         return false;
     }
     forEachInParallel(entries_.size(), [this](std::size_t i) {
+        if (entries_[i].removal) removeFile(entries_[i].target);
         if (!entries_[i].kept.empty()) removeFile(entries_[i].kept);
     });
     std::vector<std::string> folders;

@@ -37,6 +37,11 @@ public:
     // with the reason when it cannot be written.
     bool stage(std::size_t order, const std::string& target, const uint8_t* data, std::size_t size,
                StagedLanding landing, StagedFailure& failure);
+    // Removes `target` when the batch lands; it is kept aside until the
+    // batch is whole, so that a batch that fails puts it back. A name with
+    // nothing there is left so; one that is no plain file, or is
+    // read-only, is refused. False with the reason.
+    bool stageRemoval(std::size_t order, const std::string& target, StagedFailure& failure);
     // Lands every staged file in order and flushes them to the disk. False
     // with the first failure, the folders as they were.
     bool commit(StagedFailure& failure);
@@ -52,6 +57,7 @@ private:
         StagedLanding landing = StagedLanding::New;
         std::vector<uint8_t> writeThrough;  // for a device or FIFO at the target
         bool isWriteThrough = false;
+        bool removal = false;  // the target goes once the batch is whole
     };
     std::mutex mutex_;
     std::vector<Entry> entries_;

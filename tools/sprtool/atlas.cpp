@@ -23,6 +23,10 @@ void setMember(json& object, std::unordered_set<std::string>& keys, const std::s
 
 }  // namespace
 
+std::string spritesLookFormat(PixelFormat layout) { return layout == PixelFormat::Rgb555 ? "RGBA5551" : "RGB565"; }
+
+bool isSpritesLookFormat(const std::string& format) { return format == "RGB565" || format == "RGBA5551"; }
+
 std::string atlasJson(const Atlas& atlas, AtlasLayout layout) {
     // In the order written: Aseprite's frameTags count frames in the order of
     // the file, hash layout included.

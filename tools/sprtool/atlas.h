@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/pixel_format.h"
+
 struct AtlasFrame {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;  // in the image
@@ -51,6 +53,11 @@ struct Atlas {
     std::vector<AtlasFrame> frames;
     std::vector<AtlasAnimation> animations;
 };
+
+// meta.format of an image in the sprites' 16-bit look: RGB565, or RGBA5551
+// for the 555 layout; true for either name.
+std::string spritesLookFormat(PixelFormat layout);
+bool isSpritesLookFormat(const std::string& format);
 
 // The JSON text; an animation that makes no tag is in `animations` only.
 // Throws (nlohmann's exceptions) when a name is not UTF-8.

@@ -337,6 +337,10 @@ bool parseAtlas(const std::vector<uint8_t>& text, Atlas& atlas, std::string& err
         return false;
     }
     atlas.image = image->get<std::string>();
+    // What the image holds; an atlas that does not say keeps RGBA8888, as
+    // texture packers' images are.
+    if (const auto format = meta->find("format"); format != meta->end() && format->is_string())
+        atlas.format = format->get<std::string>();
     const auto frames = document.find("frames");
     if (frames == document.end()) {
         error = "not an atlas: no frames";

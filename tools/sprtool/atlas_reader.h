@@ -19,9 +19,9 @@ constexpr std::size_t kMaxAtlasJsonBytes = std::size_t{64} << 20;
 // picture sprtool reads is wider or taller.
 constexpr long kMaxAtlasSide = 32767;
 
-// The frames (names, rectangles, offsets, untrimmed sizes), animations and
-// meta.image of an atlas's text; imageWidth and imageHeight stay 0. False
-// with the reason.
+// The frames (names, rectangles, offsets, untrimmed sizes), animations,
+// meta.image and meta.format of an atlas's text; imageWidth and imageHeight
+// stay 0. False with the reason.
 bool parseAtlas(const std::vector<uint8_t>& text, Atlas& atlas, std::string& error);
 
 // True when every frame lies inside an image of width x height and all of

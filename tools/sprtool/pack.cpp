@@ -2,6 +2,7 @@
 // with an atlas that keeps each frame's untrimmed size and offset. Every
 // input is read and every page laid out before anything is written; the
 // pages are then staged and land together, or none does.
+#include <algorithm>
 #include <map>
 
 #include "formats/file_io.h"
@@ -11,6 +12,7 @@
 #include "sprtool/commands.h"
 #include "sprtool/output_plan.h"
 #include "sprtool/pack_inputs.h"
+#include "sprtool/pack_page_names.h"
 #include "sprtool/pack_pages.h"
 #include "sprtool/packer.h"
 #include "sprtool/reports.h"
@@ -23,10 +25,18 @@ constexpr const char* kDescription =
     "(MaxRects, best short side fit; the same inputs always give the same\n"
     "texture), written as ATLAS.png with an atlas ATLAS.json whose frames keep\n"
     "their untrimmed size and offset. INPUT is a sprite file (its frame named\n"
-    "after the file) or an atlas JSON that grid, auto or pack wrote (its frames\n"
-    "with their names and animations: from the sprite files they name, or cut\n"
-    "from its image and made 16-bit as cut makes them), or the editor's cut list\n"
-    "cutlist.json (each frame cut from its own picture, named, with its pivot).\n"
+    "after the file) or an atlas JSON that grid, auto or pack wrote, or another\n"
+    "packer (its frames with their names and animations, cut from its image),\n"
+    "or the editor's cut list cutlist.json (each frame cut from its own\n"
+    "picture, named, with its pivot).\n"
+    "The texture shows the artwork's own colours and every level of its alpha\n"
+    "wherever an input has them: the frames of an atlas whose image is the\n"
+    "picture (meta.format RGBA8888, or none said) and of a cut list. A sprite\n"
+    "file, and an atlas of the sprites' look (RGB565, RGBA5551), hold only the\n"
+    "16-bit pixels: their frames keep them, the sprite files an atlas names\n"
+    "taken where they are, with a line saying so when other frames have more.\n"
+    "Each page's meta.format is RGBA8888 when any of its frames has the\n"
+    "picture's colours, else RGB565 (RGBA5551 with --555).\n"
     "Frames keep the order of the inputs, and an atlas's frames the order of\n"
     "its file. Each animation keeps its frames in PixiJS's `animations`; one\n"
     "whose frames are a run of consecutive frames, forward or backward, is\n"
@@ -49,9 +59,24 @@ constexpr const char* kDescription =
     "                 page where one takes them (one whose frames land on two\n"
     "                 pages is left out of both, with a line that says so)\n"
     "  --pot          page sides rounded up to powers of two\n"
+    "  --atlas-pixels picture|sprites   the artwork's colours where the inputs\n"
+    "                 have them (picture, the default), or every frame in the\n"
+    "                 sprites' 16-bit look, transparent where they are 0\n"
+    "                 (sprites), as the sprite files show them\n"
+    "  --key RRGGBB, --black-transparent, --alpha N   which pixels of a frame\n"
+    "                 cut from a picture are transparent, as topcx makes them;\n"
+    "                 in the picture's colours, where it has alpha of its own,\n"
+    "                 every level is kept and --alpha N trims each frame to\n"
+    "                 its pixels of alpha N or more (1 without it)\n"
     "  --force        replace pages of more than one that exist with other\n"
     "                 bytes (without it, one with the same bytes stays and\n"
-    "                 any other stops the run before it writes)\n"
+    "                 any other stops the run before it writes), and remove\n"
+    "                 the pages an earlier run of these names wrote that this\n"
+    "                 run does not (ATLAS-N.json with the ATLAS-N.png it\n"
+    "                 names, or ATLAS.json with ATLAS.png), which an engine\n"
+    "                 would still load: without it they stop the run. A file\n"
+    "                 of those names that is no atlas sprtool wrote naming\n"
+    "                 that PNG is never removed; a line names it\n"
     "  --raw, --run, --555   how the sprite files are read (as topng)\n";
 
 struct PackOptions {
@@ -59,7 +84,7 @@ struct PackOptions {
     PackStyle style;
     int maxSize = 2048;
     AtlasLayout layout = AtlasLayout::Hash;
-    SpriteOptions sprite;
+    PackReading reading;
     bool force = false;
 };
 
@@ -72,26 +97,20 @@ std::string readPackOptions(const ParsedArgs& args, PackOptions& options) {
     for (const std::string& problem :
          {readNumberOption(args, "--padding", 0, 64, options.style.padding),
           readNumberOption(args, "--extrude", 0, 16, options.style.extrude),
-          readNumberOption(args, "--max-size", 16, 16384, options.maxSize), readSpriteOptions(args, options.sprite)})
+          readNumberOption(args, "--max-size", 16, 16384, options.maxSize),
+          readSpriteOptions(args, options.reading.sprite), readPictureOptions(args, options.reading.picture)})
         if (!problem.empty()) return problem;
     if (const std::string* value = args.value("--json-layout");
         value != nullptr && !parseAtlasLayout(*value, options.layout))
         return "--json-layout takes hash or array";
+    if (const std::string* pixels = args.value("--atlas-pixels")) {
+        if (*pixels != "picture" && *pixels != "sprites") return "--atlas-pixels takes picture or sprites";
+        options.reading.spritesLook = *pixels == "sprites";
+    }
     options.style.powerOfTwo = args.has("--pot");
-    options.style.format = options.sprite.format;
+    options.style.format = options.reading.sprite.format;
     options.force = args.has("--force");
     return "";
-}
-
-std::string withPage(const std::string& path, std::size_t page, std::size_t pages) {
-    if (pages <= 1) return path;
-    const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-    // Appended, not added: GCC 12 for MinGW sees a false overlap in
-    // "-" + std::to_string(page) (-Wrestrict).
-    std::string suffix = "-";
-    suffix.append(std::to_string(page));
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + suffix;
-    return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
 // Each output's target, its folder read once however many pages go there.
@@ -125,10 +144,24 @@ void sayWhatTagsLeaveOut(const PackInputs& inputs, const std::vector<long>& anim
         AtlasTag tag;
         // Frames keep their order on a page, so a run stays a run.
         if (!animation.frames.empty() && !tagOf(animation, tag))
-            err << "sprtool: " << withPage(options.json, static_cast<std::size_t>(animationPages[a]), pages)
+            err << "sprtool: " << pageName(options.json, static_cast<std::size_t>(animationPages[a]), pages)
                 << ": animation \"" << animation.name
                 << "\" is no run of consecutive frames: kept in animations, left out of meta.frameTags\n";
     }
+}
+
+// A line for the inputs whose frames keep the sprites' 16-bit look beside
+// frames in the picture's colours.
+void sayWhatOnlySpritesGive(const PackInputs& inputs, std::ostream& err) {
+    if (inputs.spritesOnly.empty() ||
+        std::none_of(inputs.frames.begin(), inputs.frames.end(), [](const PackFrame& f) { return f.pictureLook; }))
+        return;
+    err << "sprtool: " << inputs.spritesOnly.front()
+        << (inputs.spritesOnly.size() > 1
+                ? " and " + std::to_string(inputs.spritesOnly.size() - 1) + " other inputs hold"
+                : std::string(" holds"))
+        << " only the sprites' 16-bit look; their frames keep it beside frames in the picture's colours "
+           "(--atlas-pixels sprites gives every frame that look)\n";
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
@@ -143,7 +176,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     PackLimits limits;
     limits.largestSide = options.maxSize - 2 * options.style.extrude;
     for (const std::string& input : args.positional)
-        if (const int code = readPackInput(input, folderOfPath(options.json), options.sprite, limits, inputs, err);
+        if (const int code = readPackInput(input, folderOfPath(options.json), options.reading, limits, inputs, err);
             code != kExitOk)
             return code;
 
@@ -165,10 +198,23 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     RunFiles files;
     files.inputs = inputs.files;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        files.outputs.push_back(withPage(options.png, p, pages.size()));
-        files.outputs.push_back(withPage(options.json, p, pages.size()));
+        files.outputs.push_back(pageName(options.png, p, pages.size()));
+        files.outputs.push_back(pageName(options.json, p, pages.size()));
     }
     if (refuseClashes(files, err)) return kExitFileError;
+    const StalePages stale = findStalePages(options.png, options.json, pages.size(), inputs.files);
+    if (!stale.removed.empty() && !options.force)
+        return fileError(
+            err, stale.removed.front(),
+            "is a page an earlier run of this atlas wrote and this run does not, which an engine would "
+            "still load; nothing was written (--force removes it" +
+                std::string(stale.removed.size() > 1
+                                ? " and the other " + std::to_string(stale.removed.size() - 1) + " files of such pages)"
+                                : ")"));
+    for (const std::string& file : stale.left)
+        err << "sprtool: warning: " << file
+            << " has the name of a page of this atlas but is none that this atlas wrote; it was left as it is\n";
+    sayWhatOnlySpritesGive(inputs, err);
     MadeFolders folders;
     if (!folders.make(folderOfPath(options.png), err) || !folders.make(folderOfPath(options.json), err))
         return kExitFileError;
@@ -205,6 +251,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             spriteArea += long{inputs.frames[i].width} * inputs.frames[i].height;
         textureArea += long{pages[p].width} * pages[p].height;
     }
+    for (std::size_t k = 0; k < stale.removed.size(); ++k)
+        if (!staged.stageRemoval(2 * pages.size() + k, targets.resolve(stale.removed[k]), failure))
+            return fileError(err, failure.target, failure.reason + "; nothing was written");
     if (!staged.commit(failure)) {
         // A name free when it was checked may have been taken since.
         const std::string reason =
@@ -216,6 +265,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (std::size_t p = 0; p < pages.size(); ++p)
         out << files.outputs[2 * p] << "  " << pages[p].width << " x " << pages[p].height << "  "
             << pages[p].frames.size() << " frames\n";
+    for (const std::string& file : stale.removed) out << file << "  removed: a page of an earlier run\n";
     out << "density " << (textureArea > 0 ? 100 * spriteArea / textureArea : 0)
         << " % (sprite pixels / texture pixels)\n";
     return kExitOk;
@@ -234,6 +284,10 @@ const Command kPackCommand = {"pack",
                                {"--max-size", "N"},
                                {"--pot", nullptr},
                                {"--json-layout", "hash|array"},
+                               {"--atlas-pixels", "picture|sprites"},
+                               {"--key", "RRGGBB"},
+                               {"--black-transparent", nullptr},
+                               {"--alpha", "N"},
                                {"--force", nullptr},
                                {"--raw", nullptr, false, true},
                                {"--run", nullptr},

@@ -9,35 +9,13 @@
 #include "formats/file_io_parts.h"
 #include "formats/picture_header.h"
 #include "sprtool/atlas_reader.h"
+#include "sprtool/pack_cuts.h"
 #include "sprtool/picture_reading.h"
 #include "sprtool/reports.h"
 #include "sprtool/sprite_pixels.h"
 #include "sprtool/tool_files.h"
 
 namespace {
-
-// The frame keeps only the box of its visible pixels; `offsetX`, `offsetY`
-// is where the given pixels sit in the untrimmed frame.
-void keepVisible(const Pixel16* pixels, int width, int height, int offsetX, int offsetY, PackFrame& frame) {
-    int left = width, top = height, right = -1, bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const Pixel16* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (int x = 0; x < width; ++x)
-            if (row[x] != 0) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
-    }
-    frame.pixels.clear();
-    if (right < 0) {
-        frame.width = frame.height = 0;
-        frame.offsetX = offsetX, frame.offsetY = offsetY;
-        return;
-    }
-    frame.width = right - left + 1, frame.height = bottom - top + 1;
-    frame.offsetX = offsetX + left, frame.offsetY = offsetY + top;
-    frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-    for (int y = 0; y < frame.height; ++y)
-        std::copy_n(pixels + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + left, frame.width,
-                    frame.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width));
-}
 
 // A frame of width x height as read is within a page and the bound of all
 // frames; counted. An exit code.
@@ -69,11 +47,12 @@ int claimFrameName(const std::string& input, const std::string& name, PackInputs
                          "; two frames of one name cannot both be kept");
 }
 
-int readSpriteInput(const std::string& path, const std::string& jsonFolder, const SpriteOptions& options,
+int readSpriteInput(const std::string& path, const std::string& jsonFolder, const PackReading& reading,
                     const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
     SpriteImage sprite;
-    if (!readSpriteFile(path, options, sprite, err)) return kExitFileError;
+    if (!readSpriteFile(path, reading.sprite, sprite, err)) return kExitFileError;
     inputs.files.push_back(path);
+    if (!reading.spritesLook) inputs.spritesOnly.push_back(path);
     PackFrame frame;
     frame.name = pathRelativeTo(jsonFolder, path);
     if (const int code = takeFrameSize(path, frame.name, sprite.width, sprite.height, limits, inputs, err);
@@ -117,62 +96,6 @@ int readImageSize(const std::string& path, long& width, long& height, std::ostre
     return kExitOk;
 }
 
-// A frame to be cut from the image: its rectangle, and where it goes.
-struct Cut {
-    std::size_t frame = 0;  // index in inputs.frames
-    int x = 0, y = 0, width = 0, height = 0, offsetX = 0, offsetY = 0;
-    std::vector<Pixel16> pixels;  // taken when its first row comes, let go after its last
-};
-
-// Cuts the frames from the image's rows, as cut makes sprites of them; the
-// image is decoded only as far as the lowest frame. An exit code.
-int cutFrames(const std::string& imagePath, long width, long height, PixelFormat format, std::vector<Cut>& cuts,
-              PackInputs& inputs, std::ostream& err) {
-    std::vector<std::size_t> byTop(cuts.size());
-    for (std::size_t i = 0; i < cuts.size(); ++i) byTop[i] = i;
-    std::stable_sort(byTop.begin(), byTop.end(), [&](std::size_t a, std::size_t b) { return cuts[a].y < cuts[b].y; });
-    int left = static_cast<int>(width), right = 0;
-    for (const Cut& c : cuts) left = std::min(left, c.x), right = std::max(right, c.x + c.width);
-    std::size_t next = 0;
-    std::vector<std::size_t> active;
-    bool sizeChanged = false;
-    PictureRows reader;
-    reader.left = left, reader.columns = right - left;
-    reader.begin = [&](int w, int h, const std::string&) {
-        sizeChanged = w != width || h != height;
-        return !sizeChanged;
-    };
-    reader.row = [&](int y, const Pixel16* row) {
-        for (; next < byTop.size() && cuts[byTop[next]].y == y; ++next) {
-            Cut& c = cuts[byTop[next]];
-            c.pixels.resize(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height));
-            active.push_back(byTop[next]);
-        }
-        for (std::size_t k = 0; k < active.size();) {
-            Cut& c = cuts[active[k]];
-            std::copy_n(row + c.x, c.width,
-                        c.pixels.data() + static_cast<std::size_t>(y - c.y) * static_cast<std::size_t>(c.width));
-            if (y + 1 < c.y + c.height) {
-                ++k;
-                continue;
-            }
-            keepVisible(c.pixels.data(), c.width, c.height, c.offsetX, c.offsetY, inputs.frames[c.frame]);
-            std::vector<Pixel16>().swap(c.pixels);
-            active[k] = active.back();
-            active.pop_back();
-        }
-        return next < byTop.size() || !active.empty();
-    };
-    PictureOptions options;
-    options.format = format;
-    if (!readPictureRows(imagePath, options, reader, err)) {
-        if (sizeChanged) return fileError(err, imagePath, "changed while it was read");
-        return kExitFileError;
-    }
-    if (next < byTop.size() || !active.empty()) return fileError(err, imagePath, "ended before the frames' last row");
-    return kExitOk;
-}
-
 // The frame's own sprite file, where its name is one of the size of its
 // rectangle (as grid and auto name them), so that the texture holds the
 // sprites' pixels; false when it is not.
@@ -187,11 +110,20 @@ bool looksLikeCutList(const std::vector<uint8_t>& text) {
     return std::search(text.begin(), text.end(), mark.begin(), mark.end()) != text.end();
 }
 
+// Cuts the frames in the look the pack asks for. An exit code.
+int cutFrames(const std::string& imagePath, long width, long height, const PackReading& reading, bool pictureLook,
+              const std::vector<PackCut>& cuts, PackInputs& inputs, std::ostream& err) {
+    PictureOptions options = reading.picture;
+    options.format = reading.sprite.format;
+    return pictureLook ? cutPictureFrames(imagePath, width, height, options, cuts, inputs, err)
+                       : cutSpriteFrames(imagePath, width, height, options, cuts, inputs, err);
+}
+
 // The editor's cut list: each frame is cut from its own picture (every
-// picture's size read and every box checked first) in the pack's pixel
-// layout, as the texture holds one, with its pivot; a frame is its whole
-// box, untrimmed.
-int readCutListInput(const std::string& path, const std::vector<uint8_t>& text, PixelFormat format,
+// picture's size read and every box checked first), in the picture's own
+// colours or in the pack's pixel layout, with its pivot; a frame's
+// untrimmed size is its box.
+int readCutListInput(const std::string& path, const std::vector<uint8_t>& text, const PackReading& reading,
                      const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
     CutList list;
     std::string error;
@@ -226,20 +158,23 @@ int readCutListInput(const std::string& path, const std::vector<uint8_t>& text, 
                              "animation \"" + tag.name + "\" has the name of an animation of " + found->second +
                                  "; nothing was written");
     const std::size_t first = inputs.frames.size();
-    std::map<std::string, std::vector<Cut>> cuts;
+    std::map<std::string, std::vector<PackCut>> cuts;
     for (const CutRecord& r : list.records) {
         PackFrame frame;
         frame.name = frameNameOf(r);
         frame.sourceWidth = r.width, frame.sourceHeight = r.height;
         frame.hasPivot = r.hasPivot;
+        frame.pictureLook = !reading.spritesLook;
         frame.pivotX = static_cast<double>(r.pivotX) / r.width, frame.pivotY = static_cast<double>(r.pivotY) / r.height;
         cuts[resolveNameIgnoringCase(inFolder(folder, r.picture))].push_back(
-            Cut{inputs.frames.size(), r.x, r.y, r.width, r.height, 0, 0, {}});
+            PackCut{inputs.frames.size(), r.x, r.y, r.width, r.height, 0, 0});
         inputs.frames.push_back(std::move(frame));
     }
     for (auto& [picture, group] : cuts) {
         const Source& size = pictures[picture];
-        if (const int code = cutFrames(picture, size.width, size.height, format, group, inputs, err); code != kExitOk)
+        if (const int code =
+                cutFrames(picture, size.width, size.height, reading, !reading.spritesLook, group, inputs, err);
+            code != kExitOk)
             return code;
     }
     for (const CutTag& tag : tags) {
@@ -250,12 +185,12 @@ int readCutListInput(const std::string& path, const std::vector<uint8_t>& text, 
     return kExitOk;
 }
 
-int readAtlasInput(const std::string& path, const SpriteOptions& options, const PackLimits& limits, PackInputs& inputs,
+int readAtlasInput(const std::string& path, const PackReading& reading, const PackLimits& limits, PackInputs& inputs,
                    std::ostream& err) {
     std::vector<uint8_t> text;
     if (!readFile(path, text, err, kMaxAtlasJsonBytes)) return kExitFileError;
     inputs.files.push_back(path);
-    if (looksLikeCutList(text)) return readCutListInput(path, text, options.format, limits, inputs, err);
+    if (looksLikeCutList(text)) return readCutListInput(path, text, reading, limits, inputs, err);
     Atlas atlas;
     std::string error;
     if (!parseAtlas(text, atlas, error)) return fileError(err, path, error);
@@ -281,27 +216,34 @@ int readAtlasInput(const std::string& path, const SpriteOptions& options, const 
     }
     // Every size is known and checked: now the pixels.
     const std::size_t first = inputs.frames.size();
-    std::vector<Cut> cuts;
+    // An image in the picture's colours (RGBA8888, or none said, as texture
+    // packers' images are) gives every frame in them; one in the sprites'
+    // look gives the frames' own sprite files where they are.
+    const bool pictureLook = !reading.spritesLook && !isSpritesLookFormat(atlas.format);
+    if (!reading.spritesLook && !pictureLook) inputs.spritesOnly.push_back(path);
+    std::vector<PackCut> cuts;
     for (const AtlasFrame& f : atlas.frames) {
         PackFrame frame;
         frame.name = f.name;
         frame.sourceWidth = f.sourceWidth, frame.sourceHeight = f.sourceHeight;
         frame.offsetX = f.offsetX, frame.offsetY = f.offsetY;
         frame.hasPivot = f.hasPivot, frame.pivotX = f.pivotX, frame.pivotY = f.pivotY;
+        frame.pictureLook = pictureLook;
         const std::string spritePath = inFolder(folder, f.name);
         SpriteImage sprite;
         if (f.width == 0 || f.height == 0) {
             // Nothing to show: the frame keeps its place and its offset.
-        } else if (readOwnSprite(spritePath, options, f, sprite)) {
+        } else if (!pictureLook && readOwnSprite(spritePath, reading.sprite, f, sprite)) {
             inputs.files.push_back(spritePath);
             keepVisible(sprite.pixels.data(), sprite.width, sprite.height, f.offsetX, f.offsetY, frame);
         } else {
-            cuts.push_back(Cut{inputs.frames.size(), f.x, f.y, f.width, f.height, f.offsetX, f.offsetY, {}});
+            cuts.push_back(PackCut{inputs.frames.size(), f.x, f.y, f.width, f.height, f.offsetX, f.offsetY});
         }
         inputs.frames.push_back(std::move(frame));
     }
     if (!cuts.empty())
-        if (const int code = cutFrames(imagePath, width, height, options.format, cuts, inputs, err); code != kExitOk)
+        if (const int code = cutFrames(imagePath, width, height, reading, pictureLook, cuts, inputs, err);
+            code != kExitOk)
             return code;
     for (AtlasAnimation& a : atlas.animations) {
         for (std::size_t& i : a.frames) i += first;
@@ -316,8 +258,8 @@ bool isAtlasName(const std::string& path) {
 
 }  // namespace
 
-int readPackInput(const std::string& path, const std::string& jsonFolder, const SpriteOptions& options,
+int readPackInput(const std::string& path, const std::string& jsonFolder, const PackReading& reading,
                   const PackLimits& limits, PackInputs& inputs, std::ostream& err) {
-    return isAtlasName(path) ? readAtlasInput(path, options, limits, inputs, err)
-                             : readSpriteInput(path, jsonFolder, options, limits, inputs, err);
+    return isAtlasName(path) ? readAtlasInput(path, reading, limits, inputs, err)
+                             : readSpriteInput(path, jsonFolder, reading, limits, inputs, err);
 }

@@ -59,10 +59,14 @@ image_files::RgbaImage pageTexture(const PackInputs& inputs, const PackPage& pag
             const int sy = std::clamp(y, 0, f.height - 1);
             uint8_t* out = &texture.rgba[(std::size_t(y0 + y) * width + std::size_t(x0 - e)) * 4];
             for (int x = -e; x < f.width + e; ++x, out += 4) {
-                const int sx = std::clamp(x, 0, f.width - 1);
-                const Pixel16 p = f.pixels[std::size_t(sy) * std::size_t(f.width) + std::size_t(sx)];
-                if (p == 0) continue;
-                expandPixel(style.format, p, out[0], out[1], out[2]);
+                const std::size_t at =
+                    std::size_t(sy) * std::size_t(f.width) + std::size_t(std::clamp(x, 0, f.width - 1));
+                if (f.pictureLook) {
+                    std::copy_n(&f.colours[at * 4], 4, out);
+                    continue;
+                }
+                if (f.pixels[at] == 0) continue;
+                expandPixel(style.format, f.pixels[at], out[0], out[1], out[2]);
                 out[3] = 255;
             }
         }
@@ -87,6 +91,11 @@ Atlas pageAtlas(const PackInputs& inputs, const PackPage& page, std::size_t inde
     Atlas atlas;
     atlas.image = image;
     atlas.imageWidth = page.width, atlas.imageHeight = page.height;
+    // The picture's own colours once any frame has them; otherwise the
+    // sprites' look, in their layout.
+    const bool pictureLook = std::any_of(page.frames.begin(), page.frames.end(),
+                                         [&](std::size_t i) { return inputs.frames[i].pictureLook; });
+    if (!pictureLook) atlas.format = spritesLookFormat(style.format);
     atlas.frames.reserve(page.frames.size());
     for (const std::size_t i : page.frames) {
         const PackFrame& f = inputs.frames[i];
