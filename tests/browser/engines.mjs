@@ -1,9 +1,11 @@
 // Serves a folder of atlases made by sprtool, opens engines.html in headless
 // Chromium and has PixiJS and Phaser draw every frame and every step of
 // every animation, unmodified; compares each pixel with sprtool topng of
-// the sprite. Usage: node engines.mjs SPRTOOL FOLDER ATLAS.json[=SOURCE.json]...
-// (atlas paths relative to FOLDER; SOURCE, the atlas ATLAS was packed from,
-// gives the animations and pixels expected). Exits 0 when every pixel agrees.
+// the sprite. Usage: node engines.mjs SPRTOOL FOLDER ATLAS.json[=SOURCE.json][@PICTURE]...
+// (paths relative to FOLDER; SOURCE, the atlas ATLAS was packed from,
+// gives the animations and pixels expected; PICTURE, the picture the atlas
+// was cut from, gives the pixels instead: each frame must show the
+// picture's own under its rectangle). Exits 0 when every pixel agrees.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, mkdirSync } from 'node:fs';
 import http from 'node:http';
@@ -44,7 +46,8 @@ function readAtlas(atlasPath) {
 // every animation; the expected picture of a frame is topng of its sprite,
 // or, for an atlas packed from another, its rectangle in that atlas's image.
 function jobFor(argument) {
-  const [atlasPath, sourcePath] = argument.split('=');
+  const [atlases, picture] = argument.split('@');
+  const [atlasPath, sourcePath] = atlases.split('=');
   const { atlas, entries } = readAtlas(atlasPath);
   const source = sourcePath ? readAtlas(sourcePath) : null;
   const atlasFolder = path.dirname(atlasPath);
@@ -69,6 +72,12 @@ function jobFor(argument) {
                          dx: 0, dy: 0 };
       if (f.sprcut.pivot) pivots[name] = f.sprcut.pivot;
     });
+  } else if (picture) {
+    // The rectangles the frames were cut from: the source's, or the atlas's
+    // own when it was cut from the picture itself.
+    for (const [name, f] of (source || { entries }).entries)
+      expected[name] = { url: '/' + picture, sx: f.frame.x, sy: f.frame.y, w: f.frame.w, h: f.frame.h,
+                         dx: f.spriteSourceSize.x, dy: f.spriteSourceSize.y };
   } else if (source) {
     const image = '/' + path.posix.join(path.dirname(sourcePath), source.atlas.meta.image);
     for (const [name, f] of source.entries)

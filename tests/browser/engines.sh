@@ -5,7 +5,9 @@
 # frames named by number) must show exactly what sprtool topng shows of the
 # sprite; a packed atlas plays the animations of the atlas it was packed
 # from, and an atlas packed from the editor's cut list puts each frame's
-# pivot on the point it is drawn at. Skips (77) when Chromium or the
+# pivot on the point it is drawn at. Atlases of a picture with every level
+# of alpha, from grid, auto and pack in the picture's own colours, must show
+# under each frame's rectangle exactly what the picture shows there. Skips (77) when Chromium or the
 # packages are missing; script/bootstrap installs them.
 set -eu
 SPRTOOL="$1"
@@ -57,6 +59,14 @@ const meta = { app: 'sprcut cut list', version: '1', image: '1.PCX', scale: '1' 
 console.log(JSON.stringify({ frames, animations: { walk: ['walk_0', 'walk_1'] }, meta }, null, 2));
 LIST
 "$SPRTOOL" recut cutlist.json >/dev/null
-"$SPRTOOL" pack cutlist.json -o out/cutlist-packed.png --json out/cutlist-packed.json --padding 2 >/dev/null
+"$SPRTOOL" pack cutlist.json -o out/cutlist-packed.png --json out/cutlist-packed.json --padding 2 \
+    --atlas-pixels sprites >/dev/null
+# A picture of soft-edged objects whose colours 16 bits cannot hold and
+# whose alpha takes every level from 0 to 255.
+node "$here/soft_picture.mjs" soft.png
+"$SPRTOOL" grid soft.png 40 40 --trim --skip-empty --dir out/soft --json out/soft.json --tags rows >/dev/null 2>&1
+"$SPRTOOL" auto soft.png --dir out/soft-auto --json out/soft-auto.json >/dev/null 2>&1
+"$SPRTOOL" pack out/soft.json -o out/soft-packed.png --json out/soft-packed.json --extrude 1 >/dev/null
 exec node "$here/engines.mjs" "$SPRTOOL" "$work" out/grid.json out/auto.json out/packed.json=out/grid.json \
-    out/numbered-packed.json=out/numbered.json out/cutlist-packed.json=cutlist.json
+    out/numbered-packed.json=out/numbered.json out/cutlist-packed.json=cutlist.json out/soft.json@soft.png \
+    out/soft-auto.json@soft.png out/soft-packed.json=out/soft.json@soft.png
