@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "formats/file_io.h"
 #include "scratch_folder.h"
 
@@ -12,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 
 TEST(StagedFiles, ALandingThatFailsPutsBackEveryFileBeforeIt) {
     ScratchFolder scratch;
-    for (const char* name : {"a.SPR", "b.SPR", "c.SPR"}) writeBytes(name, {'o', 'l', 'd'});
+    for (const char* name : {"a.SPR", "b.SPR", "c.SPR", "gone.json"}) writeBytes(name, {'o', 'l', 'd'});
     const std::vector<std::string> before = folderEntries();
     {
         StagedFiles batch;
@@ -22,6 +24,7 @@ TEST(StagedFiles, ALandingThatFailsPutsBackEveryFileBeforeIt) {
         ASSERT_TRUE(batch.stage(1, "new.SPR", fresh.data(), fresh.size(), StagedLanding::New, failure));
         ASSERT_TRUE(batch.stage(2, "b.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
         ASSERT_TRUE(batch.stage(3, "c.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
+        ASSERT_TRUE(batch.stageRemoval(4, "gone.json", failure));
         // b's temporary disappears before the batch lands.
         for (const std::string& name : folderEntries()) {
             if (name.rfind(".b.SPR.saving-", 0) == 0) {
@@ -32,7 +35,27 @@ TEST(StagedFiles, ALandingThatFailsPutsBackEveryFileBeforeIt) {
         EXPECT_EQ(failure.target, "b.SPR");
     }
     EXPECT_EQ(folderEntries(), before) << "no new file, no temporary left";
-    for (const char* name : {"a.SPR", "b.SPR", "c.SPR"}) EXPECT_EQ(readBytes(name), (Bytes{'o', 'l', 'd'})) << name;
+    for (const char* name : {"a.SPR", "b.SPR", "c.SPR", "gone.json"})
+        EXPECT_EQ(readBytes(name), (Bytes{'o', 'l', 'd'})) << name;
+}
+
+TEST(StagedFiles, AFileRemovedWithTheBatchGoesOnlyWhenItLands) {
+    ScratchFolder scratch;
+    for (const char* name : {"gone.json", "kept.json", "locked.json"}) writeBytes(name, {'o', 'l', 'd'});
+    std::filesystem::permissions("locked.json", std::filesystem::perms::owner_read);
+    StagedFiles batch;
+    StagedFailure failure;
+    const Bytes fresh = {'n', 'e', 'w'};
+    ASSERT_TRUE(batch.stage(0, "new.json", fresh.data(), fresh.size(), StagedLanding::New, failure));
+    ASSERT_TRUE(batch.stageRemoval(1, "gone.json", failure));
+    ASSERT_TRUE(batch.stageRemoval(2, "never.json", failure)) << "nothing there: nothing to do";
+    EXPECT_FALSE(batch.stageRemoval(3, "locked.json", failure));
+    EXPECT_EQ(failure.reason, kReadOnlyReason);
+    EXPECT_EQ(readBytes("gone.json"), (Bytes{'o', 'l', 'd'})) << "staged, not yet removed";
+    ASSERT_TRUE(batch.commit(failure)) << failure.reason;
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"kept.json", "locked.json", "new.json"}))
+        << "no temporary left";
+    std::filesystem::permissions("locked.json", std::filesystem::perms::owner_all);
 }
 
 TEST(StagedFiles, SideFilesStayWhenTheyHoldTheSameBytesAndStopTheBatchOtherwise) {
