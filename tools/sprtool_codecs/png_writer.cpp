@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t kChannels = 4;
 constexpr std::size_t kIdatChunkBytes = std::size_t{64} << 10;
+// zlib's level 4, chosen by bench/png_encode.sh on pack pages and game
+// tilesets: against the default (6) it compresses 2.0-2.3x as fast for
+// files 1.5-2.5 % larger; 5 gains half the size back at half the speed.
+constexpr int kZlibLevel = 4;
 
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -30,35 +34,42 @@ uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// The row filtered each of the five ways; the one whose bytes, taken as
-// signed, sum smallest in magnitude is kept, after its filter byte.
-void filterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, std::vector<uint8_t>& out,
-               std::array<std::vector<uint8_t>, 5>& trial) {
-    std::size_t bestSum = SIZE_MAX;
-    int best = 0;
-    for (int filter = 0; filter < 5; ++filter) {
-        std::vector<uint8_t>& t = trial[static_cast<std::size_t>(filter)];
-        t.resize(bytes);
-        std::size_t sum = 0;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            const int a = i >= kChannels ? row[i - kChannels] : 0, b = above != nullptr ? above[i] : 0;
-            const int c = i >= kChannels && above != nullptr ? above[i - kChannels] : 0;
-            int predicted = 0;
-            switch (filter) {
-                case 1: predicted = a; break;
-                case 2: predicted = b; break;
-                case 3: predicted = (a + b) / 2; break;
-                case 4: predicted = paeth(a, b, c); break;
-                default: break;
-            }
-            const auto v = static_cast<uint8_t>(row[i] - predicted);
-            t[i] = v;
-            sum += v < 128 ? v : 256u - v;
-        }
-        if (sum < bestSum) bestSum = sum, best = filter;
+// A filtered byte's size as the choice counts it: the byte taken as signed.
+int magnitude(int filtered) { return std::abs(static_cast<int>(static_cast<int8_t>(static_cast<uint8_t>(filtered)))); }
+
+// The row filtered the way whose bytes, taken as signed, sum smallest in
+// magnitude (the first of the five on a tie), after its filter byte. The
+// five sums come from one pass over the row, and only the chosen filter's
+// bytes are made. `above` is the row before, all zeros for the first.
+void filterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, std::vector<uint8_t>& out) {
+    std::array<std::size_t, 5> sums{};
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const int x = row[i], a = i >= kChannels ? row[i - kChannels] : 0, b = above[i];
+        const int c = i >= kChannels ? above[i - kChannels] : 0;
+        sums[0] += static_cast<std::size_t>(magnitude(x));
+        sums[1] += static_cast<std::size_t>(magnitude(x - a));
+        sums[2] += static_cast<std::size_t>(magnitude(x - b));
+        sums[3] += static_cast<std::size_t>(magnitude(x - (a + b) / 2));
+        sums[4] += static_cast<std::size_t>(magnitude(x - paeth(a, b, c)));
     }
+    const int best = static_cast<int>(std::min_element(sums.begin(), sums.end()) - sums.begin());
     out.push_back(static_cast<uint8_t>(best));
-    out.insert(out.end(), trial[static_cast<std::size_t>(best)].begin(), trial[static_cast<std::size_t>(best)].end());
+    const std::size_t at = out.size();
+    out.resize(at + bytes);
+    uint8_t* filtered = out.data() + at;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        const int x = row[i], a = i >= kChannels ? row[i - kChannels] : 0, b = above[i];
+        const int c = i >= kChannels ? above[i - kChannels] : 0;
+        int predicted = 0;
+        switch (best) {
+            case 1: predicted = a; break;
+            case 2: predicted = b; break;
+            case 3: predicted = (a + b) / 2; break;
+            case 4: predicted = paeth(a, b, c); break;
+            default: break;
+        }
+        filtered[i] = static_cast<uint8_t>(x - predicted);
+    }
 }
 
 }  // namespace
@@ -71,15 +82,15 @@ bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_
     const std::size_t rowBytes = static_cast<std::size_t>(width) * kChannels;
     std::vector<uint8_t> filtered;
     filtered.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
-    std::array<std::vector<uint8_t>, 5> trial;
+    const std::vector<uint8_t> zeros(rowBytes, 0);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rgba + static_cast<std::size_t>(y) * rowBytes;
-        filterRow(row, y > 0 ? row - rowBytes : nullptr, rowBytes, filtered, trial);
+        filterRow(row, y > 0 ? row - rowBytes : zeros.data(), rowBytes, filtered);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()), kZlibLevel) !=
+        Z_OK) {
         error = "cannot compress the PNG's pixels";
         return false;
     }
