@@ -192,4 +192,51 @@ TEST_F(Recut, PackCutsEachFrameFromItsOwnPictureWithItsNameAndPivot) {
     EXPECT_FALSE(fileExists("late.png"));
 }
 
+// Without --atlas-pixels the cut list's pack shows each picture's own
+// 24-bit colours, which 16 bits would round, transparent exactly where the
+// sprite F5 writes is.
+TEST_F(Recut, PackOfTheCutListShowsEachPicturesOwnColours) {
+    const std::map<std::string, RgbPicture> pictures = {
+        {"0.pcx", makePhotoPicture(64, 48, 5)},
+        {"3.PCX", objects(40, 30, {{2, 2, 10, 10, 200, 30, 30}, {20, 12, 12, 9, 0, 0, 0}})}};
+    const ToolRun packed = sprtool({"pack", "cutlist.json", "-o", "own.png", "--json", "own.json"});
+    ASSERT_EQ(packed.code, 0) << packed.err;
+    Atlas atlas;
+    std::string error;
+    ASSERT_TRUE(parseAtlas(readBytes("own.json"), atlas, error)) << error;
+    image_files::RgbaImage texture;
+    ASSERT_TRUE(image_files::readImage("own.png", 1 << 20, texture, error)) << error;
+    ASSERT_EQ(atlas.frames.size(), 3u);
+    int rounded = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const CutRecord& r = list.records[i];
+        CutRecord asRaw = r;
+        asRaw.form = SpriteForm::Raw;
+        const Bytes cut = cutOf(asRaw);
+        SpriteImage sprite;
+        ASSERT_TRUE(decodeSprite(SpriteForm::Raw, cut.data(), cut.size(), r.layout, sprite, error));
+        const RgbPicture& picture = pictures.at(r.picture);
+        const AtlasFrame& f = atlas.frames[i];
+        int differing = 0;
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x) {
+                const uint8_t* rgb = &picture.rgb[std::size_t((r.y + y) * picture.width + r.x + x) * 3];
+                const bool opaque = sprite.pixels[std::size_t(y * sprite.width + x)] != 0;
+                const bool inside =
+                    x >= f.offsetX && y >= f.offsetY && x < f.offsetX + f.width && y < f.offsetY + f.height;
+                if (!inside) {
+                    differing += opaque;
+                    continue;
+                }
+                const uint8_t* g =
+                    &texture.rgba[std::size_t((f.y + y - f.offsetY) * texture.width + f.x + x - f.offsetX) * 4];
+                differing += opaque ? !(std::equal(rgb, rgb + 3, g) && g[3] == 255) : g[3] != 0;
+                rounded += opaque && (rgb[0] & 7) != 0;
+            }
+        EXPECT_EQ(differing, 0) << f.name;
+    }
+    // The pictures hold colours the sprites' look would have rounded.
+    EXPECT_GT(rounded, 0);
+}
+
 }  // namespace
