@@ -9,6 +9,7 @@
 #include "editor/report.h"
 #include "editor/sprites.h"
 #include "formats/file_io.h"
+#include "formats/program_text.h"
 
 namespace {
 
@@ -29,9 +30,11 @@ void startEditor() {
     editor.pixelFormat = probePixelFormat();
     loadPicture("0.pcx");
     // A black screen alone would not say why.
-    if (editor.imageWidth <= 0 || editor.imageHeight <= 0)
+    if (editor.imageWidth <= 0 || editor.imageHeight <= 0) {
         reportProblem("no picture shown: " + workingFolder() +
                       " has no readable 0.pcx (looked for 0.pcx in any case; F3 and F4 read 1.PCX to 100.PCX)");
+        explainEmptyStart(workingFolder());
+    }
     const bool tileThere = loadTileSprite();
     if (!loadPanelSprite() || !tileThere) suggestDemoResources();
     // The picture file name was set by loadPicture.

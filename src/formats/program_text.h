@@ -17,6 +17,7 @@ std::vector<std::string> windowsArguments();
 // the console's own UTF-16; sent to a file or a pipe they stay UTF-8 bytes.
 void showStreamsOnConsole();
 bool enterWindowsFolder(const std::string& folder);
+void explainEmptyStartInBox(const std::string& folder);
 #endif
 
 inline std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
@@ -39,5 +40,16 @@ inline bool enterFolder(const std::string& folder) {
     return enterWindowsFolder(folder);
 #else
     return chdir(folder.c_str()) == 0;
+#endif
+}
+
+// A start with no picture to show, said where the user sees it. Started
+// without a console (a double-click), a Windows program's stderr goes
+// nowhere: a message box names the folder looked in, the pictures wanted
+// and how to start on a folder of them. With a console, a redirected
+// stderr, or on other systems, the stderr line has said it.
+inline void explainEmptyStart([[maybe_unused]] const std::string& folder) {
+#ifdef _WIN32
+    explainEmptyStartInBox(folder);
 #endif
 }

@@ -88,3 +88,58 @@ bool enterWindowsFolder(const std::string& folder) {
     }
     return false;
 }
+
+namespace {
+
+// Nothing shows what the program writes to stderr: no console (console.cpp
+// attaches to the prompt's when there is one) and no file or pipe.
+bool stderrUnseen() {
+    if (GetConsoleWindow() != nullptr) return false;
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    return err == nullptr || err == INVALID_HANDLE_VALUE || GetFileType(err) == FILE_TYPE_UNKNOWN;
+}
+
+// The folder the program's file is in, ending in '\\'; empty when unknown.
+std::wstring programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        if (path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+void explainEmptyStartInBox(const std::string& folder) {
+    if (!stderrUnseen()) return;
+    std::wstring text = L"sprcut found no picture to show in\n\n    " + wideOf(folder) +
+                        L"\n\nIt opens 0.pcx in the folder it starts in (a PCX picture, 24-bit or 8-bit with a "
+                        L"palette); F3 and F4 then go to 1.PCX ... 100.PCX.\n\n"
+                        L"To work on a folder of pictures, drag the folder onto sprcut.exe, or give it at a "
+                        L"command prompt:\n    sprcut \"C:\\Users\\me\\Pictures\\sprites\"\n\n";
+    const std::wstring beside = programFolder();
+    if (!beside.empty() && isFile(beside + L"demo\\0.pcx"))
+        text += L"To try it, drag the demo folder onto sprcut.exe:\n    " + beside + L"demo\n\n";
+    else if (!beside.empty() && isFile(beside + L"make_demo.exe"))
+        text += L"To try it, make a demo folder at a command prompt:\n    \"" + beside +
+                L"make_demo.exe\" \"%USERPROFILE%\\sprcut demo\"\n\n";
+    text +=
+        L"sprtool.exe topcx turns PNG, BMP, GIF, JPEG and TGA pictures into PCX; README-windows.txt "
+        L"tells more.\n\nBehind this box the screen stays black: Escape leaves sprcut.";
+    // Owned by the editor's window, which takes the keys again after OK.
+    MessageBoxW(GetActiveWindow(), text.c_str(), L"sprcut: no picture to show",
+                MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+}

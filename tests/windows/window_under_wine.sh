@@ -7,6 +7,7 @@
 # the Windows build must show ink in the panel's colour, and its Hangul
 # labels must be glyphs (the program says on stderr when its font has
 # none). 0.SPR must be byte for byte what the Linux sprtool cut writes.
+# Then the editor double-clicked in a folder without pictures.
 # Arguments: sprcut.exe, the Linux sprcut, make_demo, sprtool.
 set -u
 SPRCUT_EXE="$(realpath -m "$1")"
@@ -87,4 +88,29 @@ awk -v l="$linux_ink" -v w="$windows_ink" 'BEGIN { exit !(w > l / 2 && w < l * 2
     fail "the panel's text holds $windows_ink pixels of red ink under Wine, $linux_ink on Linux"
 grep -q "no glyphs\|no font\|no installed font" windows.err && fail "the Windows build's font: $(cat windows.err)"
 cmp windows/0.SPR expected.spr || fail "0.SPR differs"
+
+# Double-clicked in a folder without pictures (started as Explorer starts
+# it: no console, no standard streams), the editor says in a message box
+# why its screen is black; OK gives the keys back and Escape leaves. With
+# stderr sent to a file the line says it there, and no box is in the way.
+box="sprcut: no picture to show"
+"$(dirname "$WINE64")/wineserver" -w 2>/dev/null
+start_xvfb 1280x1024
+mkdir "빈 폴더"
+(cd "빈 폴더" && exec "$WINE64" cmd /c start /wait /unix "$SPRCUT_EXE") &
+EDITOR_PID=$!
+wait_until 180 xdotool search --onlyvisible --name "$box" >/dev/null || fail "double-clicked: no message box"
+xdotool search --onlyvisible --name "$box" windowfocus --sync key Return
+wait_until 60 sh -c "! xdotool search --onlyvisible --name '$box' >/dev/null" || fail "the box stays after OK"
+xdotool key Escape
+wait_exit "$EDITOR_PID" 60
+[ "$EXIT_CODE" = 0 ] || fail "double-clicked: exit code $EXIT_CODE after OK and Escape"
+(cd "빈 폴더" && exec "$WINE64" "$SPRCUT_EXE" 2>../empty.err) &
+EDITOR_PID=$!
+wait_until 180 grep -q "no picture shown: .*빈 폴더 has no readable 0.pcx" empty.err ||
+    fail "started with stderr in a file: $(cat empty.err)"
+wait_until 60 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/null || fail "no window"
+xdotool key Escape
+wait_exit "$EDITOR_PID" 60
+[ "$EXIT_CODE" = 0 ] || fail "with stderr in a file: exit code $EXIT_CODE after Escape (a box in the way?)"
 echo "PASS"
