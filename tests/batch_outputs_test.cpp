@@ -45,6 +45,7 @@ TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
     writeBytes("short.png", cut);
     writeBytes("deep.json", Bytes(200000, '['));
     ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "old"}).code, 0);
+    std::filesystem::create_hard_link("hero.pcx", "old/57.spr");
     struct Case {
         std::vector<std::string> args;
         const char* message;
@@ -56,6 +57,9 @@ TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
         {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "out/3.SPR"}, "is the same file as"},
         {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "HERO.PCX"}, "is the same file as hero.pcx"},
         {{"auto", "hero.pcx", "--dir", "old", "--first", "60", "--json", "old/61.spr"}, "is the same file as"},
+        // The picture under another name that a sprite of the run would
+        // overwrite, found in the folder whatever its case.
+        {{"grid", "hero.pcx", "8", "8", "--dir", "old", "--first", "10", "--force"}, "is the same file as hero.pcx"},
         {{"cut", "hero.pcx", "0", "0", "8", "8", "./Hero.PCX"}, "is the same file as hero.pcx"},
         {{"topcx", "hero.png", "HERO.png"}, "is the same file as hero.png"},
         // A device that refuses the atlas: written before anything lands.

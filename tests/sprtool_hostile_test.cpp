@@ -249,6 +249,43 @@ namespace {
 
 // A failed allocation, here under a limit on the address space, ends the
 // run with a line and exit code 1, never an abort.
+// A run that would make more sprite files than any sheet needs is refused,
+// grid's before any pixel is decoded (this picture ends halfway), however
+// few of its cells --skip-empty would keep.
+TEST_F(SprtoolHostile, RunsOfMoreFilesThanAnySheetNeedsAreRefused) {
+    // Dots one pixel apart: 1025 x 1024 separate objects.
+    RgbPicture dots{2050, 2048, Bytes(2050 * 2048 * 3, 0)};
+    for (int y = 0; y < dots.height; y += 2)
+        for (int x = 0; x < dots.width; x += 2) dots.rgb[(std::size_t(y) * 2050 + std::size_t(x)) * 3] = 200;
+    writePicture("dots.pcx", dots);
+    Bytes half = readBytes("dots.pcx");
+    half.resize(half.size() / 2);
+    writeBytes("half.pcx", half);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"grid", "half.pcx", "1", "1", "--skip-empty", "--dir", "out"},
+         2,
+         "are 4198400, more than the 1048576 sprite files one run writes; take larger cells"},
+        {{"grid", "half.pcx", "2", "1", "--skip-empty", "--dir", "out"}, 2, "are 2099200"},
+        {{"auto", "dots.pcx", "--dir", "out"}, 1, "holds 1049600 objects, more than the 1048576"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists("out")) << "nothing was made";
+    }
+    // As many cells as a run writes are cut.
+    writePicture("black.pcx", solidPicture(1024, 1024, 0, 0, 0));
+    const ToolRun atTheLimit = sprtool({"grid", "black.pcx", "1", "1", "--skip-empty", "--dir", "out"});
+    EXPECT_EQ(atTheLimit.code, 0) << atTheLimit.err;
+}
+
 TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";

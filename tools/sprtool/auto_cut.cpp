@@ -195,6 +195,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         out << "no objects found\n";
         return kExitOk;
     }
+    if (boxes.size() > kMostNumberedFiles)
+        return fileError(err, args.positional[0],
+                         "holds " + std::to_string(boxes.size()) + " objects, more than the " +
+                             std::to_string(kMostNumberedFiles) +
+                             " sprite files one run writes; --min-size N leaves out the small ones");
     return writeNumberedSprites(args.positional[0], picture, boxes, runOptions, out, err);
 }
 

@@ -103,6 +103,17 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                     << std::max(0L, height - bottom)
                     << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
         }
+        // Refused before a pixel is decoded: the cells the arguments make,
+        // not what they hold, are what --skip-empty would look through.
+        if (const std::size_t cells = columnsX.size() * rowsY.size(); cells > kMostNumberedFiles) {
+            code = usageError(err,
+                              std::to_string(*cellWidth) + " x " + std::to_string(*cellHeight) + " cells of the " +
+                                  std::to_string(width) + " x " + std::to_string(height) + " picture are " +
+                                  std::to_string(cells) + ", more than the " + std::to_string(kMostNumberedFiles) +
+                                  " sprite files one run writes; take larger cells",
+                              kName);
+            return false;
+        }
         code = run.open(name, type, columnsX.size() * rowsY.size(), runOptions, err);
         if (code != kExitOk) return false;
         keepWhole = run.atlasNeedsPicture();

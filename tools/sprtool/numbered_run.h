@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/file_io.h"
+#include "formats/limits.h"
 #include "formats/staged_files.h"
 #include "sprtool/commands.h"
 #include "sprtool/options.h"
@@ -63,10 +65,17 @@ struct NumberedRunOptions {
     PictureOptions picture;  // how the picture's pixels became the sprites'
 };
 
+// The most files one run writes: the largest picture (8192 x 8192) cut into
+// tiles of 8 x 8, the smallest a sheet is drawn in. A run is refused beyond
+// it before it names any file.
+constexpr std::size_t kMostNumberedFiles = kLargestPicturePixels / 64;
+
 class NumberedSpriteRun {
 public:
     // Checks everything that can be checked before a file is written, for
-    // at most `mostFiles` files, of a picture of this kind. An exit code.
+    // at most `mostFiles` files (kMostNumberedFiles), of a picture of this
+    // kind. The cost is the folder's names and the few other files, never
+    // one per file the run might write. An exit code.
     int open(const std::string& pictureName, const std::string& pictureType, std::size_t mostFiles,
              const NumberedRunOptions& options, std::ostream& err);
     // The next file: `pixels` is the box, row-major.
@@ -80,9 +89,12 @@ public:
     bool atlasNeedsPicture() const { return !pngBeside_.empty(); }
 
 private:
+    std::string targetOf(std::size_t index) const;  // resolved in the folder as open read it
+
     std::string pictureName_, pictureType_, pngBeside_;
     NumberedRunOptions options_;
-    std::vector<std::string> targets_;  // by index, resolved in the folder as it was read
+    std::size_t mostFiles_ = 0;
+    FolderListing listing_;  // the folder as open read it, to name each file as it comes
     std::vector<NumberedBox> boxes_;
     MadeFolders folders_;
     StagedFiles staged_;

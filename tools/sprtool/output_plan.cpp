@@ -31,15 +31,6 @@ std::string folderKey(const std::string& folder, std::map<std::string, std::stri
     return known[folder] = key;
 }
 
-std::string nameKey(std::string name) {
-#ifdef _WIN32
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-    return foldedForWindowsNames(name);
-#else
-    return file_io_parts::lowerAscii(name);
-#endif
-}
-
 // Windows' rules for a name (devices, dropped ends); Linux takes any.
 std::string systemNameProblem([[maybe_unused]] const std::string& path) {
 #ifdef _WIN32
@@ -65,6 +56,15 @@ std::string resolvedName(const std::string& path, std::map<std::string, FolderLi
 }
 
 }  // namespace
+
+std::string nameKey(std::string name) {
+#ifdef _WIN32
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    return foldedForWindowsNames(name);
+#else
+    return file_io_parts::lowerAscii(name);
+#endif
+}
 
 std::string outputKey(const std::string& path) {
     std::map<std::string, std::string> folders;

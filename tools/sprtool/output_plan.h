@@ -22,6 +22,8 @@ bool refuseClashes(const RunFiles& files, std::ostream& err);
 // them: the folder as the system resolves it and the name matched
 // ignoring case (and, on Windows, the dots and spaces it drops at the end).
 std::string outputKey(const std::string& path);
+// The part of that key a name within its folder gives.
+std::string nameKey(std::string name);
 
 // Folders made for a run's outputs, with their parents; those this run
 // made are removed again (when still empty) unless it keeps them.
