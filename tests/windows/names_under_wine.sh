@@ -91,10 +91,11 @@ RUN_IN=refused run_sprtool grid 0.pcx 320 240 --dir "Ü" --json "ü/0.SPR"
     fail "outputs Ü/0.SPR and ü/0.SPR: exit $CODE, $(cat err.txt)"
 [ "$(ls refused)" = 0.pcx ] || fail "refused names left files: $(ls refused)"
 
-# Messages name the file as typed: redirected, as UTF-8.
+# Messages name the file as typed, with Windows' separator: redirected,
+# as UTF-8; a '/' typed shows as '\'.
 run_sprtool cut "$korean/없는 그림.pcx" 0 0 8 8 out.spr
 [ "$CODE" = 1 ] || fail "a missing picture: exit $CODE"
-grep -qF "$korean/없는 그림.pcx: no such file" err.txt || fail "the message reads: $(cat err.txt)"
+grep -qF "sprtool: $korean\없는 그림.pcx: no such file" err.txt || fail "the message reads: $(cat err.txt)"
 # On a console: Wine's console writes to the pseudo-terminal with escape
 # sequences, one of which stands for a space.
 on_console() {

@@ -115,7 +115,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             code = kExitFileError;
             continue;
         }
-        out << path << ": " << bytes.size() << " bytes\n";
+        out << shownPath(path) << ": " << bytes.size() << " bytes\n";
         std::ostringstream asSprite;
         if (describeSprite(bytes, options.format, asSprite) || !describePicture(path, bytes, out))
             out << asSprite.str();

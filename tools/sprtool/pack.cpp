@@ -136,7 +136,7 @@ void sayWhatTagsLeaveOut(const PackInputs& inputs, const std::vector<long>& anim
     for (std::size_t a = 0; a < inputs.animations.size(); ++a) {
         const AtlasAnimation& animation = inputs.animations[a];
         if (animationPages[a] < 0) {
-            err << "sprtool: " << options.json << ": animation \"" << animation.name
+            err << "sprtool: " << shownPath(options.json) << ": animation \"" << animation.name
                 << "\" has frames on more than one page; it is left out of every page (a larger --max-size keeps "
                    "it)\n";
             continue;
@@ -144,7 +144,7 @@ void sayWhatTagsLeaveOut(const PackInputs& inputs, const std::vector<long>& anim
         AtlasTag tag;
         // Frames keep their order on a page, so a run stays a run.
         if (!animation.frames.empty() && !tagOf(animation, tag))
-            err << "sprtool: " << pageName(options.json, static_cast<std::size_t>(animationPages[a]), pages)
+            err << "sprtool: " << shownPath(pageName(options.json, static_cast<std::size_t>(animationPages[a]), pages))
                 << ": animation \"" << animation.name
                 << "\" is no run of consecutive frames: kept in animations, left out of meta.frameTags\n";
     }
@@ -156,7 +156,7 @@ void sayWhatOnlySpritesGive(const PackInputs& inputs, std::ostream& err) {
     if (inputs.spritesOnly.empty() ||
         std::none_of(inputs.frames.begin(), inputs.frames.end(), [](const PackFrame& f) { return f.pictureLook; }))
         return;
-    err << "sprtool: " << inputs.spritesOnly.front()
+    err << "sprtool: " << shownPath(inputs.spritesOnly.front())
         << (inputs.spritesOnly.size() > 1
                 ? " and " + std::to_string(inputs.spritesOnly.size() - 1) + " other inputs hold"
                 : std::string(" holds"))
@@ -212,7 +212,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                                 ? " and the other " + std::to_string(stale.removed.size() - 1) + " files of such pages)"
                                 : ")"));
     for (const std::string& file : stale.left)
-        err << "sprtool: warning: " << file
+        err << "sprtool: warning: " << shownPath(file)
             << " has the name of a page of this atlas but is none that this atlas wrote; it was left as it is\n";
     sayWhatOnlySpritesGive(inputs, err);
     MadeFolders folders;
@@ -263,9 +263,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     }
     folders.keep();
     for (std::size_t p = 0; p < pages.size(); ++p)
-        out << files.outputs[2 * p] << "  " << pages[p].width << " x " << pages[p].height << "  "
+        out << shownPath(files.outputs[2 * p]) << "  " << pages[p].width << " x " << pages[p].height << "  "
             << pages[p].frames.size() << " frames\n";
-    for (const std::string& file : stale.removed) out << file << "  removed: a page of an earlier run\n";
+    for (const std::string& file : stale.removed) out << shownPath(file) << "  removed: a page of an earlier run\n";
     out << "density " << (textureArea > 0 ? 100 * spriteArea / textureArea : 0)
         << " % (sprite pixels / texture pixels)\n";
     return kExitOk;

@@ -116,7 +116,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     }
     if (options.check) {
         for (const Recut& recut : recuts)
-            if (recut.changed) out << recut.target << "  out of date  (" << boxText(*recut.record) << ")\n";
+            if (recut.changed) out << shownPath(recut.target) << "  out of date  (" << boxText(*recut.record) << ")\n";
         out << changed << " of " << recuts.size() << " sprites out of date\n";
         return changed == 0 ? kExitOk : kExitFileError;
     }
@@ -129,7 +129,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             return fileError(err, failure.target, failure.reason + "; nothing was written");
     if (!staged.commit(failure)) return fileError(err, failure.target, failure.reason + "; nothing was written");
     for (const Recut& recut : recuts)
-        if (recut.changed) out << recut.target << "  cut again  (" << boxText(*recut.record) << ")\n";
+        if (recut.changed) out << shownPath(recut.target) << "  cut again  (" << boxText(*recut.record) << ")\n";
     out << changed << " of " << recuts.size() << " sprites changed\n";
     return kExitOk;
 }

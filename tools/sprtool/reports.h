@@ -11,5 +11,11 @@
 int usageError(std::ostream& err, const std::string& message, const char* command);
 // "(sprtool COMMAND --help tells more)" for the command of that name.
 std::string helpHint(const char* command);
-// Writes "sprtool: FILE: REASON"; returns kExitFileError.
+// A path as messages and reports show it: on Windows with a backslash
+// between its parts, as Windows users type and read paths (names built
+// here join with '/', which the file functions take as well, and a '/' the
+// user typed shows as a backslash with them); elsewhere as it is.
+std::string shownPath(const std::string& path);
+// Writes "sprtool: FILE: REASON", FILE as shownPath shows it; returns
+// kExitFileError.
 int fileError(std::ostream& err, const std::string& file, const std::string& reason);

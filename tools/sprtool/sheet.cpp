@@ -89,7 +89,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         Entry e;
         SpriteImage sprite;
         if (!readSpriteFile(path, options, sprite, err)) {
-            err << "sprtool: " << path << ": left out of the sheet\n";
+            err << "sprtool: " << shownPath(path) << ": left out of the sheet\n";
             code = kExitFileError;
             continue;
         }
@@ -148,7 +148,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         const int w = e.spriteWidth, h = e.spriteHeight;
         SpriteImage sprite;
         if (w > 0 && (!readSpriteFile(e.path, options, sprite, err) || sprite.width != w || sprite.height != h)) {
-            err << "sprtool: " << e.path << ": changed while the sheet was drawn; left blank\n";
+            err << "sprtool: " << shownPath(e.path) << ": changed while the sheet was drawn; left blank\n";
             code = kExitFileError;
             continue;
         }

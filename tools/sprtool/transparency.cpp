@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "sprtool/reports.h"
+
 std::optional<std::array<uint8_t, 3>> parseKeyColour(const std::string& text) {
     // Six hexadecimal digits and nothing else: no sign, no blank.
     if (text.size() != 6) return std::nullopt;
@@ -43,12 +45,12 @@ void rowToSpriteRgb(const uint8_t* rgba, int count, const TransparencyRule& rule
 void reportTransparency(std::ostream& err, const std::string& name, const TransparencyRule& rule,
                         const TransparencyCounts& counts) {
     if (counts.keptBlack > 0)
-        err << "sprtool: " << name << ": " << counts.keptBlack
+        err << "sprtool: " << shownPath(name) << ": " << counts.keptBlack
             << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
     // A handful of soft pixels is no news; an antialiased edge or a blur is.
     constexpr std::size_t kFewPixels = 16;
     if (counts.partialAlpha > kFewPixels)
-        err << "sprtool: " << name << ": " << counts.partialAlpha
+        err << "sprtool: " << shownPath(name) << ": " << counts.partialAlpha
             << " pixels of partial alpha made opaque or transparent at alpha " << rule.alphaThreshold
             << " (--alpha N sets where); sprites have no partial transparency\n";
 }
