@@ -863,6 +863,30 @@ TEST_F(CArray, OutputsOverInputsOrEachOtherAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// Links to one large sprite would make gigabytes of text: the arrays a run
+// writes are bounded by the largest flash, and refused before anything is
+// written.
+TEST_F(CArray, ArraysBeyondAnyFlashAreRefusedBeforeAnythingIsWritten) {
+    // The largest sprite, 1280 x 960: 2.34 MiB of words; the seventh link to
+    // it passes 16 MiB.
+    std::mt19937 random(3);
+    const std::vector<Pixel16> pixels = noisePixels(random, 1280, 960, 4);
+    writeBytes("s0.SPR", encodeSprite(SpriteForm::Raw, pixels.data(), 1280, 960, PixelFormat::Rgb565));
+    std::vector<std::string> args = {"carray", "s0.SPR"};
+    for (int i = 1; i < 7; ++i) {
+        std::filesystem::create_hard_link("s0.SPR", "s" + std::to_string(i) + ".SPR");
+        args.push_back("s" + std::to_string(i) + ".SPR");
+    }
+    args.insert(args.end(), {"--raw", "-o", "out/s.h"});
+    const std::vector<std::string> before = folderEntries();
+    const ToolRun refused = sprtool(args);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err,
+              "sprtool: s6.SPR: takes the arrays past 16 MiB, more than a microcontroller's flash holds; nothing "
+              "was written\n");
+    EXPECT_EQ(folderEntries(), before);
+}
+
 TEST_F(CArray, AnEditedBlitterStopsTheRunWithoutForceAndTheFolderStaysAsItWas) {
     writeRedSprite("hero.SPR");
     ASSERT_EQ(sprtool({"carray", "hero.SPR", "-o", "s.h"}).code, 0);

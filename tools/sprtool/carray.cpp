@@ -84,6 +84,12 @@ constexpr const char* kDescription =
     "                    the one form that reads it exactly (as info tells)\n";
 
 constexpr std::size_t kMaxSectionName = 64;
+// The most array data one run writes. The largest flash a microcontroller
+// reads its constants from is 16 MiB (the external flash an ESP32 maps; an
+// STM32H7 has 2 MiB inside): sprites beyond that fit no program, and their
+// text (about seven bytes a word) would be gigabytes from a few links to
+// one large sprite.
+constexpr std::size_t kMostArrayBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxPrefix = 64;
 
 // What the command line asks of carray, every value checked.
@@ -435,6 +441,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (refuseClashes(files, err)) return kExitFileError;
 
     std::vector<CSprite> sprites;
+    std::size_t arrayBytes = 0;
     for (const std::string& path : options.sprites) {
         SpriteImage image;
         CSprite s;
@@ -453,6 +460,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         } else {
             s.words = spriteArrayWords(image, s.form, options.swap);
         }
+        arrayBytes += 2 * s.words.size();
+        if (arrayBytes > kMostArrayBytes)
+            return fileError(err, path,
+                             "takes the arrays past " + std::to_string(kMostArrayBytes >> 20) +
+                                 " MiB, more than a microcontroller's flash holds; nothing was written");
         sprites.push_back(std::move(s));
     }
     const std::string guard = guardFor(options);
