@@ -252,6 +252,26 @@ TEST_F(Pack, FramesAreCheckedAgainstTheImageAndThePageBeforeAnyPixelIsDecoded) {
     EXPECT_EQ(decoded.err.find("larger than"), std::string::npos) << decoded.err;
 }
 
+// A sprite whose header gives a size of 0 or below has no pixels, as every
+// reader reads it: packed as a 0 x 0 frame, never counted as a huge one.
+TEST_F(Pack, ASpriteOfASizeBelowZeroIsAFrameOfNoPixels) {
+    const std::vector<std::pair<const char*, Bytes>> headers = {
+        {"wide.SPR", {0xFB, 0xFF, 2, 0}},    // raw, -5 x 2
+        {"tall.SPR", {2, 0, 0xFE, 0xFF}},    // raw, 2 x -2
+        {"run.SPR", {1, 0xFB, 0xFF, 2, 0}},  // run form, -5 x 2
+        {"least.SPR", {0, 0x80, 0, 0x80}},   // raw, -32768 x -32768
+    };
+    for (const auto& [name, header] : headers) {
+        SCOPED_TRACE(name);
+        writeBytes(name, header);
+        const ToolRun packed = sprtool({"pack", name, "-o", "o.png", "--json", "o.json", "--force"});
+        ASSERT_EQ(packed.code, 0) << packed.err;
+        const nlohmann::ordered_json frame = readOrdered("o.json")["frames"][name];
+        EXPECT_EQ(frame["frame"], (nlohmann::ordered_json{{"x", 0}, {"y", 0}, {"w", 0}, {"h", 0}}));
+        EXPECT_EQ(frame["sourceSize"], (nlohmann::ordered_json{{"w", 0}, {"h", 0}}));
+    }
+}
+
 TEST_F(Pack, AnimationsKeepTheFramesAndOrderOfAHashAtlas) {
     // Frames named 0 ... 11 in the order of the file, which sorted as text
     // would read 0, 1, 10, 11, 2 ...

@@ -29,7 +29,8 @@ int takeFrameSize(const std::string& input, const std::string& name, long width,
                              std::to_string(limits.largestSide) +
                              " with this --max-size and --extrude); nothing "
                              "was written");
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t pixels =
+        width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
     if (pixels > limits.mostPixels - inputs.pixels)
         return fileError(err, input,
                          "the frames of the inputs take more than " + std::to_string(limits.mostPixels) +
@@ -55,13 +56,13 @@ int readSpriteInput(const std::string& path, const std::string& jsonFolder, cons
     if (!reading.spritesLook) inputs.spritesOnly.push_back(path);
     PackFrame frame;
     frame.name = pathRelativeTo(jsonFolder, path);
-    if (const int code = takeFrameSize(path, frame.name, sprite.width, sprite.height, limits, inputs, err);
-        code != kExitOk)
+    // A header of a size 0 or below gives a sprite with no pixels: 0 x 0.
+    const int width = sprite.pixels.empty() ? 0 : sprite.width, height = sprite.pixels.empty() ? 0 : sprite.height;
+    if (const int code = takeFrameSize(path, frame.name, width, height, limits, inputs, err); code != kExitOk)
         return code;
     if (const int code = claimFrameName(path, frame.name, inputs, err); code != kExitOk) return code;
-    frame.sourceWidth = sprite.pixels.empty() ? 0 : sprite.width;
-    frame.sourceHeight = sprite.pixels.empty() ? 0 : sprite.height;
-    keepVisible(sprite.pixels.data(), sprite.width, sprite.height, 0, 0, frame);
+    frame.sourceWidth = width, frame.sourceHeight = height;
+    keepVisible(sprite.pixels.data(), width, height, 0, 0, frame);
     inputs.frames.push_back(std::move(frame));
     return kExitOk;
 }
