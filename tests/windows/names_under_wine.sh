@@ -32,9 +32,9 @@ korean="스프라이트 폴더"
 "$SPRTOOL" cut "$korean/0.pcx" 10 20 30 40 expected.spr >/dev/null || fail "sprtool cut failed"
 
 # sprtool.exe ARGS...: run in the folder given by RUN_IN (this one unless
-# set); its stderr in err.txt, its exit code in CODE.
+# set); its stdout in out.txt, its stderr in err.txt, its exit code in CODE.
 run_sprtool() {
-    (cd "${RUN_IN:-.}" && "$WINE64" "$SPRTOOL_EXE" "$@" >/dev/null 2>"$SCRATCH/err.txt")
+    (cd "${RUN_IN:-.}" && "$WINE64" "$SPRTOOL_EXE" "$@" >"$SCRATCH/out.txt" 2>"$SCRATCH/err.txt")
     CODE=$?
 }
 # expect_cut PATH: PATH exists, named as typed, with the Linux bytes.
@@ -66,6 +66,8 @@ run_sprtool info "$long/héro.spr"
 mkdir windows_grid && cp "$korean/0.pcx" windows_grid/
 RUN_IN=windows_grid run_sprtool grid 0.pcx 320 240 --dir "셀 폴더/안쪽" --json "아틀라스.json"
 [ "$CODE" = 0 ] || fail "grid into Korean folders: $(cat err.txt)"
+# The names it made, listed with Windows' separator.
+grep -qF "셀 폴더\안쪽\3.SPR" out.txt || fail "grid lists what it wrote as: $(cat out.txt)"
 for file in "셀 폴더/안쪽/3.SPR" "아틀라스.json" "아틀라스.png"; do
     cmp -s "$korean/$file" "windows_grid/$file" || fail "grid's $file is not the Linux grid's ($(ls windows_grid))"
 done
@@ -87,7 +89,7 @@ for output in aux.SPR COM1 com1.spr "hero.spr." "hero.spr "; do
         fail "an output named '$output': $(cat err.txt)"
 done
 RUN_IN=refused run_sprtool grid 0.pcx 320 240 --dir "Ü" --json "ü/0.SPR"
-[ "$CODE" = 1 ] && grep -qF "ü/0.SPR: is the same file as Ü/0.SPR" err.txt ||
+[ "$CODE" = 1 ] && grep -qF "ü\0.SPR: is the same file as Ü\0.SPR" err.txt ||
     fail "outputs Ü/0.SPR and ü/0.SPR: exit $CODE, $(cat err.txt)"
 [ "$(ls refused)" = 0.pcx ] || fail "refused names left files: $(ls refused)"
 

@@ -1,9 +1,10 @@
 #!/bin/bash
 # sprtool.exe under Wine beside the Linux sprtool: each command of a table
 # runs with both on the same input files, and every file they write (and
-# what they print) must be the same bytes. Pictures come in as PCX (24-bit
-# and with a palette), PNG, BMP, GIF and TGA of each form, which decode to
-# the same pixels on every system; JPEG is left out, since decoders may
+# what they print, but for the separator in the paths it shows) must be
+# the same bytes. Pictures come in as PCX (24-bit and with a palette),
+# PNG, BMP, GIF and TGA of each form, which decode to the same pixels on
+# every system; JPEG is left out, since decoders may
 # round its colours differently, and so are the contact sheet's labels,
 # drawn by each system's own font renderer. The prefix keeps only the
 # decoders Windows itself has, so that a kind read through one of Wine's
@@ -82,8 +83,13 @@ done
 for i in "${!commands[@]}"; do
     [ "$(cat "linux/code$i.txt")" = 0 ] || fail "Linux: sprtool ${commands[$i]}: $(cat "linux/err$i.txt")"
     [ "$(cat "windows/code$i.txt")" = 0 ] || fail "Windows: sprtool ${commands[$i]}: $(cat "windows/err$i.txt")"
-    cmp -s "linux/out$i.txt" "windows/out$i.txt" || fail "sprtool ${commands[$i]} prints differently"
+    # grid and auto list the files they wrote in their folders, with
+    # Windows' separator there.
+    case "${commands[$i]}" in
+        grid* | auto*) cmp -s <(tr / '\\' <"linux/out$i.txt") "windows/out$i.txt" ;;
+        *) cmp -s "linux/out$i.txt" "windows/out$i.txt" ;;
+    esac || fail "sprtool ${commands[$i]} prints differently: $(diff "linux/out$i.txt" "windows/out$i.txt" | head -4)"
 done
-differ="$(diff -rq --exclude='err*.txt' linux windows)"
+differ="$(diff -rq --exclude='err*.txt' --exclude='out*.txt' linux windows)"
 [ -z "$differ" ] || fail "files differ: $differ"
 echo "PASS: ${#commands[@]} commands, $(find windows -type f | wc -l) files alike"

@@ -99,8 +99,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             const long right = columnsX.back() + cellWidthAt(columnsX.back()) + gap.first;
             const long bottom = rowsY.back() + cellHeightAt(rowsY.back()) + gap.second;
             if (right < width || bottom < height)
-                err << "sprtool: " << name << ": " << std::max(0L, width - right) << " columns at the right and "
-                    << std::max(0L, height - bottom)
+                err << "sprtool: " << shownPath(name) << ": " << std::max(0L, width - right)
+                    << " columns at the right and " << std::max(0L, height - bottom)
                     << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
         }
         // Refused before a pixel is decoded: the cells the arguments make,

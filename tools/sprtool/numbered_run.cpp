@@ -245,7 +245,8 @@ int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const Picture*
         err << "sprtool: warning: sprite numbers above 100 cannot be reached with the editor's F1\n";
     for (std::size_t i = 0; i < count; ++i) {
         const NumberedBox& b = boxes_[i];
-        out << inFolder(options_.batch.dir, std::to_string(options_.batch.first + static_cast<long>(i)) + ".SPR")
+        out << shownPath(
+                   inFolder(options_.batch.dir, std::to_string(options_.batch.first + static_cast<long>(i)) + ".SPR"))
             << "  x " << b.x << "  y " << b.y << "  " << b.width << " x " << b.height << "\n";
     }
     return kExitOk;

@@ -9,6 +9,7 @@
 #include "formats/file_io_parts.h"
 #include "formats/utf8_paths.h"
 #include "formats/windows_names.h"
+#include "sprtool/reports.h"
 #ifdef _WIN32
 #include "formats/win32_text.h"
 #endif
@@ -85,14 +86,15 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
     std::unordered_map<std::string, std::size_t> outputByKey;
     std::vector<std::pair<FileIdentity, std::size_t>> outputIds;
     const auto clash = [&err](const std::string& output, const std::string& other) {
-        err << "sprtool: " << output << ": is the same file as " << other << "; nothing was written\n";
+        err << "sprtool: " << shownPath(output) << ": is the same file as " << shownPath(other)
+            << "; nothing was written\n";
         return true;
     };
     for (std::size_t o = 0; o < files.outputs.size(); ++o) {
         const std::string& output = files.outputs[o];
         if (output == "-") continue;
         if (const std::string problem = systemNameProblem(output); !problem.empty()) {
-            err << "sprtool: " << output << ": " << problem << "; nothing was written\n";
+            err << "sprtool: " << shownPath(output) << ": " << problem << "; nothing was written\n";
             return true;
         }
         const std::string key = keyOf(output, folders);
@@ -130,9 +132,9 @@ bool MadeFolders::make(const std::string& folder, std::ostream& err) {
         if (fs::exists(status)) {
             if (!fs::is_directory(status)) {
                 if (missing.empty())
-                    err << "sprtool: " << folder << ": not a folder\n";
+                    err << "sprtool: " << shownPath(folder) << ": not a folder\n";
                 else
-                    err << "sprtool: " << folder
+                    err << "sprtool: " << shownPath(folder)
                         << ": cannot make the folder: " << std::make_error_code(std::errc::not_a_directory).message()
                         << "\n";
                 return false;
@@ -144,7 +146,7 @@ bool MadeFolders::make(const std::string& folder, std::ostream& err) {
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!fs::create_directory(*it, failed) && failed) {
-            err << "sprtool: " << folder << ": cannot make the folder: " << failed.message() << "\n";
+            err << "sprtool: " << shownPath(folder) << ": cannot make the folder: " << failed.message() << "\n";
             return false;
         }
         made_.push_back(utf8OfPath(*it));
