@@ -138,6 +138,36 @@ Bytes withRepeatedLastScan(const Bytes& jpeg, int extra) {
     return out;
 }
 
+// A Huffman-coded JPEG spends at least a bit on each block: a file far too
+// short for the size its frame declares is refused before decoding, and
+// real JPEGs of one flat colour, the densest there are, still decode.
+TEST_F(SprtoolHostile, AJpegTooShortForItsFrameIsRefusedByItsLength) {
+    const char* made[] = {
+        "convert -size 2048x2048 xc:#336699 -quality 5 flat.jpg",
+        "convert -size 2048x2048 xc:#336699 -quality 5 -interlace JPEG -define jpeg:optimize-coding=true flat-p.jpg",
+        "convert -size 2048x2048 xc:gray40 -colorspace Gray -define jpeg:optimize-coding=true flat-g.jpg",
+        "convert -size 2048x2048 xc:#336699 -sampling-factor 4x2 -define jpeg:optimize-coding=true flat-s.jpg",
+    };
+    for (const char* command : made) ASSERT_EQ(std::system(command), 0) << command;
+    for (const char* flat : {"flat.jpg", "flat-p.jpg", "flat-g.jpg", "flat-s.jpg"}) {
+        const ToolRun r = sprtool({"cut", flat, "2040", "2040", "8", "8", "o.spr"});
+        EXPECT_EQ(r.code, 0) << flat << ": " << r.err;
+    }
+    // The baseline file's first kilobyte, its frame saying 8192 x 8192.
+    Bytes claims = readBytes("flat.jpg");
+    claims.resize(1024);
+    for (std::size_t i = 2; i + 9 < claims.size(); ++i)
+        if (claims[i] == 0xFF && claims[i + 1] == 0xC0) {
+            claims[i + 5] = claims[i + 7] = 0x20, claims[i + 6] = claims[i + 8] = 0;
+            break;
+        }
+    writeBytes("claims.jpg", claims);
+    const ToolRun refused = sprtool({"cut", "claims.jpg", "0", "0", "8", "8", "o.spr"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("says it is 8192 x 8192 but its 1024 bytes cannot hold"), std::string::npos)
+        << refused.err;
+}
+
 TEST_F(SprtoolHostile, AJpegOfMoreScansThanAnyRealOneIsRefused) {
     ASSERT_EQ(std::system("convert -size 16x16 gradient:red-blue -interlace JPEG p.jpg"), 0);
     const Bytes real = readBytes("p.jpg");

@@ -57,6 +57,7 @@ bool jpegSize(const uint8_t* data, std::size_t size, PictureHeader& header) {
             if (at + 9 > size) return false;
             header.height = be16(data + at + 5);
             header.width = be16(data + at + 7);
+            header.arithmeticCoded = marker >= 0xC9;
             return true;
         }
         if (length < 2) return false;

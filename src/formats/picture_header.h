@@ -14,6 +14,7 @@ struct PictureHeader {
     // file (a GIF's later images may be larger than its first).
     long largestWidth = 0;
     long largestHeight = 0;
+    bool arithmeticCoded = false;  // a JPEG whose frame is arithmetic-coded, not Huffman-coded
 };
 
 // Reads the kind and size from the first bytes of a picture file. TGA has

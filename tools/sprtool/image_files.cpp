@@ -22,6 +22,12 @@ namespace {
 // one 12-bit LZW code of a GIF gives at most 4096.
 constexpr unsigned long kMostPngPixelsAByte = 1032ul * 8;
 constexpr unsigned long kMostGifPixelsAByte = 4096ul * 8 / 12 + 1;
+// A whole Huffman-coded JPEG codes the DC value of every block of every
+// component, at least one bit each (no code is shorter), flat colour or
+// not; a block covers at most 8 x 8 samples of a component sampled a
+// quarter across and down, 1,024 pixels. An arithmetic-coded JPEG may
+// spend much less than a bit on a block, so it has no such bound.
+constexpr unsigned long kMostHuffmanJpegPixelsAByte = 1024ul * 8;
 
 bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
                    std::size_t fileBytes, PictureHeader& header, std::string& error) {
@@ -51,9 +57,10 @@ bool checkedHeader(const std::vector<uint8_t>& bytes, const std::string& name, s
     }
     // A file too short to hold the pixels its header declares is refused
     // before a decoder takes memory for them all.
-    const unsigned long perByte = header.type == "PNG"   ? kMostPngPixelsAByte
-                                  : header.type == "GIF" ? kMostGifPixelsAByte
-                                                         : 0;
+    const unsigned long perByte = header.type == "PNG"                              ? kMostPngPixelsAByte
+                                  : header.type == "GIF"                            ? kMostGifPixelsAByte
+                                  : header.type == "JPG" && !header.arithmeticCoded ? kMostHuffmanJpegPixelsAByte
+                                                                                    : 0;
     if (fileBytes > 0 && perByte > 0 && std::max(pixels, largest) / perByte > fileBytes) {
         error = "the " + header.type + " says it is " + size + " but its " + std::to_string(fileBytes) +
                 " bytes cannot hold that many pixels";
