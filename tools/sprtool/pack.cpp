@@ -190,7 +190,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
                                      : PackSize{f.width + 2 * extrude + padding, f.height + 2 * extrude + padding});
     std::vector<PackPlace> places;
     std::vector<PackSize> used;
-    if (!packMaxRects(sizes, options.maxSize + padding, places, used, animationGroups(inputs)))
+    if (!packMaxRects(sizes, options.maxSize + padding, places, used, animationGroups(inputs),
+                      PackPageRule{padding, options.style.powerOfTwo}))
         return fileError(err, options.png, "a frame is larger than --max-size " + std::to_string(options.maxSize));
     const std::vector<PackPage> pages = pagesOf(inputs, places, used, options.style);
 
