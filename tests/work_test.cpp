@@ -357,6 +357,53 @@ TEST(AnimationPreview, PlaysTheRowThenATagAtTheRateSetAndGivesTheCornerBack) {
     EXPECT_EQ(corner[13], green[0]) << "F6's sprite again";
 }
 
+// A tag whose frames have pivots plays on one point: each frame's pivot
+// pixel lands on the same pixel of the corner whatever the frame's size,
+// and a frame without a pivot stands on its bottom-right corner there.
+TEST(AnimationPreview, ATagsFramesLineUpOnTheirPivots) {
+    ScratchFolder folder;
+    writePicture("0.pcx", objects(80, 20, {{0, 0, 20, 20, 255, 0, 0}}));
+    struct Frame {
+        int number, width, height;
+        bool hasPivot;
+        int pivotX, pivotY;  // without a pivot, the pixel marked is the bottom-right one
+    };
+    const Frame frames[] = {{5, 8, 8, true, 4, 7}, {6, 12, 6, true, 2, 5}, {7, 4, 4, false, 3, 3}};
+    const Pixel16 body = 0x07E0, mark = 0xFFFF;
+    CutList list;
+    for (const Frame& f : frames) {
+        std::vector<Pixel16> pixels(std::size_t(f.width * f.height), body);
+        pixels[std::size_t(f.pivotY * f.width + f.pivotX)] = mark;
+        writeBytes(spriteFileOf(f.number), encodeSprite(SpriteForm::Raw, pixels.data(), int16_t(f.width),
+                                                        int16_t(f.height), PixelFormat::Rgb565));
+        CutRecord r = record(f.number, 0, 0, f.width, f.height);
+        r.name = "walk_" + std::to_string(f.number - 5);
+        r.hasPivot = f.hasPivot, r.pivotX = f.pivotX, r.pivotY = f.pivotY;
+        putRecord(list, r);
+    }
+    writeList(list);
+    // The frames reach 4 left of the point, 7 up, 10 right and 1 down: a
+    // stage of 14 x 8 ending where F6's sprite ends puts the point at
+    // (625 + 4, 471 + 7).
+    constexpr int kPointX = 629, kPointY = 478;
+    // At the point and up-left of it, from the frame after the presses: the
+    // first A plays the box's row, the second the tag.
+    std::vector<std::pair<Pixel16, Pixel16>> shown;
+    const int code = runProgram(8, [&](int f) {
+        if (f >= 1) shown.emplace_back(shownPixel(kPointX, kPointY), shownPixel(kPointX - 1, kPointY - 1));
+        if (f == 0) tap(VK_A), tap(VK_A);
+        headless::advanceClock(84);  // a frame is 100 ms, one of the preview's at 10 a second
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shown.size(), 7u);
+    // walk_0, walk_1, walk_2, then walk_0 again.
+    EXPECT_EQ(shown[0].first, mark) << "walk_0's pivot pixel";
+    EXPECT_EQ(shown[1].first, mark) << "walk_1's pivot pixel, on the same point";
+    EXPECT_EQ(shown[2].second, mark) << "walk_2, without a pivot, ends at the point";
+    EXPECT_EQ(shown[2].first, Pixel16{0}) << "the stage is black beyond walk_2";
+    EXPECT_EQ(shown[3].first, mark) << "walk_0's again";
+}
+
 }  // namespace
 
 namespace {

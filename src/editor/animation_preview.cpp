@@ -44,8 +44,50 @@ int frameNow(int count) {
     return static_cast<int>(elapsed * static_cast<uint64_t>(p.framesPerSecond) / 1000 % static_cast<uint64_t>(count));
 }
 
-// The sprite files of the list's tag number `tag`, as saved; false when
-// there is no such tag or none of its files can be read.
+// The point of a frame that stays put while its tag plays: its pivot, or
+// without one its bottom-right corner, where F6 places a sprite.
+struct Anchor {
+    long x = 0, y = 0;
+};
+
+// Puts every frame on a stage of one size with their anchors on one point,
+// so that the corner shows the animation as an engine draws it at one
+// place rather than each frame wherever its size puts it. The stage keeps
+// only what the corner can show (a screen's width and height of its bottom
+// right); false, with the frames left as they are, when the stages would
+// take more than a tag may hold.
+bool lineUpOnAnchors(std::vector<SpriteImage>& frames, const std::vector<Anchor>& anchors) {
+    // How far the frames reach from the common point, each way.
+    long left = anchors[0].x, up = anchors[0].y;
+    long right = frames[0].width - left, down = frames[0].height - up;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        left = std::max(left, anchors[i].x), up = std::max(up, anchors[i].y);
+        right = std::max(right, frames[i].width - anchors[i].x);
+        down = std::max(down, frames[i].height - anchors[i].y);
+    }
+    const long wholeWidth = left + right, wholeHeight = up + down;
+    const long width = std::min<long>(wholeWidth, kFrameWidth), height = std::min<long>(wholeHeight, kFrameHeight);
+    if (static_cast<std::size_t>(width * height) > kMostTagPixels / frames.size()) return false;
+    // The stage's first column and row within the whole that takes every frame.
+    const long skipX = wholeWidth - width, skipY = wholeHeight - height;
+    std::vector<SpriteImage> staged(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SpriteImage& stage = staged[i];
+        stage.width = static_cast<int16_t>(width), stage.height = static_cast<int16_t>(height);
+        stage.pixels.assign(static_cast<std::size_t>(width * height), Pixel16{0});
+        const long atX = left - anchors[i].x - skipX, atY = up - anchors[i].y - skipY;
+        for (long r = std::max(0L, -atY); r < frames[i].height && atY + r < height; ++r)
+            for (long c = std::max(0L, -atX); c < frames[i].width && atX + c < width; ++c)
+                stage.pixels[static_cast<std::size_t>((atY + r) * width + atX + c)] =
+                    frames[i].pixels[static_cast<std::size_t>(r * frames[i].width + c)];
+    }
+    frames = std::move(staged);
+    return true;
+}
+
+// The sprite files of the list's tag number `tag`, as saved, lined up on
+// their pivots when any has one; false when there is no such tag or none
+// of its files can be read.
 bool loadTag(int tag) {
     Editor& editor = currentEditor();
     AnimationPreview& p = editor.work.preview;
@@ -54,6 +96,8 @@ bool loadTag(int tag) {
     const std::vector<CutTag> tags = cutListTags(cache.list);
     if (tag < 0 || static_cast<std::size_t>(tag) >= tags.size()) return false;
     std::vector<SpriteImage> frames;
+    std::vector<Anchor> anchors;
+    bool anyPivot = false;
     std::size_t pixels = 0;
     std::string skipped;
     for (const std::size_t i : tags[static_cast<std::size_t>(tag)].records) {
@@ -69,12 +113,17 @@ bool loadTag(int tag) {
             continue;
         }
         pixels += sprite.pixels.size();
+        anyPivot = anyPivot || r.hasPivot;
+        anchors.push_back(r.hasPivot ? Anchor{r.pivotX, r.pivotY} : Anchor{sprite.width, sprite.height});
         frames.push_back(std::move(sprite));
     }
     if (!skipped.empty())
         reportProblem("preview of " + tags[static_cast<std::size_t>(tag)].name + " leaves out " + skipped +
                       " (missing, unreadable in its recorded form, or too many pixels)");
     if (frames.empty()) return false;
+    if (anyPivot && !lineUpOnAnchors(frames, anchors))
+        reportProblem("preview of " + tags[static_cast<std::size_t>(tag)].name +
+                      ": too many pixels to line its frames up on their pivots; each stands in the corner");
     p.tag = tag;
     p.tagName = tags[static_cast<std::size_t>(tag)].name;
     p.tagFrames = std::move(frames);
