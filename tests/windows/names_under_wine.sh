@@ -68,6 +68,15 @@ RUN_IN=windows_grid run_sprtool grid 0.pcx 320 240 --dir "셀 폴더/안쪽" --j
 [ "$CODE" = 0 ] || fail "grid into Korean folders: $(cat err.txt)"
 # The names it made, listed with Windows' separator.
 grep -qF "셀 폴더\안쪽\3.SPR" out.txt || fail "grid lists what it wrote as: $(cat out.txt)"
+# Folders typed with '\': the atlas names its frames from its own folder,
+# as the Linux one given '/' does.
+mkdir linux_typed windows_typed && cp "$korean/0.pcx" linux_typed/ && cp "$korean/0.pcx" windows_typed/
+(cd linux_typed && "$SPRTOOL" grid 0.pcx 320 240 --dir "셀 폴더/안쪽" --json "셀 폴더/안쪽/아틀라스.json" >/dev/null) ||
+    fail "the Linux grid failed"
+RUN_IN=windows_typed run_sprtool grid 0.pcx 320 240 --dir "셀 폴더\안쪽" --json "셀 폴더\안쪽\아틀라스.json"
+[ "$CODE" = 0 ] || fail "grid into folders typed with '\': $(cat err.txt)"
+cmp -s "linux_typed/셀 폴더/안쪽/아틀라스.json" "windows_typed/셀 폴더/안쪽/아틀라스.json" ||
+    fail "the atlas of folders typed with '\' names its frames $(grep -m1 SPR "windows_typed/셀 폴더/안쪽/아틀라스.json")"
 for file in "셀 폴더/안쪽/3.SPR" "아틀라스.json" "아틀라스.png"; do
     cmp -s "$korean/$file" "windows_grid/$file" || fail "grid's $file is not the Linux grid's ($(ls windows_grid))"
 done

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
+#include "formats/file_io_parts.h"
 #include "formats/utf8_paths.h"
 
 namespace {
@@ -111,10 +112,8 @@ bool parseAtlasLayout(const std::string& text, AtlasLayout& layout) {
     return true;
 }
 
-std::string folderOfPath(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
+// On Windows a folder also ends at a backslash, as its users type them.
+std::string folderOfPath(const std::string& path) { return file_io_parts::splitPath(path).folder; }
 
 std::string pathRelativeTo(const std::string& folder, const std::string& path) {
     namespace fs = std::filesystem;

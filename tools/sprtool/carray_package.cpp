@@ -1,14 +1,15 @@
 #include "sprtool/carray_package.h"
 
+#include "formats/file_io_parts.h"
 #include "sprtool/c_names.h"
 #include "sprtool/tool_files.h"
 
 namespace {
 
+// The folder's last name; on Windows a backslash parts names as well.
 std::string baseOf(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const auto slash = folder.rfind('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+    while (folder.size() > 1 && file_io_parts::splitPath(folder).base.empty()) folder.pop_back();
+    return file_io_parts::splitPath(folder).base;
 }
 
 }  // namespace

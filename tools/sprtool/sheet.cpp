@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/file_io_parts.h"
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
 #include "sprtool/output_plan.h"
@@ -45,10 +46,7 @@ struct Entry {
     int width = 0, height = 0;  // the whole cell
 };
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string baseName(const std::string& path) { return file_io_parts::splitPath(path).base; }
 
 void fill(image_files::RgbaImage& sheet, int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     for (int y = y0; y < y0 + h; ++y)
