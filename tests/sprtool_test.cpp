@@ -447,6 +447,45 @@ TEST_F(Sprtool, GridNeverOverwritesWithoutForceAndWarnsPast100) {
     EXPECT_TRUE(fileExists("100.SPR") && fileExists("101.SPR"));
 }
 
+// What a command does otherwise than asked, without failing, is said on
+// lines that all carry the warning label, so that scripts and users can
+// tell them from errors.
+TEST_F(Sprtool, EveryLineOfACommandThatSucceedsIsALabelledWarning) {
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("big.png", {641, 480, Bytes(641 * 480 * 4, 255)}, error)) << error;
+    // Opaque black and twenty soft pixels.
+    image_files::RgbaImage soft{8, 8, Bytes(8 * 8 * 4, 200)};
+    for (int i = 0; i < 20; ++i) soft.rgba[std::size_t(i) * 4 + 3] = 100;
+    for (int c = 0; c < 4; ++c) soft.rgba[63 * 4 + std::size_t(c)] = c == 3 ? 255 : 0;
+    ASSERT_TRUE(image_files::writePng("soft.png", soft, error)) << error;
+    writePicture("sheet.pcx", solidPicture(10, 10, 9, 9, 9));
+    std::vector<Pixel16> colours(300);
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pixel16(1 + 211 * i);
+    writeBytes("many.SPR", encodeSprite(SpriteForm::Raw, colours.data(), 30, 10, PixelFormat::Rgb565));
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {{"topcx", "big.png", "big.pcx"}, 1},                                // larger than the screen
+        {{"topcx", "soft.png", "soft.pcx"}, 2},                              // black kept, alpha cut
+        {{"cut", "soft.png", "0", "0", "8", "8", "soft.spr"}, 2},            // the same, cutting
+        {{"grid", "sheet.pcx", "4", "4", "--dir", "a"}, 1},                  // what no cell covers
+        {{"grid", "sheet.pcx", "1", "1", "--dir", "b", "--first", "2"}, 1},  // past F1's reach
+        {{"carray", "many.SPR", "-o", "m.h", "--form", "palette"}, 1},       // colours made the nearest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, 0) << r.err;
+        std::istringstream lines(r.err);
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_EQ(line.rfind("sprtool: warning: ", 0), 0u) << line;
+        EXPECT_EQ(count, c.lines) << r.err;
+    }
+}
+
 TEST_F(Sprtool, AutoFindsEachObjectInReadingOrder) {
     // Two squares that touch make one object, as do two diagonal neighbours;
     // a single pixel is dropped by --min-size 2.

@@ -453,8 +453,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (options.palette) {
             PaletteWords palette = spritePaletteWords(image, options.read.format, options.swap, kRowIndexShift);
             if (palette.changed > 0)
-                err << "sprtool: " << path << ": " << palette.changed << " pixels given the nearest of the "
-                    << kMaxPaletteColours << " colours used most (a palette holds no more)\n";
+                warningAbout(err, path) << palette.changed << " pixels given the nearest of the " << kMaxPaletteColours
+                                        << " colours used most (a palette holds no more)\n";
             s.palette = true;
             s.words = std::move(palette.words);
         } else {

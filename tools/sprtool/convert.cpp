@@ -53,7 +53,8 @@ int toPcx(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     // decoding.
     if (!image_files::readImage(input, kMaxToolPicturePixels, image, error)) return fileError(err, input, error);
     if (image.width > kFrameWidth || image.height > kFrameHeight)
-        err << "sprtool: " << shownPath(args.positional[1]) << ": " << image.width << " x " << image.height
+        warningAbout(err, args.positional[1])
+            << image.width << " x " << image.height
             << " is larger than 640 x 480: sprcut shows it a screen at a time; other PCX readers may refuse it\n";
     const TransparencyRule rule = transparencyRuleOf(options, image.hasAlpha);
     std::vector<uint8_t> rgb;

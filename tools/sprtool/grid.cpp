@@ -98,10 +98,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
             // after it anyway.
             const long right = columnsX.back() + cellWidthAt(columnsX.back()) + gap.first;
             const long bottom = rowsY.back() + cellHeightAt(rowsY.back()) + gap.second;
-            if (right < width || bottom < height)
-                err << "sprtool: " << shownPath(name) << ": " << std::max(0L, width - right)
-                    << " columns at the right and " << std::max(0L, height - bottom)
-                    << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
+            if (right < width || bottom < height) {
+                std::ostream& line = warningAbout(err, name);
+                line << std::max(0L, width - right) << " columns at the right and " << std::max(0L, height - bottom)
+                     << " rows at the bottom lie in no whole cell (--partial keeps the edge cells)\n";
+            }
         }
         // Refused before a pixel is decoded: the cells the arguments make,
         // not what they hold, are what --skip-empty would look through.

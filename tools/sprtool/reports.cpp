@@ -23,6 +23,10 @@ std::string shownPath(const std::string& path) {
 #endif
 }
 
+std::ostream& warningAbout(std::ostream& err, const std::string& file) {
+    return err << "sprtool: warning: " << shownPath(file) << ": ";
+}
+
 int fileError(std::ostream& err, const std::string& file, const std::string& reason) {
     err << "sprtool: " << shownPath(file) << ": " << reason << "\n";
     return kExitFileError;

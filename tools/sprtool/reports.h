@@ -19,3 +19,7 @@ std::string shownPath(const std::string& path);
 // Writes "sprtool: FILE: REASON", FILE as shownPath shows it; returns
 // kExitFileError.
 int fileError(std::ostream& err, const std::string& file, const std::string& reason);
+// Starts a line about something done otherwise than asked, which does not
+// fail the command: writes "sprtool: warning: FILE: " and returns `err` for
+// the rest of the line.
+std::ostream& warningAbout(std::ostream& err, const std::string& file);

@@ -45,14 +45,16 @@ void rowToSpriteRgb(const uint8_t* rgba, int count, const TransparencyRule& rule
 void reportTransparency(std::ostream& err, const std::string& name, const TransparencyRule& rule,
                         const TransparencyCounts& counts) {
     if (counts.keptBlack > 0)
-        err << "sprtool: " << shownPath(name) << ": " << counts.keptBlack
+        warningAbout(err, name)
+            << counts.keptBlack
             << " opaque black pixels kept visible as (1, 1, 1); --black-transparent makes them transparent\n";
     // A handful of soft pixels is no news; an antialiased edge or a blur is.
     constexpr std::size_t kFewPixels = 16;
     if (counts.partialAlpha > kFewPixels)
-        err << "sprtool: " << shownPath(name) << ": " << counts.partialAlpha
-            << " pixels of partial alpha made opaque or transparent at alpha " << rule.alphaThreshold
-            << " (--alpha N sets where); sprites have no partial transparency\n";
+        warningAbout(err, name) << counts.partialAlpha
+                                << " pixels of partial alpha made opaque or transparent at alpha "
+                                << rule.alphaThreshold
+                                << " (--alpha N sets where); sprites have no partial transparency\n";
 }
 
 std::optional<int> parseAlphaThreshold(const std::string& text) {
