@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "scratch_folder.h"
 #include "sprtool/commands.h"
 #include "sprtool/image_files.h"
+#include "sprtool/picture_reading.h"
 #include "sprtool/sprtool_commands.h"
 #include "sprtool/tool_files.h"
 #include "tool_run.h"
@@ -704,6 +706,50 @@ namespace {
 
 // The usage line is made from each command's table of options, and the
 // description must tell of every one of them.
+// A row converted in one pass gives the pixels and counts of the RGB rule
+// and fromRgb888 one after the other, for every rule and layout.
+TEST(SprtoolPixels, ARowInOnePassIsTheRuleThenTheLayout) {
+    std::vector<uint8_t> rgba;
+    const auto add = [&rgba](uint8_t r, uint8_t g, uint8_t b, uint8_t a) { rgba.insert(rgba.end(), {r, g, b, a}); };
+    for (int a = 0; a < 256; ++a) add(uint8_t(a), uint8_t(255 - a), uint8_t(a * 7), uint8_t(a));  // every alpha
+    for (const int alpha : {0, 1, 127, 128, 254, 255}) {
+        const auto a = uint8_t(alpha);
+        add(0, 0, 0, a), add(1, 1, 1, a), add(0x12, 0x34, 0x56, a), add(0x12, 0x34, 0x57, a), add(255, 255, 255, a);
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 500; ++i) add(uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random()));
+    const int count = int(rgba.size() / 4);
+    const std::array<uint8_t, 3> key = {0x12, 0x34, 0x56};
+    struct Case {
+        bool alpha, blackTransparent;
+        int threshold;
+        bool keyed;
+    };
+    for (const Case& c : {Case{false, false, 128, false}, Case{false, false, 128, true}, Case{true, false, 128, false},
+                          Case{true, true, 128, false}, Case{true, false, 1, false}, Case{true, false, 255, true},
+                          Case{true, true, 200, true}}) {
+        TransparencyRule rule;
+        rule.pictureHasAlpha = c.alpha, rule.blackTransparent = c.blackTransparent, rule.alphaThreshold = c.threshold;
+        if (c.keyed) rule.key = key;
+        for (const PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+            TransparencyCounts expectedCounts, counts;
+            std::vector<uint8_t> rgb(rgba.size() / 4 * 3);
+            rowToSpriteRgb(rgba.data(), count, rule, rgb.data(), expectedCounts);
+            std::vector<Pixel16> expected(rgb.size() / 3), pixels(rgb.size() / 3 + 1, 0xBEEF);
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = fromRgb888(format, rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+            rowToPixels(rgba.data(), count, rule, rgb888Tables(format), pixels.data(), counts);
+            const std::string what = "alpha " + std::to_string(c.alpha) + " threshold " + std::to_string(c.threshold) +
+                                     " key " + std::to_string(c.keyed) + " 565 " +
+                                     std::to_string(format == PixelFormat::Rgb565);
+            EXPECT_EQ(std::vector<Pixel16>(pixels.begin(), pixels.end() - 1), expected) << what;
+            EXPECT_EQ(pixels.back(), 0xBEEF) << what << ": nothing past the row";
+            EXPECT_EQ(counts.keptBlack, expectedCounts.keptBlack) << what;
+            EXPECT_EQ(counts.partialAlpha, expectedCounts.partialAlpha) << what;
+        }
+    }
+}
+
 TEST(SprtoolHelp, EveryOptionOfACommandIsInItsUsageLineAndDescribed) {
     for (const Command* command : {&kCutCommand, &kToPcxCommand, &kToPngCommand, &kInfoCommand, &kGridCommand,
                                    &kAutoCommand, &kSheetCommand, &kCArrayCommand, &kPackCommand}) {

@@ -100,7 +100,6 @@ bool readPictureRows(const std::string& path, const PictureOptions& options, con
     // columns the reader wants are converted, and decoding stops once it
     // has the rows it wants.
     TransparencyCounts counts;
-    std::vector<uint8_t> rgb;
     std::vector<Pixel16> pixels;
     int left = 0, columns = 0;
     bool refused = false;
@@ -108,18 +107,13 @@ bool readPictureRows(const std::string& path, const PictureOptions& options, con
         rule.pictureHasAlpha = hasAlpha;
         left = std::clamp(reader.left, 0, width);
         columns = reader.columns < 0 ? width - left : std::clamp(reader.columns, 0, width - left);
-        rgb.resize(static_cast<std::size_t>(columns) * 3);
         pixels.assign(static_cast<std::size_t>(width), 0);
         refused = !reader.begin(width, height, header.type);
     };
+    const Rgb888Tables& tables = rgb888Tables(format);
     const auto row = [&](int y, const uint8_t* rgba) {
         if (refused) return false;
-        rowToSpriteRgb(rgba + static_cast<std::size_t>(left) * 4, columns, rule, rgb.data(), counts);
-        Pixel16* out = pixels.data() + left;
-        for (int x = 0; x < columns; ++x) {
-            const uint8_t* p = &rgb[static_cast<std::size_t>(x) * 3];
-            out[x] = fromRgb888(format, p[0], p[1], p[2]);
-        }
+        rowToPixels(rgba + static_cast<std::size_t>(left) * 4, columns, rule, tables, pixels.data() + left, counts);
         return reader.row(y, pixels.data());
     };
     std::string imageError;
@@ -148,6 +142,38 @@ bool readPicture(const std::string& path, const PictureOptions& options, Picture
         return true;
     };
     return readPictureRows(path, options, reader, err);
+}
+
+void rowToPixels(const uint8_t* rgba, int count, const TransparencyRule& rule, const Rgb888Tables& tables, Pixel16* out,
+                 TransparencyCounts& counts) {
+    const auto pixelOf = [&tables](const uint8_t* p) {
+        return static_cast<Pixel16>(tables.red[p[0]] | tables.green[p[1]] | tables.blue[p[2]]);
+    };
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    // Most sheets have neither alpha nor a key: black stays black, which is
+    // what the tables make of it, and every pixel is a look-up.
+    if (!rule.pictureHasAlpha && !rule.key) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = pixelOf(rgba + 4 * i);
+        return;
+    }
+    static constexpr uint8_t kBlack[3] = {0, 0, 0}, kVisibleBlack[3] = {1, 1, 1};
+    const Pixel16 hidden = pixelOf(kBlack), visibleBlack = pixelOf(kVisibleBlack);
+    const bool keepBlack = rule.key.has_value() || (rule.pictureHasAlpha && !rule.blackTransparent);
+    std::size_t partial = 0, keptBlack = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t* p = rgba + 4 * i;
+        if (rule.pictureHasAlpha && p[3] != 0 && p[3] != 255) ++partial;
+        const bool keyed = rule.key && p[0] == (*rule.key)[0] && p[1] == (*rule.key)[1] && p[2] == (*rule.key)[2];
+        if ((rule.pictureHasAlpha && p[3] < rule.alphaThreshold) || keyed) {
+            out[i] = hidden;
+        } else if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
+            out[i] = keepBlack ? visibleBlack : hidden;
+            keptBlack += keepBlack ? 1 : 0;
+        } else {
+            out[i] = pixelOf(p);
+        }
+    }
+    counts.partialAlpha += partial, counts.keptBlack += keptBlack;
 }
 
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height) {

@@ -10,6 +10,7 @@
 #include "formats/limits.h"
 #include "formats/pixel_format.h"
 #include "sprtool/options.h"
+#include "sprtool/transparency.h"
 
 // A picture decoded to Pixel16.
 struct Picture {
@@ -56,6 +57,12 @@ struct PictureRows {
 };
 bool readPictureRows(const std::string& path, const PictureOptions& options, const PictureRows& reader,
                      std::ostream& err);
+
+// `count` straight RGBA pixels in the layout of `tables` by the rule of
+// transparency, in one pass: the pixels rowToSpriteRgb and fromRgb888 make
+// (transparency.h), counting the same.
+void rowToPixels(const uint8_t* rgba, int count, const TransparencyRule& rule, const Rgb888Tables& tables, Pixel16* out,
+                 TransparencyCounts& counts);
 
 // The box (x, y, width, height) of a picture, row-major.
 std::vector<Pixel16> cutBox(const Picture& picture, int x, int y, int width, int height);
