@@ -136,7 +136,8 @@ void sayWhatTagsLeaveOut(const PackInputs& inputs, const std::vector<long>& anim
     for (std::size_t a = 0; a < inputs.animations.size(); ++a) {
         const AtlasAnimation& animation = inputs.animations[a];
         if (animationPages[a] < 0) {
-            err << "sprtool: " << shownPath(options.json) << ": animation \"" << animation.name
+            warningAbout(err, options.json)
+                << "animation \"" << animation.name
                 << "\" has frames on more than one page; it is left out of every page (a larger --max-size keeps "
                    "it)\n";
             continue;
@@ -144,8 +145,8 @@ void sayWhatTagsLeaveOut(const PackInputs& inputs, const std::vector<long>& anim
         AtlasTag tag;
         // Frames keep their order on a page, so a run stays a run.
         if (!animation.frames.empty() && !tagOf(animation, tag))
-            err << "sprtool: " << shownPath(pageName(options.json, static_cast<std::size_t>(animationPages[a]), pages))
-                << ": animation \"" << animation.name
+            warningAbout(err, pageName(options.json, static_cast<std::size_t>(animationPages[a]), pages))
+                << "animation \"" << animation.name
                 << "\" is no run of consecutive frames: kept in animations, left out of meta.frameTags\n";
     }
 }
@@ -156,7 +157,7 @@ void sayWhatOnlySpritesGive(const PackInputs& inputs, std::ostream& err) {
     if (inputs.spritesOnly.empty() ||
         std::none_of(inputs.frames.begin(), inputs.frames.end(), [](const PackFrame& f) { return f.pictureLook; }))
         return;
-    err << "sprtool: " << shownPath(inputs.spritesOnly.front())
+    err << "sprtool: warning: " << shownPath(inputs.spritesOnly.front())
         << (inputs.spritesOnly.size() > 1
                 ? " and " + std::to_string(inputs.spritesOnly.size() - 1) + " other inputs hold"
                 : std::string(" holds"))
