@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "editor/editor_state.h"
+#include "editor/report.h"
 #include "editor/view_state.h"
 #include "formats/sprite_file.h"
 #include "program_run.h"
@@ -218,6 +219,35 @@ TEST(EditorHelpCard, ShowsTheBoxInPictureCoordinatesAndTheFiles) {
           "Picture: 0.PCX (exists)", "Sprite: 0.SPR (not there)",
           "Last message: menu.spr is missing; the panel has no background", "F5", "save the box to N.SPR"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+}
+
+// A last message longer than the card's line goes on over the next line,
+// broken at a space, instead of running past the card's edge; one longer
+// than three lines ends in "...".
+TEST(EditorHelpCard, ALongLastMessageIsBrokenOverTheCardsLines) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    const std::string longName(230, 'x');
+    struct Message {
+        std::function<void()> report;
+        std::vector<std::string> lines;
+    };
+    const Message cases[] = {
+        {[] { tap(VK_U); },
+         {"Last message: nothing to undo: F5 has not replaced a sprite file since the", "  editor started"}},
+        {[&] { reportProblem("cannot read " + longName); },
+         {"Last message: cannot read", "  " + longName.substr(0, 78), "  " + longName.substr(78, 75) + "..."}},
+    };
+    for (const Message& c : cases) {
+        std::vector<std::string> texts;
+        runProgram(3, [&](int frame) {
+            if (frame == 0) c.report(), tap(VK_H);
+            if (frame == 1) texts = headless::lastFrameTexts();
+        });
+        for (const std::string& line : c.lines)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+        for (const std::string& text : texts) EXPECT_LE(text.size(), 80u) << text;
+    }
 }
 
 // The pointer shows only once the mouse moves, and hides again after 1.5 s

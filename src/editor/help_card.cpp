@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "editor/frame_inputs.h"
@@ -24,10 +25,32 @@ std::string existence(const char* name, bool there) {
 
 // Texts go through the code page 949 device; a reported line may hold any
 // bytes of a file name, so only printable ASCII of it is shown.
-std::string printable(const std::string& text) {
+std::string printable(const std::string& text, std::size_t most = 90) {
     std::string out;
     for (char c : text) out += c >= 0x20 && c < 0x7F ? c : '?';
-    return out.size() > 90 ? out.substr(0, 87) + "..." : out;
+    return out.size() > most ? out.substr(0, most - 3) + "..." : out;
+}
+
+// The characters of a line that the card's width takes in its widest
+// letters; the text is not measured, so lines keep to this count.
+constexpr std::size_t kCardLineChars = 80;
+
+// The last message over at most `most` of the card's lines, broken at
+// spaces where it can be, instead of running past the card's edge.
+std::vector<std::string> messageLines(const std::string& message, std::size_t most) {
+    const std::string indent = "  ";  // the lines that go on
+    std::string rest = "Last message: " + printable(message, kCardLineChars * most);
+    std::vector<std::string> lines;
+    while (rest.size() > kCardLineChars && lines.size() + 1 < most) {
+        // A space past the indent, or the whole line when a word fills it.
+        std::size_t cut = rest.rfind(' ', kCardLineChars);
+        if (cut == std::string::npos || cut <= indent.size()) cut = kCardLineChars;
+        lines.push_back(rest.substr(0, cut));
+        rest = indent + rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    if (rest.size() > kCardLineChars) rest = rest.substr(0, kCardLineChars - 3) + "...";
+    lines.push_back(rest);
+    return lines;
 }
 
 }  // namespace
@@ -64,9 +87,14 @@ void drawHelpCardText(const FrameInputs& inputs) {
             pixelFormatName(inputs.pixelFormat),
         "Picture: " + (state.imageWidth > 0 ? picture : picture + ", none shown"),
         "Sprite: " + existence(state.spriteFileName, facts.spriteFileThere) + facts.spriteMarks,
-        "Last message: " + (facts.lastReport.empty() ? std::string("none") : printable(facts.lastReport)),
     };
     for (const std::string& line : lines) {
+        drawText(kTextLeft, y, line.c_str(), 230, 230, 230);
+        y += kLineStep;
+    }
+    // Three lines fill the card; two leave the last for the no-picture line.
+    const std::size_t messageRoom = state.imageWidth > 0 && state.imageHeight > 0 ? 3 : 2;
+    for (const std::string& line : messageLines(facts.lastReport.empty() ? "none" : facts.lastReport, messageRoom)) {
         drawText(kTextLeft, y, line.c_str(), 230, 230, 230);
         y += kLineStep;
     }
