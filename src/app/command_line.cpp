@@ -80,7 +80,10 @@ int handleCommandLine(const CommandLine& line) {
         case CommandLine::Action::Edit: break;
     }
     if (!line.folder.empty() && !enterFolder(line.folder)) {
-        std::fprintf(stderr, "sprcut: %s: cannot work in this folder: %s\n", line.folder.c_str(), std::strerror(errno));
+        const int failure = errno;
+        const std::string why = "sprcut: " + line.folder + ": cannot work in this folder: " + std::strerror(failure);
+        std::fprintf(stderr, "%s\n", why.c_str());
+        explainRefusedFolder(why);
         return 1;
     }
     return -1;

@@ -18,6 +18,7 @@ std::vector<std::string> windowsArguments();
 void showStreamsOnConsole();
 bool enterWindowsFolder(const std::string& folder);
 void explainEmptyStartInBox(const std::string& folder);
+void explainRefusedFolderInBox(const std::string& line);
 #endif
 
 inline std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
@@ -51,5 +52,15 @@ inline bool enterFolder(const std::string& folder) {
 inline void explainEmptyStart([[maybe_unused]] const std::string& folder) {
 #ifdef _WIN32
     explainEmptyStartInBox(folder);
+#endif
+}
+
+// A folder the editor cannot work in (a picture dropped on the program,
+// a folder gone), said where the user sees it: without a console on
+// Windows, a message box holds `line`, what stderr got, and how to start
+// the editor on a folder.
+inline void explainRefusedFolder([[maybe_unused]] const std::string& line) {
+#ifdef _WIN32
+    explainRefusedFolderInBox(line);
 #endif
 }

@@ -121,25 +121,39 @@ bool isFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-}  // namespace
-
-void explainEmptyStartInBox(const std::string& folder) {
-    if (!stderrUnseen()) return;
-    std::wstring text = L"sprcut found no picture to show in\n\n    " + wideOf(folder) +
-                        L"\n\nIt opens 0.pcx in the folder it starts in (a PCX picture, 24-bit or 8-bit with a "
-                        L"palette); F3 and F4 then go to 1.PCX ... 100.PCX.\n\n"
-                        L"To work on a folder of pictures, drag the folder onto sprcut.exe, or give it at a "
-                        L"command prompt:\n    sprcut \"C:\\Users\\me\\Pictures\\sprites\"\n\n";
+// How to start the editor on a folder of pictures, and on the demo.
+std::wstring howToStart() {
+    std::wstring text =
+        L"To work on a folder of pictures, drag the folder onto sprcut.exe, or give it at a command prompt:\n"
+        L"    sprcut \"C:\\Users\\me\\Pictures\\sprites\"\n\n";
     const std::wstring beside = programFolder();
     if (!beside.empty() && isFile(beside + L"demo\\0.pcx"))
         text += L"To try it, drag the demo folder onto sprcut.exe:\n    " + beside + L"demo\n\n";
     else if (!beside.empty() && isFile(beside + L"make_demo.exe"))
         text += L"To try it, make a demo folder at a command prompt:\n    \"" + beside +
                 L"make_demo.exe\" \"%USERPROFILE%\\sprcut demo\"\n\n";
-    text +=
-        L"sprtool.exe topcx turns PNG, BMP, GIF, JPEG and TGA pictures into PCX; README-windows.txt "
-        L"tells more.\n\nBehind this box the screen stays black: Escape leaves sprcut.";
+    return text +
+           L"sprtool.exe topcx turns PNG, BMP, GIF, JPEG and TGA pictures into PCX; README-windows.txt "
+           L"tells more.";
+}
+
+}  // namespace
+
+void explainEmptyStartInBox(const std::string& folder) {
+    if (!stderrUnseen()) return;
+    const std::wstring text = L"sprcut found no picture to show in\n\n    " + wideOf(folder) +
+                              L"\n\nIt opens 0.pcx in the folder it starts in (a PCX picture, 24-bit or 8-bit "
+                              L"with a palette); F3 and F4 then go to 1.PCX ... 100.PCX.\n\n" +
+                              howToStart() + L"\n\nBehind this box the screen stays black: Escape leaves sprcut.";
     // Owned by the editor's window, which takes the keys again after OK.
     MessageBoxW(GetActiveWindow(), text.c_str(), L"sprcut: no picture to show",
                 MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+}
+
+void explainRefusedFolderInBox(const std::string& line) {
+    if (!stderrUnseen()) return;
+    const std::wstring text = wideOf(line) +
+                              L"\n\nsprcut works on a folder of pictures: one that is there, not a picture file.\n\n" +
+                              howToStart();
+    MessageBoxW(nullptr, text.c_str(), L"sprcut: cannot start", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }

@@ -7,7 +7,8 @@
 # the Windows build must show ink in the panel's colour, and its Hangul
 # labels must be glyphs (the program says on stderr when its font has
 # none). 0.SPR must be byte for byte what the Linux sprtool cut writes.
-# Then the editor double-clicked in a folder without pictures.
+# Then the editor double-clicked in a folder without pictures, and given
+# a picture as its folder.
 # Arguments: sprcut.exe, the Linux sprcut, make_demo, sprtool.
 set -u
 SPRCUT_EXE="$(realpath -m "$1")"
@@ -113,4 +114,13 @@ wait_until 60 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/n
 xdotool key Escape
 wait_exit "$EDITOR_PID" 60
 [ "$EXIT_CODE" = 0 ] || fail "with stderr in a file: exit code $EXIT_CODE after Escape (a box in the way?)"
+# A picture dropped on it (its path the argument) is no folder to work in:
+# a box says so before any window, and OK ends it with exit code 1.
+refused="sprcut: cannot start"
+"$WINE64" cmd /c start /wait /unix "$SPRCUT_EXE" 'windows\0.pcx' &
+EDITOR_PID=$!
+wait_until 180 xdotool search --onlyvisible --name "$refused" >/dev/null || fail "a picture dropped on it: no box"
+xdotool search --onlyvisible --name "$refused" windowfocus --sync key Return
+wait_exit "$EDITOR_PID" 60
+[ "$EXIT_CODE" = 1 ] || fail "a picture dropped on it: exit code $EXIT_CODE after OK"
 echo "PASS"
