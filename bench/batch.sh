@@ -4,17 +4,19 @@
 # the 19,200 again over the files already there. Each time is the median of
 # RUNS runs (default 3).
 # Usage: bench/batch.sh [runs]   Targets: 19,200 new <= 1.5 x (4 x 4,800
-# new) and <= 1.5 x (19,200 overwritten). Exits 0 either way.
+# new) and <= 1.5 x (19,200 overwritten). Exits 0 either way. BUILD names
+# the build folder (build-bench).
 set -u
 cd "$(dirname "$0")/.."
 runs="${1:-3}"
 jobs="$(script/jobs)"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target sprtool make_demo >/dev/null
-tool="$PWD/build-bench/sprtool"
+build="${BUILD:-build-bench}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target sprtool make_demo >/dev/null
+tool="$PWD/$build/sprtool"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-build-bench/make_demo "$work" >/dev/null   # 0.pcx is 640 x 480
+"$build/make_demo" "$work" >/dev/null   # 0.pcx is 640 x 480
 small="$work/small.pcx"
 # A 320 x 240 picture: the top-left quarter of 0.pcx, cut and converted back.
 "$tool" cut "$work/0.pcx" 0 0 320 240 "$work/q.SPR" >/dev/null

@@ -5,19 +5,20 @@
 # same load; prints the medians, the spread and the ratio, then what
 # `sprtool --help` takes and how many libraries each command loads.
 # Usage: bench/startup.sh [runs]   Target: sprtool cut >= 1.5 x faster.
-# Exits 0 either way.
+# Exits 0 either way. BUILD names the build folder (build-bench).
 set -u
 cd "$(dirname "$0")/.."
 runs="${1:-21}"
 command -v pcxtoppm >/dev/null && command -v pamcut >/dev/null || {
     echo "startup: needs netpbm (apt-get install netpbm)"; exit 0; }
 jobs="$(script/jobs)"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target sprtool sprtool_images sprtool_codecs make_demo >/dev/null
-tool="$PWD/build-bench/sprtool"
+build="${BUILD:-build-bench}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSPRCUT_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs" --target sprtool sprtool_images sprtool_codecs make_demo >/dev/null
+tool="$PWD/$build/sprtool"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-build-bench/make_demo "$work" >/dev/null   # 0.pcx is 640 x 480
+"$build/make_demo" "$work" >/dev/null   # 0.pcx is 640 x 480
 picture="$work/0.pcx"
 
 micros() {  # microseconds the shell command $1 takes
