@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "editor/editor_state.h"
+#include "editor/report.h"
 #include "editor/work_state.h"
 #include "formats/cut_list.h"
 #include "formats/pcx.h"
@@ -111,6 +112,38 @@ TEST(CutListKeeping, EachSaveRecordsItsBoxReplacingTheRecordOfItsNumber) {
     EXPECT_EQ(list.records, (std::vector<CutRecord>{first, second}));
     EXPECT_EQ(readBytes("0.SPR"), spriteOf(kPicture, 26, 20, 50, 40, SpriteForm::Raw));
     EXPECT_EQ(readBytes("1.SPR"), spriteOf(kPicture, 27, 20, 50, 40, SpriteForm::Run));
+}
+
+// A press of F5 that makes or changes a record says so once, however
+// long it is held, with the name the record took: the line that the name
+// waits for an F5 is not left as the last word. A press that changes
+// nothing says nothing.
+TEST(CutListKeeping, EachPressThatMakesOrChangesARecordSaysSoOnce) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    std::string lastAfterFirstPress;
+    testing::internal::CaptureStderr();
+    runProgram(11, [&](int f) {
+        if (f == 0) tap(VK_N);
+        if (f == 1) typeKeys({'H', 'E', 'R', 'O', VK_RETURN});
+        if (f == 2) holdKey(VK_F5);
+        if (f == 4) releaseKey(VK_F5), lastAfterFirstPress = lastReport();
+        if (f == 5) holdKey(VK_F5);  // the same box again
+        if (f == 6) releaseKey(VK_F5), holdKey(VK_RIGHT);
+        if (f == 7) releaseKey(VK_RIGHT), holdKey(VK_F5);
+        if (f == 8) releaseKey(VK_F5);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string first = "0.SPR recorded in cutlist.json: 0.pcx x 25, y 20, 50 x 40, name hero";
+    EXPECT_EQ(lastAfterFirstPress, first);
+    std::vector<std::string> said;
+    for (std::size_t at = err.find("recorded in"); at != std::string::npos; at = err.find("recorded in", at + 1)) {
+        const std::size_t start = err.rfind("sprcut: ", at) + 8;
+        said.push_back(err.substr(start, err.find('\n', at) - start));
+    }
+    EXPECT_EQ(said,
+              (std::vector<std::string>{first, "0.SPR recorded in cutlist.json: 0.pcx x 26, y 20, 50 x 40, name hero"}))
+        << err;
 }
 
 TEST(CutListKeeping, OnlyWithTheOptionOrAListTheFolderGetsOne) {

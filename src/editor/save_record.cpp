@@ -3,6 +3,7 @@
 #include "editor/cut_list_file.h"
 #include "editor/editor_state.h"
 #include "editor/report.h"
+#include "editor/sprite_marks.h"
 #include "formats/file_io.h"
 #include "formats/limits.h"
 
@@ -31,7 +32,7 @@ bool recordOfCapture(CutRecord& record) {
     return true;
 }
 
-void recordSave(const std::string& file) {
+void recordSave(const std::string& file, bool firstOfPress) {
     Editor& editor = currentEditor();
     CutRecord record;
     if (!recordOfCapture(record)) {
@@ -41,8 +42,18 @@ void recordSave(const std::string& file) {
     }
     std::string why;
     bool refused = false;
+    // Said when a press of F5 makes or changes the record, once however
+    // long it is held, so that the line that a name or pivot waits for an
+    // F5 does not stay as the last word.
+    const CutRecord* before = recordOf(record.spriteNumber);
+    const bool newRecord = firstOfPress && (before == nullptr || !(*before == record));
     if (changeCutList([&](CutList& list) { putRecord(list, record); }, why, &refused)) {
         editor.work.marks.pending[record.spriteNumber] = SpriteMarks{};
+        if (newRecord)
+            reportProblem(file + " recorded in " + kCutListFileName + ": " + record.picture + " x " +
+                          std::to_string(record.x) + ", y " + std::to_string(record.y) + ", " +
+                          std::to_string(record.width) + " x " + std::to_string(record.height) +
+                          marksText(record.spriteNumber));
         return;
     }
     // Kept until the list reads again, never lost.
@@ -86,7 +97,7 @@ void noteSpriteSaved(const std::string& file, const SpriteBefore& before, const 
     }
     if (undo.armed && undo.file == file) undo.after = bytes;
     undo.pressHeld = true, undo.heldFile = file;
-    if (kept) recordSave(file);
+    if (kept) recordSave(file, before.looked);
 }
 
 void noteSaveKeyState(bool held) {
