@@ -68,6 +68,7 @@ commands=(
     "auto picture.png --dir objects --json objects.json"
     "pack grid.json objects.json -o atlas.png --json atlas.json --padding 2"
     "carray sprite.spr -o sprites.h --swap"
+    "carray sprite.spr --package package"
 )
 for side in linux windows; do
     cp -r inputs "$side"
@@ -83,10 +84,10 @@ done
 for i in "${!commands[@]}"; do
     [ "$(cat "linux/code$i.txt")" = 0 ] || fail "Linux: sprtool ${commands[$i]}: $(cat "linux/err$i.txt")"
     [ "$(cat "windows/code$i.txt")" = 0 ] || fail "Windows: sprtool ${commands[$i]}: $(cat "windows/err$i.txt")"
-    # grid and auto list the files they wrote in their folders, with
-    # Windows' separator there.
+    # grid, auto and carray --package list the files they wrote in their
+    # folders, with Windows' separator there.
     case "${commands[$i]}" in
-        grid* | auto*) cmp -s <(tr / '\\' <"linux/out$i.txt") "windows/out$i.txt" ;;
+        grid* | auto* | *--package*) cmp -s <(tr / '\\' <"linux/out$i.txt") "windows/out$i.txt" ;;
         *) cmp -s "linux/out$i.txt" "windows/out$i.txt" ;;
     esac || fail "sprtool ${commands[$i]} prints differently: $(diff "linux/out$i.txt" "windows/out$i.txt" | head -4)"
 done

@@ -430,7 +430,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& named : files.outputs)
         if (outputKey(named) == outputKey(blit))
             return fileError(err, named,
-                             "is the name of the blitter carray writes beside the header (" + blit +
+                             "is the name of the blitter carray writes beside the header (" + shownPath(blit) +
                                  "); name it otherwise; nothing was written");
     files.outputs.push_back(blit);
     // The package's other files: written where missing, kept where there
@@ -503,7 +503,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     for (const CAnimation& a : animations)
         out << a.name << "  animation of " << a.sprites.size() << (a.sprites.size() == 1 ? " frame\n" : " frames\n");
     for (std::size_t i = 0; i < package.size(); ++i)
-        out << package[i].path << (kept[i] ? "  kept as it was\n" : "  written\n");
+        out << shownPath(package[i].path) << (kept[i] ? "  kept as it was\n" : "  written\n");
     return kExitOk;
 }
 
