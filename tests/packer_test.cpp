@@ -117,7 +117,7 @@ TEST(Packer, RectanglesThatTileAnOblongPageFillItWhole) {
         {"three squares in a row", std::vector<PackSize>(3, {100, 100})},
         {"three tall ones", std::vector<PackSize>(3, {40, 200})},
         {"a wide one over two squares", {{300, 100}, {150, 150}, {150, 150}}},
-        {"seven of a row", std::vector<PackSize>(7, {66, 66})},
+        {"two rows of four", std::vector<PackSize>(8, {66, 66})},
     };
     for (const Tiling& c : cases) {
         SCOPED_TRACE(c.what);

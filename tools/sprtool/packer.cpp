@@ -304,6 +304,7 @@ long textureArea(PackSize used, const PackPageRule& rule) {
 // that tens of thousands of tiny frames still pack in seconds: it keeps
 // the best page found by then.
 constexpr long kSearchWork = 400'000'000;
+constexpr int kMostAspect = 4;
 
 // The smallest page, up to `most`, that takes every rectangle of `sizes`,
 // their larger first. Each try packs them all on one page of a given
@@ -355,12 +356,14 @@ private:
 
     // The shortest page of width w that takes them and could be cheaper
     // than the best so far, by bisection between the height their area
-    // needs and that bound.
+    // needs and that bound. Pages stay within kMostAspect to one (unless
+    // a rectangle is longer): past that, the pages the search finds save
+    // next to nothing and only make textures awkward to look at and use.
     void searchHeight(int w) {
         if (w < widest_ || w > most_.width) return;
-        int low = std::max(tallest_, static_cast<int>((area_ + w - 1) / w));
+        int low = std::max({tallest_, static_cast<int>((area_ + w - 1) / w), (w + kMostAspect - 1) / kMostAspect});
         const long bound = found() ? (cost_ - 1) / std::max(1, w - rule_.trailing) + rule_.trailing : most_.height;
-        int high = static_cast<int>(std::min<long>(most_.height, bound));
+        int high = static_cast<int>(std::min<long>({most_.height, bound, std::max(tallest_, kMostAspect * w)}));
         if (low > high || !tryPage(w, high)) return;
         while (low < high) {
             const int middle = low + (high - low) / 2;
