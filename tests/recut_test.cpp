@@ -129,6 +129,25 @@ TEST_F(Recut, ARunThatCannotBeDoneWholeWritesNothing) {
     EXPECT_EQ(sprtool({"recut", "--check"}).code, 2);
 }
 
+// Every box that its picture no longer holds is named in one run, in
+// every picture, with --check too, so that one run lists all there is to
+// cut again; nothing is written.
+TEST_F(Recut, EveryBoxOutsideItsPictureIsNamedInOneRun) {
+    writePicture("0.pcx", makePhotoPicture(20, 20, 5));
+    writePicture("3.PCX", objects(20, 20, {}));
+    for (const bool check : {false, true}) {
+        std::vector<std::string> args = {"recut", "cutlist.json"};
+        if (check) args.push_back("--check");
+        const ToolRun r = sprtool(args);
+        EXPECT_EQ(r.code, 1) << check;
+        for (const char* says : {"1.SPR's box 24 x 18 at (40, 30) no longer lies inside the 20 x 20 picture",
+                                 "2.SPR's box 30 x 20 at (2, 2) no longer lies inside the 20 x 20 picture"})
+            EXPECT_NE(r.err.find(says), std::string::npos) << check << ": " << r.err;
+        EXPECT_EQ(r.err.find("0.SPR"), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists("0.SPR")) << check;
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -23,7 +23,8 @@ constexpr const char* kDescription =
     "F5 writes for the recorded box, form and pixel layout, as sprtool cut does.\n"
     "Names each sprite file whose bytes change and writes those only, all of them\n"
     "together or none (a run that fails leaves the folder as it was). A box that\n"
-    "no longer lies inside its picture stops the run before anything is written.\n"
+    "no longer lies inside its picture stops the run before anything is written;\n"
+    "each such box and each picture that cannot be read is named.\n"
     "  --check   write nothing; name the sprites that are out of date and exit\n"
     "            with 1 when there is any (0 when all are), for a build to run\n";
 
@@ -53,26 +54,32 @@ std::string boxText(const CutRecord& r) {
            " x " + std::to_string(r.height);
 }
 
-// Cuts the records of one picture read in one layout. An exit code.
+// Cuts the records of one picture read in one layout. An exit code; every
+// box the picture no longer holds is named, so that one run shows all the
+// artist has to cut again.
 int cutFromPicture(const std::string& path, PixelFormat layout, std::vector<Recut*>& recuts, std::ostream& err) {
     PictureOptions options;
     options.format = layout;
     Picture picture;
     if (!readPicture(path, options, picture, err)) return kExitFileError;
+    int code = kExitOk;
     for (Recut* recut : recuts) {
         const CutRecord& r = *recut->record;
-        if (long{r.x} + r.width > picture.width || long{r.y} + r.height > picture.height)
-            return fileError(err, path,
+        if (long{r.x} + r.width > picture.width || long{r.y} + r.height > picture.height) {
+            code = fileError(err, path,
                              spriteFileOf(r.spriteNumber) + "'s box " + std::to_string(r.width) + " x " +
                                  std::to_string(r.height) + " at (" + std::to_string(r.x) + ", " + std::to_string(r.y) +
                                  ") no longer lies inside the " + std::to_string(picture.width) + " x " +
                                  std::to_string(picture.height) +
                                  " picture; nothing was written (cut it again with the editor)");
+            continue;
+        }
+        if (code != kExitOk) continue;  // nothing will be written: the cuts are not needed
         const std::vector<Pixel16> box = cutBox(picture, r.x, r.y, r.width, r.height);
         recut->bytes =
             encodeSprite(r.form, box.data(), static_cast<int16_t>(r.width), static_cast<int16_t>(r.height), r.layout);
     }
-    return kExitOk;
+    return code;
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
@@ -103,8 +110,11 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         byPicture[{picture, r.layout}].push_back(&recuts[i]);
     }
     if (refuseClashes(files, err)) return kExitFileError;
+    // Every picture is tried, so that each problem is named in one run.
+    int cutCode = kExitOk;
     for (auto& [picture, group] : byPicture)
-        if (const int code = cutFromPicture(picture.first, picture.second, group, err); code != kExitOk) return code;
+        if (const int code = cutFromPicture(picture.first, picture.second, group, err); code != kExitOk) cutCode = code;
+    if (cutCode != kExitOk) return cutCode;
 
     std::size_t changed = 0;
     for (Recut& recut : recuts) {
