@@ -94,10 +94,13 @@ record_module_digest(sprtool_codecs codec_module ${codec_digest_source})
 set(system_tool_sources tools/sprtool/module_host/module_loader.cpp tools/sprtool/module_host/codec_loader.cpp
   tools/sprtool/module_host/codec_images.cpp ${module_digest_source} ${codec_digest_source})
 set(system_tool_libraries nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::NETTLE)
-# The C++ runtime stays shared: linked into sprtool alone (a fifth of a
-# small cut's start), an exception thrown in a module (out of memory in a
-# decode) or through it (from a row callback) no longer reaches sprtool's
-# handlers and the process aborts; linked into the modules too, likewise.
+# sprtool carries its own C++ runtime: the shared one's loading and
+# relocation were a quarter of a small cut. The modules keep the system's
+# (their libraries need it), so no exception crosses between them
+# (module_host/module_boundary.h). The sanitizers need the shared one.
+if(NOT SPRCUT_SANITIZE AND NOT SPRCUT_FUZZ)
+  set(sprtool_link_options -static-libstdc++ -static-libgcc)
+endif()
 
 # Programs other than sprtool that run the image code (tests, fuzzers,
 # benchmarks) get their own copy of the modules beside them.

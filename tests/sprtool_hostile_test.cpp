@@ -335,6 +335,23 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     EXPECT_EQ(std::string(code.begin(), code.end()), "1\n");
     EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n");
     EXPECT_FALSE(fileExists("objects/0.SPR"));
+    // The same of a PNG: the picture is taken in a callback the codec
+    // module calls, and what it throws must not cross into the module,
+    // whose C++ runtime is not sprtool's. Rows of 256 pixels repeated, so
+    // that the file is small but no deflate stream could be shorter.
+    image_files::RgbaImage sheet{8192, 8192, std::vector<uint8_t>(std::size_t{8192} * 8192 * 4), false};
+    for (std::size_t i = 0; i < sheet.rgba.size(); ++i)
+        sheet.rgba[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>((i % 1024) * 37 + i / 32768 % 2);
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("big.png", sheet, error)) << error;
+    sheet = {};
+    ASSERT_EQ(
+        std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " auto big.png --dir objects 2>err.txt; echo $? >code.txt"),
+        0);
+    const Bytes pngCode = readBytes("code.txt"), pngErr = readBytes("err.txt");
+    EXPECT_EQ(std::string(pngCode.begin(), pngCode.end()), "1\n");
+    EXPECT_EQ(std::string(pngErr.begin(), pngErr.end()), "sprtool: out of memory\n");
+    EXPECT_FALSE(fileExists("objects/0.SPR"));
     // cut decodes only as far as its box, a row at a time: within the limit.
     ASSERT_EQ(std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt"), 0)
         << readBytes("err.txt").size() << " bytes on stderr";

@@ -102,7 +102,10 @@ bool decodeImageRows(const std::vector<uint8_t>& start, const codec_module::More
         return decodeWithCodecs(start, header.type, width, height, started, row, error, more);
     const image_module::Functions* module = image_module::loadedModule(error);
     if (module == nullptr) return false;
-    return module->decodeRows(start, header.type, width, height, started, row, error);
+    module_boundary::HeldFailure held;
+    const std::function<void(bool)> startedCallback = started;
+    return held.finish(module->decodeRows(start, header.type, width, height, held.guard(startedCallback),
+                                          held.guard(row, false), error));
 }
 
 bool decodeImageRows(const std::vector<uint8_t>& bytes, const std::string& name, std::size_t maxPixels,
@@ -157,7 +160,8 @@ bool writePng(const std::string& path, const RgbaImage& image, std::string& erro
 
 bool renderLabel(const std::string& utf8, int pixelSize, Coverage& label, std::string& error) {
     const image_module::Functions* module = image_module::loadedModule(error);
-    return module != nullptr && module->renderLabel(utf8, pixelSize, label.width, label.height, label.alpha, error);
+    return module != nullptr && module_boundary::HeldFailure().finish(module->renderLabel(
+                                    utf8, pixelSize, label.width, label.height, label.alpha, error));
 }
 
 }  // namespace image_files

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "sprtool/module_host/module_boundary.h"
+
 namespace codec_module {
 
 // Raised whenever a signature below changes.
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 constexpr const char* kEntryName = "sprtoolCodecModule";
 
@@ -24,15 +26,18 @@ using Row = std::function<bool(int y, const uint8_t* rgba)>;
 // its end.
 using MoreBytes = std::function<std::size_t(uint8_t* buffer, std::size_t room)>;
 
+using module_boundary::Outcome;
+
+// Each function throws nothing: it says how it ended (module_boundary.h).
 struct Functions {
     int version;
     // As decodePngRows and decodeJpegRows (png_rows.h, jpeg_rows.h).
-    bool (*decodePngRows)(const std::vector<uint8_t>& bytes, int width, int height, const Begin& begin, const Row& row,
-                          std::string& error, const MoreBytes& more);
-    bool (*decodeJpegRows)(const std::vector<uint8_t>& bytes, int width, int height, std::size_t marginBytes,
-                           const Begin& begin, const Row& row, std::string& error);
+    Outcome (*decodePngRows)(const std::vector<uint8_t>& bytes, int width, int height, const Begin& begin,
+                             const Row& row, std::string& error, const MoreBytes& more);
+    Outcome (*decodeJpegRows)(const std::vector<uint8_t>& bytes, int width, int height, std::size_t marginBytes,
+                              const Begin& begin, const Row& row, std::string& error);
     // Encodes width x height straight RGBA pixels as a PNG in memory.
-    bool (*encodePng)(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
+    Outcome (*encodePng)(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error);
 };
 
 using Entry = const Functions* (*)();

@@ -194,7 +194,18 @@ bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int 
     return decodeSdlRows(bytes, type, width, height, begin, row, error);
 }
 
-constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRows, renderLabel};
+image_module::Outcome decodeRowsCaught(const std::vector<uint8_t>& bytes, const std::string& type, int width,
+                                       int height, const std::function<void(bool)>& begin,
+                                       const std::function<bool(int, const uint8_t*)>& row, std::string& error) {
+    return module_boundary::caught(error, [&] { return decodeRows(bytes, type, width, height, begin, row, error); });
+}
+
+image_module::Outcome renderLabelCaught(const std::string& utf8, int pixelSize, int& width, int& height,
+                                        std::vector<uint8_t>& alpha, std::string& error) {
+    return module_boundary::caught(error, [&] { return renderLabel(utf8, pixelSize, width, height, alpha, error); });
+}
+
+constexpr image_module::Functions kFunctions = {image_module::kVersion, decodeRowsCaught, renderLabelCaught};
 
 }  // namespace
 

@@ -196,7 +196,18 @@ bool renderLabel(const std::string& utf8, int pixelSize, int& width, int& height
     return true;
 }
 
-constexpr Functions kFunctions = {kVersion, decodeRows, renderLabel};
+Outcome decodeRowsCaught(const std::vector<uint8_t>& bytes, const std::string& type, int width, int height,
+                         const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
+                         std::string& error) {
+    return module_boundary::caught(error, [&] { return decodeRows(bytes, type, width, height, begin, row, error); });
+}
+
+Outcome renderLabelCaught(const std::string& utf8, int pixelSize, int& width, int& height, std::vector<uint8_t>& alpha,
+                          std::string& error) {
+    return module_boundary::caught(error, [&] { return renderLabel(utf8, pixelSize, width, height, alpha, error); });
+}
+
+constexpr Functions kFunctions = {kVersion, decodeRowsCaught, renderLabelCaught};
 
 }  // namespace
 
