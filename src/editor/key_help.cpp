@@ -25,7 +25,7 @@ const KeyHelp kKeyHelp[] = {
 const int kKeyHelpCount = static_cast<int>(sizeof kKeyHelp / sizeof kKeyHelp[0]);
 
 const KeyHelp kWorkKeyHelp[] = {
-    {"N", "name the sprite"},     {"P", "pivot: arrows, click"},   {"U", "undo the last F5 over"},
+    {"N", "name the sprite"},     {"P", "pivot: arrows, click"},   {"U", "undo F5's overwrite"},
     {"A", "play row / next tag"}, {"- / +", "preview frame rate"}, {"W", "watch the files"},
 };
 
