@@ -464,17 +464,26 @@ TEST_F(Sprtool, EveryLineOfACommandThatSucceedsIsALabelledWarning) {
     std::vector<Pixel16> colours(300);
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pixel16(1 + 211 * i);
     writeBytes("many.SPR", encodeSprite(SpriteForm::Raw, colours.data(), 30, 10, PixelFormat::Rgb565));
+    // An atlas of three frames and an animation of the first and the last.
+    const std::string atlas = R"({"frames": {"a": {"frame": {"x": 0, "y": 0, "w": 4, "h": 4}},
+        "b": {"frame": {"x": 4, "y": 0, "w": 4, "h": 4}}, "c": {"frame": {"x": 8, "y": 0, "w": 4, "h": 4}}},
+        "animations": {"skip": ["a", "c"]}, "meta": {"image": "strip.png"}})";
+    writeBytes("strip.json", Bytes(atlas.begin(), atlas.end()));
+    ASSERT_TRUE(image_files::writePng("strip.png", {12, 4, Bytes(12 * 4 * 4, 255)}, error)) << error;
+    writeBytes("s.SPR", encodeSprite(SpriteForm::Raw, colours.data(), 2, 2, PixelFormat::Rgb565));
     struct Case {
         std::vector<std::string> args;
         std::size_t lines;
     };
     const Case cases[] = {
-        {{"topcx", "big.png", "big.pcx"}, 1},                                // larger than the screen
-        {{"topcx", "soft.png", "soft.pcx"}, 2},                              // black kept, alpha cut
-        {{"cut", "soft.png", "0", "0", "8", "8", "soft.spr"}, 2},            // the same, cutting
-        {{"grid", "sheet.pcx", "4", "4", "--dir", "a"}, 1},                  // what no cell covers
-        {{"grid", "sheet.pcx", "1", "1", "--dir", "b", "--first", "2"}, 1},  // past F1's reach
-        {{"carray", "many.SPR", "-o", "m.h", "--form", "palette"}, 1},       // colours made the nearest
+        {{"topcx", "big.png", "big.pcx"}, 1},                                     // larger than the screen
+        {{"topcx", "soft.png", "soft.pcx"}, 2},                                   // black kept, alpha cut
+        {{"cut", "soft.png", "0", "0", "8", "8", "soft.spr"}, 2},                 // the same, cutting
+        {{"grid", "sheet.pcx", "4", "4", "--dir", "a"}, 1},                       // what no cell covers
+        {{"grid", "sheet.pcx", "1", "1", "--dir", "b", "--first", "2"}, 1},       // past F1's reach
+        {{"carray", "many.SPR", "-o", "m.h", "--form", "palette"}, 1},            // colours made the nearest
+        {{"pack", "strip.json", "-o", "p.png", "--json", "p.json"}, 1},           // a tag that is no run
+        {{"pack", "strip.json", "s.SPR", "-o", "q.png", "--json", "q.json"}, 2},  // and the 16-bit look kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -557,6 +566,17 @@ TEST_F(Sprtool, AutoJoinsWhatLiesNear) {
 
 // The atlas read back as an engine would: every file with its rectangle in
 // the picture and, trimmed, where it sits in its cell.
+// Joining measures the pixels, not the boxes of what it joined: two squares
+// on a diagonal make a box whose corner would reach a third piece that
+// neither square comes near, and so on across a sheet.
+TEST_F(Sprtool, AutoJoiningStaysWithinTheDistanceOfThePixels) {
+    writePicture("diagonal.pcx",
+                 objects(12, 8, {{0, 0, 2, 2, 255, 0, 0}, {4, 4, 2, 2, 0, 255, 0}, {8, 0, 1, 1, 0, 0, 255}}));
+    const ToolRun r = sprtool({"auto", "diagonal.pcx", "--join", "2"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "0.SPR  x 0  y 0  6 x 6\n1.SPR  x 8  y 0  1 x 1\n");
+}
+
 TEST_F(Sprtool, GridAndAutoWriteAnAtlas) {
     writePicture("sheet.pcx",
                  objects(16, 11, {{1, 1, 4, 4, 255, 0, 0}, {12, 4, 2, 1, 0, 255, 0}, {7, 6, 3, 3, 0, 0, 255}}));

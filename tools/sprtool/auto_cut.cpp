@@ -1,5 +1,6 @@
 // sprtool auto: every separate object of a picture as a sprite.
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 #include "formats/pixel_objects.h"
@@ -21,8 +22,8 @@ constexpr const char* kDescription =
     "  --cells W,H    one sprite for each W x H cell of a grid from the top left,\n"
     "                 trimmed to its non-zero pixels (a tile with gaps stays one\n"
     "                 sprite); empty cells are left out\n"
-    "  --join N       also join groups whose boxes lie within N pixels of each\n"
-    "                 other (a detached hat, a shadow); without it only\n"
+    "  --join N       also join groups with at most N pixels of background\n"
+    "                 between them (a detached hat, a shadow); without it only\n"
     "                 touching pixels join\n"
     "  --min-size N   leave out groups of fewer than N pixels (1), after joining\n"
     "  --run, --555   run form, Rgb555 layout (raw form, Rgb565 otherwise)\n"
@@ -34,71 +35,80 @@ constexpr const char* kDescription =
 
 using Group = PixelObject;
 
-// Groups whose boxes lie within `distance` pixels of each other, across and
-// down, become one, until no two are that close. Each round finds every
-// close pair through a grid of buckets (a box is compared only with those
-// sharing a bucket with its widened box), joins them all at once with a
-// union-find, and repeats while joined boxes, now larger, reach others.
-// Joining only ever grows boxes, so the groups that result are those any
-// order of joining would give.
-void joinNearGroups(std::vector<Group>& groups, int distance) {
-    while (groups.size() > 1) {
-        long sides = 0, right = 0, bottom = 0;
-        for (const Group& g : groups) {
-            sides += (g.right - g.left + 1) + (g.bottom - g.top + 1);
-            right = std::max<long>(right, g.right), bottom = std::max<long>(bottom, g.bottom);
+// The groups of the picture's non-zero pixels with at most `distance`
+// pixels of background between them, across, down or diagonally, and
+// chains of such: the pixels, not the boxes, are measured, so a join
+// never reaches past them (boxes joined and measured again grew until most
+// of a tile sheet was one sprite). Each pixel stands for the square of
+// distance + 1 pixels from it to the right and down; two pixels are that
+// near exactly when their squares touch, so the groups are the touching
+// squares' groups, taking only the picture's own pixels. Found a row at a
+// time, as runs of squares joined to the runs above them, holding two rows.
+std::vector<Group> nearGroups(const Picture& picture, int distance) {
+    const int width = picture.width;
+    struct Run {
+        int left, right, part;
+    };
+    std::vector<Group> parts;  // a box with no pixels yet is empty (left > right)
+    std::vector<int> parent;
+    const auto root = [&](int i) {
+        while (parent[std::size_t(i)] != i) i = parent[std::size_t(i)] = parent[std::size_t(parent[std::size_t(i)])];
+        return i;
+    };
+    const auto unite = [&](int a, int b) {
+        a = root(a), b = root(b);
+        if (a == b) return a;
+        if (a > b) std::swap(a, b);
+        Group& into = parts[std::size_t(a)];
+        const Group& from = parts[std::size_t(b)];
+        into = Group{std::min(into.left, from.left), std::min(into.top, from.top), std::max(into.right, from.right),
+                     std::max(into.bottom, from.bottom), into.pixels + from.pixels};
+        parent[std::size_t(b)] = a;
+        return a;
+    };
+    // The last row a square covers each column in: the columns a pixel's
+    // square reaches are found along its row first.
+    std::vector<long> lastRow(std::size_t(width), -long{distance} - 2);
+    std::vector<Run> above, runs;
+    for (int y = 0; y < picture.height; ++y) {
+        const Pixel16* row = picture.pixels.data() + std::size_t(y) * std::size_t(width);
+        long lastPixel = -long{distance} - 1;
+        for (int x = 0; x < width; ++x) {
+            if (row[x] != 0) lastPixel = x;
+            if (x - lastPixel <= distance) lastRow[std::size_t(x)] = y;
         }
-        // Buckets about twice the mean box with its margin, so that a box
-        // meets few others in the buckets it looks at.
-        const long cell = std::max<long>(8, 2 * (sides / long(2 * groups.size()) + distance + 1));
-        const long columns = right / cell + 1, rows = bottom / cell + 1;
-        std::vector<std::vector<std::size_t>> buckets(std::size_t(columns * rows));
-        for (std::size_t i = 0; i < groups.size(); ++i)
-            for (long cy = groups[i].top / cell; cy <= groups[i].bottom / cell; ++cy)
-                for (long cx = groups[i].left / cell; cx <= groups[i].right / cell; ++cx)
-                    buckets[std::size_t(cy * columns + cx)].push_back(i);
-
-        std::vector<std::size_t> parent(groups.size());
-        for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-        const auto root = [&](std::size_t i) {
-            while (parent[i] != i) i = parent[i] = parent[parent[i]];
-            return i;
-        };
-        bool joined = false;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            const Group& a = groups[i];
-            const long reach = long{distance} + 1;
-            for (long cy = std::max<long>(0, (a.top - reach) / cell);
-                 cy <= std::min(rows - 1, (a.bottom + reach) / cell); ++cy)
-                for (long cx = std::max<long>(0, (a.left - reach) / cell);
-                     cx <= std::min(columns - 1, (a.right + reach) / cell); ++cx)
-                    for (std::size_t j : buckets[std::size_t(cy * columns + cx)]) {
-                        if (j <= i) continue;
-                        const Group& b = groups[j];
-                        const bool near = b.left <= a.right + reach && a.left <= b.right + reach &&
-                                          b.top <= a.bottom + reach && a.top <= b.bottom + reach;
-                        if (!near) continue;
-                        const std::size_t x = root(i), y = root(j);
-                        if (x != y) parent[std::max(x, y)] = std::min(x, y), joined = true;
-                    }
-        }
-        if (!joined) return;
-        std::vector<Group> merged;
-        std::vector<std::size_t> slot(groups.size(), groups.size());
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            const std::size_t r = root(i);
-            if (slot[r] == groups.size()) {
-                slot[r] = merged.size();
-                merged.push_back(groups[i]);
+        runs.clear();
+        std::size_t next = 0;  // the first run above that may still touch
+        for (int x = 0; x < width;) {
+            if (y - lastRow[std::size_t(x)] > distance) {
+                ++x;
                 continue;
             }
-            Group& m = merged[slot[r]];
-            const Group& g = groups[i];
-            m = Group{std::min(m.left, g.left), std::min(m.top, g.top), std::max(m.right, g.right),
-                      std::max(m.bottom, g.bottom), m.pixels + g.pixels};
+            Run run{x, x, -1};
+            while (run.right + 1 < width && y - lastRow[std::size_t(run.right) + 1] <= distance) ++run.right;
+            while (next < above.size() && above[next].right + 1 < run.left) ++next;
+            for (std::size_t a = next; a < above.size() && above[a].left <= run.right + 1; ++a)
+                run.part = run.part < 0 ? root(above[a].part) : unite(run.part, above[a].part);
+            if (run.part < 0) {
+                run.part = int(parts.size());
+                parts.push_back(Group{INT_MAX, INT_MAX, -1, -1, 0});
+                parent.push_back(run.part);
+            }
+            for (int px = run.left; px <= run.right; ++px)
+                if (row[px] != 0) {
+                    Group& g = parts[std::size_t(root(run.part))];
+                    g = Group{std::min(g.left, px), std::min(g.top, y), std::max(g.right, px), std::max(g.bottom, y),
+                              g.pixels + 1};
+                }
+            runs.push_back(run);
+            x = run.right + 1;
         }
-        groups = std::move(merged);
+        std::swap(above, runs);
     }
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parent[i] == int(i) && parts[i].pixels > 0) groups.push_back(parts[i]);
+    return groups;
 }
 
 // Reading order: rows from the top, each left to right. A row's band runs
@@ -180,8 +190,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     if (cells) {
         ordered = cellObjects(picture, cells->first, cells->second);
     } else {
-        std::vector<Group> groups = findObjects(picture.pixels.data(), picture.width, picture.height);
-        if (join >= 0) joinNearGroups(groups, join);
+        std::vector<Group> groups =
+            join > 0 ? nearGroups(picture, join) : findObjects(picture.pixels.data(), picture.width, picture.height);
         ordered = inReadingOrder(std::move(groups));
     }
     std::vector<NumberedBox> boxes;
