@@ -16,11 +16,20 @@ namespace {
 // Without the background tile and the panel background a picture's black
 // edges vanish into the black screen: one line says how to get the demo's.
 void suggestDemoResources() {
+#ifdef _WIN32
+    // The Windows package holds make_demo.exe and the demo folder beside
+    // sprcut.exe, not a build folder and script/run.
+    const std::string command =
+        "make_demo.exe --resources \"" + workingFolder() + "\"` (make_demo.exe is beside sprcut.exe)";
+    const char* demo = "the demo folder beside sprcut.exe";
+#else
+    const std::string command = "make_demo --resources " + workingFolder() + "` (make_demo is built beside sprcut)";
+    const char* demo = "script/run's demo folder";
+#endif
     std::fprintf(stderr,
-                 "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: "
-                 "`make_demo --resources %s` (make_demo is built beside sprcut) writes them here, "
-                 "keeping any already there; script/run's demo folder has them too\n",
-                 workingFolder().c_str());
+                 "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: `%s "
+                 "writes them here, keeping any already there; %s has them too\n",
+                 command.c_str(), demo);
 }
 
 }  // namespace
