@@ -437,6 +437,46 @@ TEST(AnimationPreview, ATagsFramesLineUpOnTheirPivots) {
     EXPECT_EQ(shown[3].first, mark) << "walk_0's again";
 }
 
+// A tag that plays shows its frames as they are saved: an F5 over one of
+// its sprite files, and U putting the old bytes back, are seen at once.
+TEST(AnimationPreview, ATagPlayingShowsItsFramesAsF5AndUSaveThem) {
+    ScratchFolder folder;
+    writePicture("0.pcx", objects(80, 20, {{0, 0, 20, 20, 255, 0, 0}}));  // placed at (280, 230)
+    const std::vector<Pixel16> yellow(64, 0xFFE0), magenta(72, 0xF81F);
+    writeBytes("5.SPR", encodeSprite(SpriteForm::Raw, yellow.data(), 8, 8, PixelFormat::Rgb565));
+    writeBytes("6.SPR", encodeSprite(SpriteForm::Raw, magenta.data(), 12, 6, PixelFormat::Rgb565));
+    CutList list;
+    CutRecord walk0 = record(5, 0, 0, 8, 8), walk1 = record(6, 0, 0, 12, 6);
+    walk0.name = "walk_0", walk1.name = "walk_1";
+    putRecord(list, walk0);
+    putRecord(list, walk1);
+    writeList(list);
+    // walk_0's pixel in the corner, in the frames that show walk_0.
+    std::vector<std::pair<int, Pixel16>> walk0Shown;
+    const int code = runProgram(16, [&](int f) {
+        Editor& editor = currentEditor();
+        if (editor.work.preview.frameIndex == 0) walk0Shown.emplace_back(f, shownPixel(636, 476));
+        if (f == 0) {
+            editor.spriteNumber = 5;
+            editor.boxX = 280, editor.boxY = 230, editor.boxWidth = 8, editor.boxHeight = 8;  // the red cell
+            tap(VK_A), tap(VK_A);
+        }
+        if (f == 4) holdKey(VK_F5);
+        if (f == 5) releaseKey(VK_F5);
+        if (f == 10) tap(VK_U);
+        headless::advanceClock(84);
+    });
+    EXPECT_EQ(code, 0);
+    const Pixel16 red = 0xF800;
+    std::vector<std::pair<int, Pixel16>> wanted;
+    for (const auto& [f, shown] : walk0Shown) {
+        if (f >= 2) wanted.emplace_back(f, f < 6 ? yellow[0] : f < 11 ? red : yellow[0]);
+    }
+    std::erase_if(walk0Shown, [](const auto& shown) { return shown.first < 2; });
+    EXPECT_EQ(walk0Shown, wanted) << "frame: walk_0's pixel";
+    EXPECT_GE(walk0Shown.size(), 6u);
+}
+
 }  // namespace
 
 namespace {

@@ -188,6 +188,23 @@ void stepPreviewSource() {
     }
 }
 
+void refreshPlayedTag() {
+    Editor& editor = currentEditor();
+    AnimationPreview& p = editor.work.preview;
+    if (p.source != AnimationPreview::Source::Tag) return;
+    const CutListCache& cache = currentCutList(true);
+    if (cache.state != CutListCache::State::Read) return;
+    const std::vector<CutTag> tags = cutListTags(cache.list);
+    // By name: a tag made or gone meanwhile moves the others in the list.
+    const auto same = std::find_if(tags.begin(), tags.end(), [&](const CutTag& t) { return t.name == p.tagName; });
+    if (same == tags.end()) return;
+    try {
+        if (loadTag(static_cast<int>(same - tags.begin()))) ++p.frameChanges;
+    } catch (const std::bad_alloc&) {
+        reportProblem("not enough memory to read the tag's frames again; the preview shows them as they were");
+    }
+}
+
 void changePreviewRate(int steps) {
     Editor& editor = currentEditor();
     AnimationPreview& p = editor.work.preview;

@@ -12,6 +12,9 @@
 #include "formats/sprite_file.h"
 
 void stepPreviewSource();
+// After F5 or U changed a sprite file: the tag playing is read again, so
+// that it shows the frame as it is now saved.
+void refreshPlayedTag();
 void changePreviewRate(int steps);
 // The frame to show now, or nullptr while nothing plays.
 const SpriteImage* previewFrame();

@@ -1,5 +1,6 @@
 #include "editor/save_record.h"
 
+#include "editor/animation_preview.h"
 #include "editor/cut_list_file.h"
 #include "editor/editor_state.h"
 #include "editor/report.h"
@@ -102,7 +103,9 @@ void noteSpriteSaved(const std::string& file, const SpriteBefore& before, const 
 
 void noteSaveKeyState(bool held) {
     Editor& editor = currentEditor();
-    if (!held) editor.work.undo.pressHeld = false;
+    if (held || !editor.work.undo.pressHeld) return;
+    editor.work.undo.pressHeld = false;
+    refreshPlayedTag();  // once the press that saved ends, with its last bytes
 }
 
 void undoLastOverwrite() {
@@ -140,4 +143,5 @@ void undoLastOverwrite() {
     }
     undo.armed = false;
     reportProblem(line);
+    refreshPlayedTag();
 }
