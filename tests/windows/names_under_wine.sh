@@ -77,6 +77,15 @@ RUN_IN=windows_typed run_sprtool grid 0.pcx 320 240 --dir "셀 폴더\안쪽" --
 [ "$CODE" = 0 ] || fail "grid into folders typed with '\': $(cat err.txt)"
 cmp -s "linux_typed/셀 폴더/안쪽/아틀라스.json" "windows_typed/셀 폴더/안쪽/아틀라스.json" ||
     fail "the atlas of folders typed with '\' names its frames $(grep -m1 SPR "windows_typed/셀 폴더/안쪽/아틀라스.json")"
+# Pages of an image named without an extension, in a folder with a dot:
+# each page's number goes into its own name (판.폴더\쪽-0), as on Linux.
+(cd linux_typed && "$SPRTOOL" pack "셀 폴더/안쪽/아틀라스.json" -o "판.폴더/쪽" --json "판.폴더/쪽.json" \
+    --max-size 400 >/dev/null) || fail "the Linux pack failed"
+RUN_IN=windows_typed run_sprtool pack "셀 폴더\안쪽\아틀라스.json" -o "판.폴더\쪽" --json "판.폴더\쪽.json" \
+    --max-size 400
+[ "$CODE" = 0 ] || fail "pack into 판.폴더\쪽: $(cat err.txt)"
+diff -r "linux_typed/판.폴더" "windows_typed/판.폴더" >/dev/null ||
+    fail "pack's pages: $(ls linux_typed/판.폴더) on Linux, $(ls windows_typed) under Wine"
 for file in "셀 폴더/안쪽/3.SPR" "아틀라스.json" "아틀라스.png"; do
     cmp -s "$korean/$file" "windows_grid/$file" || fail "grid's $file is not the Linux grid's ($(ls windows_grid))"
 done

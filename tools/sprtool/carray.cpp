@@ -259,7 +259,7 @@ bool nameSprites(std::vector<CSprite>& sprites, std::vector<CAnimation>& animati
         s.name = nameFor(stemOf(s.file), options.prefix, guard);
         if (const auto [found, isNew] = named.emplace(s.name, s.file); !isNew) {
             fileError(err, s.file,
-                      "its array would be named " + s.name + ", as another file's is (" + found->second +
+                      "its array would be named " + s.name + ", as another file's is (" + shownPath(found->second) +
                           "); rename one, or write a header for each sheet with its own --prefix");
             return false;
         }

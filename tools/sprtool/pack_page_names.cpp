@@ -16,8 +16,10 @@ struct NameParts {
     std::string stem, extension;
 };
 NameParts partsOf(const std::string& path) {
-    const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {path, ""};
+    // A dot in a folder's name is no extension; on Windows a backslash ends
+    // a folder's name too.
+    const std::size_t dot = path.rfind('.'), base = file_io_parts::splitPath(path).folder.size();
+    if (dot == std::string::npos || dot < base) return {path, ""};
     return {path.substr(0, dot), path.substr(dot)};
 }
 
