@@ -3,7 +3,8 @@
 // frames of 16 x 16 written as N pages (--max-size 16). Each time is the
 // whole command, run in this process; the ratios are against the smallest
 // N of the same run, beside what n log n would give.
-//   pack_scaling frames N...   pack_scaling pages N...
+// `packer` times the packer alone on the frames' rectangles.
+//   pack_scaling frames N...   pack_scaling pages N...   pack_scaling packer N...
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 
 #include "sprtool/atlas.h"
 #include "sprtool/image_files.h"
+#include "sprtool/packer.h"
 #include "sprtool/sprtool_commands.h"
 
 namespace {
@@ -91,12 +93,45 @@ double packSeconds(const std::string& folder, const std::vector<std::string>& ex
     return best;
 }
 
+// The packer alone on the rectangles of the frames above (padding 2, pages
+// of 2048), without reading or writing a file: its cost as it grows.
+void packerAlone(const std::vector<int>& counts) {
+    double first = 0;
+    for (const int count : counts) {
+        uint32_t seed = 12345;
+        const auto next = [&seed](int span) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % unsigned(span));
+        };
+        std::vector<PackSize> sizes;
+        for (int i = 0; i < count; ++i) {
+            const int w = 3 + next(8), h = 3 + next(8);
+            sizes.push_back({w + 2, h + 2});
+        }
+        std::vector<PackPlace> places;
+        std::vector<PackSize> pages;
+        const auto start = std::chrono::steady_clock::now();
+        packMaxRects(sizes, 2050, places, pages, {}, PackPageRule{2, false});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (first == 0) first = seconds;
+        const double nlogn =
+            double(count) * std::log(double(count)) / (double(counts[0]) * std::log(double(counts[0])));
+        std::printf("%7d rects:  %9.3f s  %7.1fx the first (n log n: %.1fx, n: %.1fx)  %zu pages\n", count, seconds,
+                    seconds / first, nlogn, double(count) / counts[0], pages.size());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string kind = argc > 1 ? argv[1] : "frames";
     std::vector<int> counts;
     for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    if (kind == "packer") {
+        packerAlone(counts.empty() ? std::vector<int>{1000, 10000, 100000} : counts);
+        return 0;
+    }
     const bool pages = kind == "pages";
     if (counts.empty()) counts = pages ? std::vector<int>{250, 4000} : std::vector<int>{1000, 10000, 100000};
     char templ[] = "/tmp/pack-scaling-XXXXXX";

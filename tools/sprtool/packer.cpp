@@ -300,10 +300,10 @@ long textureArea(PackSize used, const PackPageRule& rule) {
 }
 
 // The search stops trying pages once the tries together have gone over
-// this many free rectangles (Placer::work; about a second of packing), so
+// this many free rectangles (Placer::work; about half a second), so
 // that tens of thousands of tiny frames still pack in seconds: it keeps
 // the best page found by then.
-constexpr long kSearchWork = 400'000'000;
+constexpr long kSearchWork = 200'000'000;
 constexpr int kMostAspect = 4;
 
 // The smallest page, up to `most`, that takes every rectangle of `sizes`,
@@ -364,7 +364,20 @@ private:
         int low = std::max({tallest_, static_cast<int>((area_ + w - 1) / w), (w + kMostAspect - 1) / kMostAspect});
         const long bound = found() ? (cost_ - 1) / std::max(1, w - rule_.trailing) + rule_.trailing : most_.height;
         int high = static_cast<int>(std::min<long>({most_.height, bound, std::max(tallest_, kMostAspect * w)}));
-        if (low > high || !tryPage(w, high)) return;
+        if (low > high) return;
+        // Before any page has taken them, heights grow from the least by
+        // 1/16, 1/8, 1/4 ... of it, so that the first tries are near the
+        // answer, not a page as tall as the largest.
+        bool taken = false;
+        for (long extra = std::max(1, low / 16); !found() && low + extra < high; extra *= 2) {
+            const int h = static_cast<int>(low + extra);
+            if (tryPage(w, h)) {
+                taken = true, high = h;
+                break;
+            }
+            low = h + 1;
+        }
+        if (!taken && !tryPage(w, high)) return;
         while (low < high) {
             const int middle = low + (high - low) / 2;
             if (tryPage(w, middle))
