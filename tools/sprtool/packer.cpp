@@ -7,59 +7,15 @@
 #include <numeric>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 struct Rect {
     int x, y, w, h;
 };
 
-// Rectangles by their edges, each edge in a list of its own, so that one
-// is tested against four others at a time where the processor can (this
-// test is most of what a placement costs).
-struct Edges {
-    std::vector<int> left, top, right, bottom;
-
-    explicit Edges(const std::vector<Rect>& rects) {
-        for (std::vector<int>* edge : {&left, &top, &right, &bottom}) edge->reserve(rects.size());
-        for (const Rect& r : rects)
-            left.push_back(r.x), top.push_back(r.y), right.push_back(r.x + r.w), bottom.push_back(r.y + r.h);
-    }
-
-    // Whether rectangle i lies inside another one; of equal ones, only
-    // inside an earlier one, so that the first of them stays.
-    bool insideAnother(std::size_t i) const {
-        std::size_t j = 0;
-#if defined(__SSE2__)
-        const __m128i l = _mm_set1_epi32(left[i]), t = _mm_set1_epi32(top[i]), r = _mm_set1_epi32(right[i]),
-                      b = _mm_set1_epi32(bottom[i]);
-        const auto at = [](const std::vector<int>& edge, std::size_t k) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(edge.data() + k));
-        };
-        for (; j + 4 <= left.size(); j += 4) {
-            const __m128i outside =
-                _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(at(left, j), l), _mm_cmpgt_epi32(at(top, j), t)),
-                             _mm_or_si128(_mm_cmpgt_epi32(r, at(right, j)), _mm_cmpgt_epi32(b, at(bottom, j))));
-            if (_mm_movemask_epi8(outside) == 0xFFFF) continue;  // none of the four holds it
-            for (std::size_t k = j; k < j + 4; ++k)
-                if (holds(k, i)) return true;
-        }
-#endif
-        for (; j < left.size(); ++j)
-            if (holds(j, i)) return true;
-        return false;
-    }
-
-    bool holds(std::size_t j, std::size_t i) const {
-        if (j == i || left[j] > left[i] || top[j] > top[i] || right[j] < right[i] || bottom[j] < bottom[i])
-            return false;
-        const bool same = left[j] == left[i] && top[j] == top[i] && right[j] == right[i] && bottom[j] == bottom[i];
-        return !same || j < i;
-    }
-};
+bool contains(const Rect& a, const Rect& b) {
+    return b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
+}
 
 // One page's free space as maximal free rectangles, at most kMostFree of
 // them: beyond that the smallest are forgotten (space left unused, never
@@ -92,17 +48,21 @@ struct Page {
         // Each free rectangle the used one overlaps gives way to what is
         // left of it on each side, in its place in the list.
         std::vector<Rect> next;
-        std::vector<std::size_t> made;  // positions in next of the pieces
+        std::vector<std::size_t> made;     // positions in next of the pieces
+        std::vector<std::size_t> touched;  // of the pieces and the rectangles touching the used one
         next.reserve(free.size() + 8);
+        const int right = used.x + used.w, bottom = used.y + used.h;
         for (const Rect& f : free) {
-            const bool overlaps =
-                used.x < f.x + f.w && used.x + used.w > f.x && used.y < f.y + f.h && used.y + used.h > f.y;
+            const bool overlaps = used.x < f.x + f.w && right > f.x && used.y < f.y + f.h && bottom > f.y;
             if (!overlaps) {
+                if (f.x + f.w == used.x || f.x == right || f.y + f.h == used.y || f.y == bottom)
+                    touched.push_back(next.size());
                 next.push_back(f);
                 continue;
             }
             const auto piece = [&](const Rect& r) {
                 made.push_back(next.size());
+                touched.push_back(next.size());
                 next.push_back(r);
             };
             if (used.x > f.x) piece({f.x, f.y, used.x - f.x, f.h});
@@ -112,10 +72,18 @@ struct Page {
         }
         // A piece inside another rectangle is dropped (of two equal ones the
         // first stays). Only pieces can be: a rectangle left whole lay inside
-        // no other before, so inside none of the pieces cut from those.
-        const Edges edges(next);
+        // no other before, so inside none of the pieces cut from those. And
+        // only a piece or a rectangle touching the used one can hold a
+        // piece: a piece borders the used rectangle over rows (or columns)
+        // that it shares, so a whole rectangle holding it and reaching past
+        // that border would overlap the used one.
         std::vector<bool> dropped(next.size(), false);
-        for (const std::size_t i : made) dropped[i] = edges.insideAnother(i);
+        for (const std::size_t i : made)
+            for (const std::size_t j : touched)
+                if (j != i && contains(next[j], next[i]) && !(contains(next[i], next[j]) && j > i)) {
+                    dropped[i] = true;
+                    break;
+                }
         free.clear();
         for (std::size_t i = 0; i < next.size(); ++i)
             if (!dropped[i]) free.push_back(next[i]);
