@@ -321,6 +321,40 @@ TEST(UndoOverwrite, PutsBackTheBytesAndTheRecordFromBeforeTheLastF5) {
 }
 
 // Without a record before, undoing takes the record F5 made away again.
+// U with nothing to undo says why: no F5 has replaced a file yet, or the
+// last one that did is undone already or was given up.
+TEST(UndoOverwrite, NothingToUndoSaysWhatBecameOfTheLastOverwrite) {
+    struct Step {
+        const char* what;
+        bool overwrite, strangerWrites;
+        const char* says;
+    };
+    const Step steps[] = {
+        {"no F5 yet", false, false, "nothing to undo: F5 has not replaced a sprite file since the editor started"},
+        {"undone already", true, false,
+         "nothing to undo: the last F5 that replaced a sprite file (0.SPR) is undone already; only the last one is "
+         "kept"},
+        {"given up", true, true,
+         "nothing to undo: the last F5 that replaced a sprite file (0.SPR) was not undone: the file changed since; "
+         "only the last one is kept"},
+    };
+    for (const Step& step : steps) {
+        ScratchFolder folder;
+        writePicture("0.pcx", kPicture);
+        writeBytes("0.SPR", {9, 9});
+        std::string said;
+        runProgram(7, [&](int f) {
+            if (f == 0 && step.overwrite) holdKey(VK_F5);
+            if (f == 1) releaseKey(VK_F5);
+            if (f == 2 && step.strangerWrites) writeBytes("0.SPR", {1, 2, 3});
+            if (f == 2 && step.overwrite) tap(VK_U);
+            if (f == 4) tap(VK_U);
+            if (f == 5) said = lastReport();
+        });
+        EXPECT_EQ(said, step.says) << step.what;
+    }
+}
+
 TEST(UndoOverwrite, AFileWithoutARecordLosesTheOneF5Made) {
     ScratchFolder folder;
     writePicture("0.pcx", kPicture);

@@ -112,7 +112,9 @@ void undoLastOverwrite() {
     Editor& editor = currentEditor();
     UndoSlot& undo = editor.work.undo;
     if (!undo.armed) {
-        reportProblem("nothing to undo: F5 has not replaced a sprite file since the editor started");
+        reportProblem(undo.ended.empty() ? "nothing to undo: F5 has not replaced a sprite file since the editor started"
+                                         : "nothing to undo: the last F5 that replaced a sprite file (" + undo.file +
+                                               ") " + undo.ended + "; only the last one is kept");
         return;
     }
     std::vector<uint8_t> now;
@@ -121,6 +123,7 @@ void undoLastOverwrite() {
     if (readWholeFile(name, kMaxFileBytes, now, error) != ReadResult::Ok || now != undo.after) {
         reportProblem("not undone: " + undo.file + " changed since the last F5 over it; it was left as it is");
         undo.armed = false;
+        undo.ended = "was not undone: the file changed since";
         return;
     }
     if (!replaceFile(undo.file, undo.before.data(), undo.before.size(), error)) {
@@ -142,6 +145,7 @@ void undoLastOverwrite() {
                         : "; " + std::string(kCutListFileName) + " not changed: " + why;
     }
     undo.armed = false;
+    undo.ended = "is undone already";
     reportProblem(line);
     refreshPlayedTag();
 }

@@ -52,6 +52,9 @@ struct MarkEditing {
 struct UndoSlot {
     bool armed = false;
     std::string file;
+    // What became of the last overwrite once it can no longer be undone:
+    // "is undone already", or why it was given up; "" before any.
+    std::string ended;
     int spriteNumber = 0;
     std::vector<uint8_t> before, after;
     bool recorded = false;  // the list was kept: `recordBefore` is put back with the bytes
