@@ -19,17 +19,16 @@ void suggestDemoResources() {
 #ifdef _WIN32
     // The Windows package holds make_demo.exe and the demo folder beside
     // sprcut.exe, not a build folder and script/run.
-    const std::string command =
-        "make_demo.exe --resources \"" + workingFolder() + "\"` (make_demo.exe is beside sprcut.exe)";
+    const char* maker = "make_demo.exe is beside sprcut.exe";
     const char* demo = "the demo folder beside sprcut.exe";
 #else
-    const std::string command = "make_demo --resources " + workingFolder() + "` (make_demo is built beside sprcut)";
+    const char* maker = "make_demo is built beside sprcut";
     const char* demo = "script/run's demo folder";
 #endif
     std::fprintf(stderr,
-                 "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: `%s "
-                 "writes them here, keeping any already there; %s has them too\n",
-                 command.c_str(), demo);
+                 "sprcut: the demo's init_spr.spr and menu.spr show where a picture's black edges end: "
+                 "`make_demo --resources %s` (%s) writes them here, keeping any already there; %s has them too\n",
+                 workingFolder().c_str(), maker, demo);
 }
 
 }  // namespace
