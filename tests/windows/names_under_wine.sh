@@ -2,10 +2,11 @@
 # Names as a Windows user types them, under Wine: Korean and accented
 # file and folder names, as arguments and as the working folder, and a
 # path longer than MAX_PATH, in sprtool.exe, sprcut.exe and make_demo.exe
-# (found beside sprtool.exe). Each file
+# (found beside sprtool.exe), and folders typed with '\'. Each file
 # written must carry the name as typed and the bytes the Linux sprtool
-# writes; each message must show the name as typed, both redirected
-# (UTF-8) and on a console (read back from a pseudo-terminal).
+# writes; each message must show the name as typed, parts joined by '\',
+# both redirected (UTF-8) and on a console (read back from a
+# pseudo-terminal).
 # Arguments: sprtool.exe, sprcut.exe, the Linux sprtool, make_demo.
 set -u
 SPRTOOL_EXE="$(realpath -m "$1")"
