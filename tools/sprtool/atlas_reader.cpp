@@ -48,6 +48,80 @@ std::string shortText(const Json& value) {
     return std::string("a ") + value.type_name();
 }
 
+// The document with only what an atlas holds: the top object's frames,
+// meta and animations, every other member skipped as it is read, so that
+// however large it is it takes no memory (a parsed value takes many times
+// its text). Built here rather than by nlohmann's filtering parser, which
+// looks through an object's members again after each member it ends: 10^5
+// frames took minutes.
+class AtlasParts : public nlohmann::json_sax<Json> {
+public:
+    Json document;
+
+    bool null() override { return value(nullptr); }
+    bool boolean(bool v) override { return value(v); }
+    bool number_integer(number_integer_t v) override { return value(v); }
+    bool number_unsigned(number_unsigned_t v) override { return value(v); }
+    bool number_float(number_float_t v, const string_t&) override { return value(v); }
+    bool string(string_t& v) override { return value(std::move(v)); }
+    bool binary(binary_t&) override { return false; }  // JSON text holds none
+    bool start_object(std::size_t) override { return open(Json::object()); }
+    bool start_array(std::size_t) override { return open(Json::array()); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& key) override {
+        if (skipping_ > 0) return true;
+        if (open_.size() == 1 && key != "frames" && key != "meta" && key != "animations")
+            skipNext_ = true;
+        else
+            key_ = std::move(key);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    template <typename Value>
+    bool value(Value&& v) {
+        if (skipping_ == 0 && !skipNext_) place() = Json(std::forward<Value>(v));
+        skipNext_ = false;
+        return true;
+    }
+    bool open(Json empty) {
+        if (skipping_ > 0 || skipNext_) {
+            ++skipping_, skipNext_ = false;
+            return true;
+        }
+        Json& made = place();
+        made = std::move(empty);
+        open_.push_back(&made);
+        return true;
+    }
+    bool close() {
+        if (skipping_ > 0)
+            --skipping_;
+        else
+            open_.pop_back();
+        return true;
+    }
+    // Where the next value goes. Only the open values are held by address:
+    // an object's members never move, and an array grows only at its end,
+    // past every value still open.
+    Json& place() {
+        if (open_.empty()) return document;
+        Json& parent = *open_.back();
+        if (parent.is_array()) {
+            parent.push_back(nullptr);
+            return parent.back();
+        }
+        return parent[key_];  // of a key given twice the last value stands
+    }
+
+    std::vector<Json*> open_;
+    std::string key_;
+    int skipping_ = 0;
+    bool skipNext_ = false;
+};
+
 // The keys of the document's "frames" and "animations" objects in the
 // order of the file (an Aseprite atlas's frameTags count its frames in
 // that order, hash layout included), the first of a repeated key kept.
@@ -314,17 +388,11 @@ bool parseAtlas(const std::vector<uint8_t>& text, Atlas& atlas, std::string& err
         error = "not an atlas: its values nest deeper than " + std::to_string(kDeepestNesting) + " levels";
         return false;
     }
-    // Only what an atlas holds is kept as it is parsed: members of the
-    // document other than its frames, meta and animations take no memory,
-    // however large (a parsed value takes many times its text).
-    const Json::parser_callback_t keep = [](int depth, Json::parse_event_t event, Json& parsed) {
-        if (depth != 1 || event != Json::parse_event_t::key) return true;
-        const std::string& key = parsed.get_ref<const std::string&>();
-        return key == "frames" || key == "meta" || key == "animations";
-    };
-    const Json document = Json::parse(text.begin(), text.end(), keep, false);
+    AtlasParts parts;
     KeyOrder order;
-    if (document.is_discarded() || !document.is_object() || !Json::sax_parse(text.begin(), text.end(), &order)) {
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), &parts);
+    const Json& document = parts.document;
+    if (!parsed || !document.is_object() || !Json::sax_parse(text.begin(), text.end(), &order)) {
         error = "not an atlas: not a JSON object";
         return false;
     }
