@@ -277,6 +277,34 @@ TEST(SpritePivots, ArrowsAndClicksPlaceItTheBoxStaysAndACrossMarksIt) {
     EXPECT_NE(shownPixel(300 + 1, 230), yellow) << "no cross without a pivot";
 }
 
+// A pivot is a point of the box it was placed in: placed while a record
+// of the number holds another box, it waits for the F5 that records this
+// box, and the record keeps its own until then.
+TEST(SpritePivots, APivotInAnotherBoxThanTheRecordsWaitsForItsF5) {
+    ScratchFolder folder;
+    writePicture("0.pcx", kPicture);
+    CutList before;
+    putRecord(before, record(0, 1, 2, 3, 4));
+    writeList(before);
+    CutList afterEnter;
+    testing::internal::CaptureStderr();
+    runProgram(8, [&](int f) {
+        if (f == 0) tap(VK_P);
+        if (f == 1) tap(VK_RETURN);
+        if (f == 3) afterEnter = readList(), holdKey(VK_F5);
+        if (f == 4) releaseKey(VK_F5);
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(afterEnter.records, before.records);
+    EXPECT_NE(err.find("0.SPR's pivot is 25, 20 in the box shown; kept for the next F5 of 0.SPR, since its record is "
+                       "of 0.pcx x 1, y 2, 3 x 4"),
+              std::string::npos)
+        << err;
+    CutRecord saved = record(0, 25, 20, 50, 40);
+    saved.hasPivot = true, saved.pivotX = 25, saved.pivotY = 20;
+    EXPECT_EQ(readList().records, (std::vector<CutRecord>{saved}));
+}
+
 }  // namespace
 
 namespace {

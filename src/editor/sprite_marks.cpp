@@ -14,8 +14,18 @@ namespace {
 
 constexpr int kPivotReach = 32767;
 
+// True when the record is of the box shown: its picture and rectangle.
+bool recordsShownBox(const CutRecord& record) {
+    const Editor& editor = currentEditor();
+    return record.picture == editor.work.watch.capturedPicture && record.x == editor.captureX &&
+           record.y == editor.captureY && record.width == editor.captureWidth && record.height == editor.captureHeight;
+}
+
 // Gives the number's record (or its waiting marks) a change, and says so.
-void keepMarks(int number, const std::function<void(CutRecord&)>& change, const std::string& what) {
+// A change of the box shown (a pivot, a point of it) reaches a record of
+// another box only with the F5 that records this one.
+void keepMarks(int number, const std::function<void(CutRecord&)>& change, const std::string& what,
+               bool ofShownBox = false) {
     Editor& editor = currentEditor();
     startCutList();
     currentCutList(true);
@@ -30,9 +40,18 @@ void keepMarks(int number, const std::function<void(CutRecord&)>& change, const 
         if (marks.hasPivot != before.hasPivot || marks.pivotX != before.pivotX || marks.pivotY != before.pivotY)
             pending.hasPivot = marks.hasPivot, pending.pivotX = marks.pivotX, pending.pivotY = marks.pivotY;
     };
-    if (recordOf(number) == nullptr) {
+    const CutRecord* existing = recordOf(number);
+    if (existing == nullptr) {
         changePending();
         reportProblem(what + "; kept for the record the next F5 of " + spriteFileOf(number) + " makes");
+        return;
+    }
+    if (ofShownBox && !recordsShownBox(*existing)) {
+        changePending();
+        reportProblem(what + " in the box shown; kept for the next F5 of " + spriteFileOf(number) +
+                      ", since its record is of " + existing->picture + " x " + std::to_string(existing->x) + ", y " +
+                      std::to_string(existing->y) + ", " + std::to_string(existing->width) + " x " +
+                      std::to_string(existing->height));
         return;
     }
     std::string why;
@@ -83,7 +102,7 @@ void keepPivot(int number, bool set, int x, int y) {
     const std::string file = spriteFileOf(number);
     keepMarks(
         number, [&](CutRecord& r) { r.hasPivot = set, r.pivotX = x, r.pivotY = y; },
-        set ? file + "'s pivot is " + std::to_string(x) + ", " + std::to_string(y) : file + " has no pivot now");
+        set ? file + "'s pivot is " + std::to_string(x) + ", " + std::to_string(y) : file + " has no pivot now", set);
 }
 
 void endPlacing(bool keep) {
