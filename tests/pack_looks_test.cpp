@@ -206,4 +206,40 @@ TEST_F(PackLooks, PagesOfAnEarlierRunGoOnlyWhenTheyAreThisAtlassOwn) {
     EXPECT_TRUE(fileExists("q-1.json") && fileExists("q-1.png"));
 }
 
+// A file this run writes is never taken away as an earlier run's page,
+// even when what is there now reads as one: an earlier run's JSON had the
+// name of a texture this run writes.
+TEST_F(PackLooks, AnEarlierPageOfTheNameOfThisRunsOutputIsWrittenNotRemoved) {
+    struct Case {
+        std::vector<std::string> earlier, now;
+        std::vector<std::string> textures, atlases;  // what `now` writes
+    };
+    const Case cases[] = {
+        {{"-o", "a-0-0.json", "--json", "a-0.json"}, {"-o", "a-0.json", "--json", "a.json"}, {"a-0.json"}, {"a.json"}},
+        {{"-o", "b.png", "--json", "b-0.png"},
+         {"-o", "b.png", "--json", "b-0.png", "--max-size", "16", "--padding", "64"},
+         {"b-0.png", "b-1.png"},
+         {"b-0-0.png", "b-0-1.png"}},
+    };
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("art.png", artwork(), error)) << error;
+    writeText("art.json", R"({"frames": )" + kFrames + R"(, "meta": {"image": "art.png"}})");
+    for (const Case& c : cases) {
+        std::vector<std::string> earlier{"pack", "art.json"}, now{"pack", "art.json", "--force"};
+        earlier.insert(earlier.end(), c.earlier.begin(), c.earlier.end());
+        now.insert(now.end(), c.now.begin(), c.now.end());
+        ASSERT_EQ(sprtool(earlier).code, 0);
+        const ToolRun run = sprtool(now);
+        ASSERT_EQ(run.code, 0) << c.now[1] << ": " << run.err;
+        for (std::size_t i = 0; i < c.textures.size(); ++i) {
+            ASSERT_TRUE(fileExists(c.atlases[i])) << c.atlases[i];
+            EXPECT_EQ(readJson(c.atlases[i])["meta"]["image"], c.textures[i]);
+            image_files::RgbaImage texture;
+            EXPECT_TRUE(image_files::readImage(c.textures[i], 1 << 20, texture, error))
+                << c.textures[i] << ": " << error;
+            EXPECT_EQ(run.out.find(c.textures[i] + "  removed"), std::string::npos) << run.out;
+        }
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "formats/file_io_parts.h"
 #include "sprtool/atlas.h"
 #include "sprtool/atlas_reader.h"
+#include "sprtool/output_plan.h"
 
 namespace {
 
@@ -86,8 +87,16 @@ StalePages findStalePages(const std::string& png, const std::string& json, std::
     for (const std::size_t n : numbers)
         if (pages <= 1 || n >= pages) earlier.emplace_back(pageName(json, n, 2), pageName(png, n, 2));
     if (pages > 1) earlier.emplace_back(json, png);
+    // A name this run writes is never an earlier page to take away, even
+    // when the file there now reads as one (a PNG named ATLAS-0.json).
+    std::set<std::string> written;
+    for (std::size_t p = 0; p < pages; ++p) {
+        written.insert(outputKey(pageName(png, p, pages)));
+        written.insert(outputKey(pageName(json, p, pages)));
+    }
     StalePages stale;
     for (const auto& [pageJson, pagePng] : earlier) {
+        if (written.count(outputKey(pageJson)) != 0 || written.count(outputKey(pagePng)) != 0) continue;
         const bool jsonThere = kindOfPath(pageJson) != PathKind::Missing;
         const bool pngThere = kindOfPath(pagePng) != PathKind::Missing;
         if (jsonThere && isPageOf(pageJson, pagePng) && !isAnyOf(pageJson, inputs) &&
