@@ -46,14 +46,18 @@ std::string keyOf(const std::string& path, std::map<std::string, std::string>& f
     return folderKey(split.folder, folders) + nameKey(split.base);
 }
 
-// resolveNameIgnoringCase with each folder read once, however many of
-// the run's names lie in it (a pack of 4,000 pages names 8,000 files).
-std::string resolvedName(const std::string& path, std::map<std::string, FolderListing>& listings) {
-    if (kindOfPath(path) != PathKind::Missing) return path;
+// The identity of the file a name stands for: the file of that name, or
+// when there is none, the one its folder holds by the name in another case
+// (resolveNameIgnoringCase with each folder read once, however many of the
+// run's names lie in it: a pack of 4,000 pages names 8,000 files). One
+// look-up for a name that exists, which most inputs are.
+bool identityOfName(const std::string& path, std::map<std::string, FolderListing>& listings, FileIdentity& id) {
+    if (identityOf(path, id)) return true;
     const file_io_parts::SplitPath split = file_io_parts::splitPath(path);
     auto found = listings.find(split.folder);
     if (found == listings.end()) found = listings.emplace(split.folder, listFolder(split.folder)).first;
-    return split.folder + resolveInListing(found->second, split.base);
+    const std::string resolved = split.folder + resolveInListing(found->second, split.base);
+    return resolved != path && identityOf(resolved, id);
 }
 
 }  // namespace
@@ -81,7 +85,7 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
         if (files.inputs[i] == "-") continue;
         inputByKey.emplace(keyOf(files.inputs[i], folders), i);
         FileIdentity id;
-        if (identityOf(resolvedName(files.inputs[i], listings), id)) inputIds.push_back({id, i});
+        if (identityOfName(files.inputs[i], listings, id)) inputIds.push_back({id, i});
     }
     std::unordered_map<std::string, std::size_t> outputByKey;
     std::vector<std::pair<FileIdentity, std::size_t>> outputIds;
@@ -104,7 +108,7 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
             return clash(output, files.outputs[out->second]);
         outputByKey.emplace(key, o);
         FileIdentity id;
-        if (!identityOf(resolvedName(output, listings), id)) continue;
+        if (!identityOfName(output, listings, id)) continue;
         for (const auto& [inputId, i] : inputIds)
             if (inputId == id) return clash(output, files.inputs[i]);
         for (const auto& [outputId, other] : outputIds)
