@@ -34,6 +34,30 @@ TEST(ReplaceFile, ATargetThatCannotBeReplacedStaysAndNoTemporaryRemains) {
     EXPECT_TRUE(fileExists("2.SPR/keep"));
 }
 
+// A file in a folder that is not there is refused with the folder's
+// name, not with the temporary it could not make.
+TEST(ReplaceFile, AMissingFolderIsNamed) {
+    ScratchFolder folder;
+    writeBytes("plain", {1});
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"gone/0.SPR", "no folder gone to write it in"},
+        {"gone/deeper/0.SPR", "no folder gone/deeper to write it in"},
+#ifndef _WIN32
+        {"plain/0.SPR", "a part of plain is not a folder"},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(replaceFile(c.target, Bytes{1}.data(), 1, error));
+        EXPECT_EQ(error, c.reason);
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"plain"}));
+}
+
 TEST(CreateNewFile, NeverReplacesAFileThatIsThere) {
     ScratchFolder folder;
     writeBytes("4.SPR", {5});

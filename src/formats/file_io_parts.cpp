@@ -15,6 +15,17 @@ SplitPath splitPath(const std::string& path) {
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+std::string missingFolderReason(const std::string& path, bool notAFolder) {
+    const std::string folder = splitPath(path).folder;
+    std::string reason = notAFolder ? "a part of " : "no folder ";
+    if (folder.empty())
+        reason += '.';
+    else  // without its separator, unless it is the root
+        reason.append(folder, 0, folder.size() > 1 ? folder.size() - 1 : folder.size());
+    reason += notAFolder ? " is not a folder" : " to write it in";
+    return reason;
+}
+
 std::string lowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);

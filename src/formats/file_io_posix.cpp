@@ -300,7 +300,8 @@ bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::s
     temporary = temporaryPrefixFor(target) + std::to_string(getpid()) + "-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = reason("cannot create a temporary file");
+        error = errno == ENOENT || errno == ENOTDIR ? file_io_parts::missingFolderReason(target, errno == ENOTDIR)
+                                                    : reason("cannot create a temporary file");
         temporary.clear();
         return false;
     }

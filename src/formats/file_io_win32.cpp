@@ -367,7 +367,10 @@ bool writeTemporaryBeside(const std::string& target, const uint8_t* data, std::s
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        error = reason("cannot create a temporary file");
+        const DWORD code = GetLastError();
+        error = code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY
+                    ? file_io_parts::missingFolderReason(target, code == ERROR_DIRECTORY)
+                    : reason("cannot create a temporary file", code);
         temporary.clear();
         return false;
     }
