@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -357,6 +358,50 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
         << readBytes("err.txt").size() << " bytes on stderr";
     const std::vector<Pixel16> box(64, fromRgb888(PixelFormat::Rgb565, 30, 60, 90));
     EXPECT_EQ(readBytes("o.spr"), encodeSprite(SpriteForm::Raw, box.data(), 8, 8, PixelFormat::Rgb565));
+#endif
+}
+
+// Small run-length coded files of 8192 x 8192, whose decoded surface
+// (256 MiB) the image module's library cannot get under the limit.
+Bytes runCodedTga() {
+    Bytes b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put16(b, 8192), put16(b, 8192), b.insert(b.end(), {24, 0x20});
+    for (int packet = 0; packet < 8192 * 8192 / 128; ++packet) b.insert(b.end(), {0xFF, 40, 80, 120});
+    return b;
+}
+Bytes runCodedBmp() {
+    Bytes rows;
+    for (int y = 0; y < 8192; ++y) {
+        for (int left = 8192; left > 0; left -= 255) rows.insert(rows.end(), {uint8_t(std::min(left, 255)), 1});
+        rows.insert(rows.end(), {0, 0});
+    }
+    rows.insert(rows.end(), {0, 1});
+    Bytes b = {'B', 'M'};
+    put32(b, unsigned(14 + 40 + 1024 + rows.size())), put32(b, 0), put32(b, 14 + 40 + 1024);
+    put32(b, 40), put32(b, 8192), put32(b, 8192), put16(b, 1), put16(b, 8), put32(b, 1 /* RLE8 */);
+    put32(b, unsigned(rows.size())), put32(b, 2835), put32(b, 2835), put32(b, 256), put32(b, 0);
+    for (int i = 0; i < 256; ++i) b.insert(b.end(), {uint8_t(i), uint8_t(255 - i), 60, 0});
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+// The image module's library says only "Out of memory" when an allocation
+// fails; sprtool says what it says of every other.
+TEST_F(SprtoolHostile, TheImageModuleRunningOutOfMemoryIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#else
+    const std::pair<const char*, Bytes> pictures[] = {{"big.tga", runCodedTga()}, {"big.bmp", runCodedBmp()}};
+    for (const auto& [name, bytes] : pictures) {
+        writeBytes(name, bytes);
+        const std::string command =
+            std::string("ulimit -v 100000; " SPRTOOL_PROGRAM " topcx ") + name + " o.pcx 2>err.txt; echo $? >code.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
+        EXPECT_EQ(std::string(code.begin(), code.end()), "1\n") << name;
+        EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n") << name;
+        EXPECT_FALSE(fileExists("o.pcx")) << name;
+    }
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "fonts/font_file.h"
 #include "sprtool_images/image_module.h"
@@ -23,6 +24,9 @@ struct Budget {
     std::size_t limit = kUnlimited;
     std::size_t used = 0;
     bool installed = false;
+    // What refused an allocation since the picture's decode began: SDL
+    // reports either as "Out of memory", which says neither.
+    bool overBudget = false, systemRefused = false;
 };
 Budget budget;
 
@@ -31,9 +35,15 @@ Budget budget;
 constexpr std::size_t kBlockHeader = 16;
 
 void* budgetMalloc(std::size_t size) {
-    if (size > kUnlimited - kBlockHeader || size > budget.limit - std::min(budget.limit, budget.used)) return nullptr;
+    if (size > kUnlimited - kBlockHeader || size > budget.limit - std::min(budget.limit, budget.used)) {
+        budget.overBudget = true;
+        return nullptr;
+    }
     auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader));
-    if (block == nullptr) return nullptr;
+    if (block == nullptr) {
+        budget.systemRefused = true;
+        return nullptr;
+    }
     std::memcpy(block, &size, sizeof size);
     budget.used += size;
     return block + kBlockHeader;
@@ -78,6 +88,7 @@ struct BudgetScope {
     explicit BudgetScope(int width, int height) {
         budget.limit =
             budget.used + kMarginBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        budget.overBudget = budget.systemRefused = false;
     }
     ~BudgetScope() { budget.limit = kUnlimited; }
     BudgetScope(const BudgetScope&) = delete;
@@ -191,7 +202,13 @@ bool decodeRows(const std::vector<uint8_t>& bytes, const std::string& type, int 
                 const std::function<void(bool)>& begin, const std::function<bool(int, const uint8_t*)>& row,
                 std::string& error) {
     const BudgetScope scope(width, height);
-    return decodeSdlRows(bytes, type, width, height, begin, row, error);
+    if (decodeSdlRows(bytes, type, width, height, begin, row, error)) return true;
+    // A failed allocation is told as what it was, not as the picture's fault.
+    if (budget.systemRefused) throw std::bad_alloc();
+    if (budget.overBudget)
+        error = "the image library asked for more memory to decode it than its " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels and " + std::to_string(kMarginBytes >> 20) + " MiB";
+    return false;
 }
 
 image_module::Outcome decodeRowsCaught(const std::vector<uint8_t>& bytes, const std::string& type, int width,
