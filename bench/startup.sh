@@ -1,10 +1,15 @@
 #!/bin/bash
 # How quickly sprtool starts and cuts: `sprtool cut` of a 200 x 150 box from
 # a 640 x 480 PCX against `pcxtoppm FILE | pamcut` of the same box (netpbm,
-# the yardstick), run in turn RUNS times (default 21) so that both meet the
-# same load; prints the medians, the spread and the ratio, then what
-# `sprtool --help` takes and how many libraries each command loads.
-# Usage: bench/startup.sh [runs]   Target: sprtool cut >= 1.5 x faster.
+# the yardstick) and against the floor, a static C program that reads the
+# PCX and writes as many bytes decoding nothing (bench/startup_floor.c),
+# plainly and saved as safely as sprtool saves; all run in turn RUNS times
+# (default 21) so that they meet the same load. Prints the medians, the
+# spread and the ratios (the shell's own start, `sh -c :`, taken off each
+# before dividing), then what `sprtool --help` takes and how many libraries
+# each command loads.
+# Usage: bench/startup.sh [runs]   Targets: sprtool cut >= 1.5 x faster
+# than the yardstick, within 1.5 x the floor.
 # Exits 0 either way. BUILD names the build folder (build-bench).
 set -u
 cd "$(dirname "$0")/.."
@@ -20,6 +25,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/make_demo" "$work" >/dev/null   # 0.pcx is 640 x 480
 picture="$work/0.pcx"
+cc -O2 -static -o "$work/floor" bench/startup_floor.c
 
 micros() {  # microseconds the shell command $1 takes
     local start=$EPOCHREALTIME
@@ -36,18 +42,29 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 cut="'$tool' cut '$picture' 100 100 200 150 '$work/cut.spr'"
 yardstick="pcxtoppm '$picture' | pamcut 100 100 200 150 > '$work/cut.ppm'"
 help="'$tool' --help"
-sh -c "$cut" && sh -c "$yardstick" || { echo "startup: a command failed"; exit 0; }
-mine=() theirs=() helps=()
+floor="'$work/floor' '$picture' '$work/floor.spr'"
+durable="'$work/floor' --durable '$picture' '$work/durable.spr'"
+sh -c "$cut" && sh -c "$yardstick" && sh -c "$floor" && sh -c "$durable" || { echo "startup: a command failed"; exit 0; }
+mine=() theirs=() helps=() floors=() durables=() shells=()
 for _ in $(seq "$runs"); do
     mine+=("$(micros "$cut")")
     theirs+=("$(micros "$yardstick")")
     helps+=("$(micros "$help")")
+    floors+=("$(micros "$floor")")
+    durables+=("$(micros "$durable")")
+    shells+=("$(micros ":")")
 done
 echo "sprtool cut 200 x 150 of 640 x 480   $(summary "${mine[@]}")"
 echo "pcxtoppm | pamcut (yardstick)        $(summary "${theirs[@]}")"
+echo "static floor, plain write            $(summary "${floors[@]}")"
+echo "static floor, saved as sprtool saves $(summary "${durables[@]}")"
 echo "sprtool --help                       $(summary "${helps[@]}")"
-awk -v a="$(median "${theirs[@]}")" -v b="$(median "${mine[@]}")" \
-    'BEGIN { printf "sprtool cut is %.2f x faster than the yardstick (target >= 1.5 x), median of %d each\n", a / b, '"$runs"' }'
+echo "sh -c : (taken off below)            $(summary "${shells[@]}")"
+s="$(median "${shells[@]}")"
+awk -v a="$(median "${theirs[@]}")" -v b="$(median "${mine[@]}")" -v s="$s" \
+    'BEGIN { printf "sprtool cut is %.2f x faster than the yardstick (target >= 1.5 x), median of %d each\n", (a - s) / (b - s), '"$runs"' }'
+awk -v f="$(median "${floors[@]}")" -v d="$(median "${durables[@]}")" -v b="$(median "${mine[@]}")" -v s="$s" \
+    'BEGIN { printf "sprtool cut takes %.2f x the plain floor, %.2f x the floor saved as safely (target <= 1.5 x)\n", (b - s) / (f - s), (b - s) / (d - s) }'
 libraries() { LD_DEBUG=files sh -c "exec $1" 2>&1 >/dev/null | grep -c 'calling init:'; }
 echo "libraries initialised: cut $(libraries "$cut"), --help $(libraries "$help")," \
      "topng $(libraries "'$tool' topng '$work/cut.spr' '$work/cut.png'")"

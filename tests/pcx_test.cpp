@@ -242,6 +242,57 @@ TEST(Pcx, RowsComeAsTheWholePictureHasThemUntilTheReaderStops) {
     }
 }
 
+// A window gives the rows from its top only, with only its columns
+// converted (the rest 0), for the 24-bit and the palette form alike.
+TEST(Pcx, RowsInAWindowAreTheWindowsPixelsOnly) {
+    const RgbPicture p = makeNoisePicture(37, 12, 9);
+    const std::vector<Pixel16> whole = toPixels(p, PixelFormat::Rgb565);
+    std::vector<uint8_t> indices(37 * 12), palette(768);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i * 7);
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 13);
+    std::vector<Pixel16> paletteWhole(indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const uint8_t* colour = &palette[std::size_t{indices[i]} * 3];
+        paletteWhole[i] = fromRgb888(PixelFormat::Rgb565, colour[0], colour[1], colour[2]);
+    }
+    const auto rgbFile = encodePcx(37, 12, p.rgb.data());
+    const auto paletteFile = encodePalettePcx(37, 12, indices.data(), palette.data());
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& file;
+        const std::vector<Pixel16>& want;
+        PcxWindow window;
+    };
+    const Case cases[] = {
+        {"24-bit, inside", rgbFile, whole, {5, 3, 20}},
+        {"24-bit, columns to the end", rgbFile, whole, {0, 30, -1}},
+        {"24-bit, past the edges", rgbFile, whole, {-4, 35, 100}},
+        {"palette, inside", paletteFile, paletteWhole, {11, 1, 35}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int top = std::max(c.window.top, 0), left = std::min(c.window.left, 37);
+        const int right = c.window.columns < 0 ? 37 : std::min(37, left + c.window.columns);
+        std::vector<int> given;
+        int differing = 0;
+        std::string error;
+        ASSERT_TRUE(decodePcxRows(
+            c.file.data(), c.file.size(), PixelFormat::Rgb565, kImageCapacity, [](int, int) { return true; },
+            [&](int y, const Pixel16* row) {
+                given.push_back(y);
+                for (int x = 0; x < 37; ++x)
+                    differing += row[x] != (x >= left && x < right ? c.want[std::size_t(y * 37 + x)] : 0);
+                return true;
+            },
+            error, c.window))
+            << error;
+        std::vector<int> rows;
+        for (int y = top; y < 12; ++y) rows.push_back(y);
+        EXPECT_EQ(given, rows);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // The file's last byte a run code, after 15 literals: its value is not
 // there, so the picture's last pixel is missing, never read from past the
 // end of the file.

@@ -181,6 +181,17 @@ bool decodeRows(Codes& codes, int height, int planes, std::size_t lineBytes, Con
     return true;
 }
 
+// The part of each row a reader wants, inside the picture's width.
+struct Span {
+    std::size_t top = 0, left = 0;
+    int columns = 0;
+};
+Span spanOf(const PcxWindow& window, int width) {
+    const int left = std::clamp(window.left, 0, width);
+    const int columns = window.columns < 0 ? width - left : std::min(window.columns, width - left);
+    return {static_cast<std::size_t>(std::max(window.top, 0)), static_cast<std::size_t>(left), columns};
+}
+
 // Plane lines padded beyond the width (BytesPerLine) are decoded and the
 // padding dropped; a smaller BytesPerLine is taken as the width.
 std::size_t lineBytesOf(const uint8_t* data, int width) { return pcxLineBytes(readPcxHeader(data), width); }
@@ -195,6 +206,7 @@ struct WholePicture {
         width = static_cast<std::size_t>(size.width);
         return true;
     }
+    PcxWindow window() const { return {}; }
     Pixel16* target(std::size_t row) const { return pixels + row * width; }
     bool taken(std::size_t) const { return true; }
 };
@@ -202,11 +214,13 @@ struct WholePicture {
 struct RowByRow {
     const std::function<bool(int, int)>& onBegin;
     const std::function<bool(int, const Pixel16*)>& onRow;
+    PcxWindow wanted;
     std::vector<Pixel16> line;
     bool begin(const PcxSize& size) {
         line.assign(static_cast<std::size_t>(size.width), 0);
         return onBegin(size.width, size.height);
     }
+    PcxWindow window() const { return wanted; }
     Pixel16* target(std::size_t) { return line.data(); }
     bool taken(std::size_t row) { return onRow(static_cast<int>(row), line.data()); }
 };
@@ -220,8 +234,11 @@ bool decodeAs24Bit(const uint8_t* data, std::size_t size, Codes& codes, PixelFor
     if (!rows.begin(picture)) return true;
     const int width = picture.width;
     const std::size_t lineBytes = lineBytesOf(data, width);
+    const Span span = spanOf(rows.window(), width);
     const auto convert = [&](std::size_t row, const uint8_t* line) {
-        convertRow(line, line + lineBytes, line + 2 * lineBytes, rows.target(row), width, format);
+        if (row < span.top) return true;
+        const uint8_t* red = line + span.left;
+        convertRow(red, red + lineBytes, red + 2 * lineBytes, rows.target(row) + span.left, span.columns, format);
         return rows.taken(row);
     };
     return decodeRows(codes, picture.height, 3, lineBytes, convert, error);
@@ -248,9 +265,12 @@ bool decodeWithPalette(const uint8_t* data, std::size_t size, PixelFormat format
     for (int i = 0; i < 256; ++i)
         colours[i] = fromRgb888(format, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     const int width = picture.width;
+    const Span span = spanOf(rows.window(), width);
     const auto convert = [&](std::size_t row, const uint8_t* line) {
+        if (row < span.top) return true;
         Pixel16* out = rows.target(row);
-        for (int x = 0; x < width; ++x) out[x] = colours[line[x]];
+        for (std::size_t x = span.left; x < span.left + static_cast<std::size_t>(span.columns); ++x)
+            out[x] = colours[line[x]];
         return rows.taken(row);
     };
     CodesInMemory codes{data + kPcxHeaderSize, data + size - kPaletteBytes - 1};
@@ -344,8 +364,8 @@ bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel1
 
 bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, std::size_t capacity,
                    const std::function<bool(int, int)>& begin, const std::function<bool(int, const Pixel16*)>& row,
-                   std::string& error) {
-    RowByRow rows{begin, row, {}};
+                   std::string& error, const PcxWindow& window) {
+    RowByRow rows{begin, row, window, {}};
     PcxSize ignored;
     return decodeInto(data, size, format, rows, capacity, ignored, error);
 }

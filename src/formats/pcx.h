@@ -25,9 +25,18 @@ bool decodePcx(const uint8_t* data, std::size_t size, PixelFormat format, Pixel1
 // begin(width, height) once (false: no row is decoded), then row(y, pixels)
 // for each row from the top, width pixels, until it returns false. The
 // checks are decodePcx's; a refusal may come after some rows were given.
+// Only the rows from `top` down are given, and only the `columns` pixels
+// from `left` in each are converted (-1: to the row's end); the others of
+// a row given are 0.
+struct PcxWindow {
+    int top = 0;
+    int left = 0;
+    int columns = -1;
+};
 bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, std::size_t capacity,
                    const std::function<bool(int width, int height)>& begin,
-                   const std::function<bool(int y, const Pixel16* pixels)>& row, std::string& error);
+                   const std::function<bool(int y, const Pixel16* pixels)>& row, std::string& error,
+                   const PcxWindow& window = {});
 // The same with the file's own colours, 8 bits a channel, as straight
 // RGBA (alpha 255), for converters that keep every colour.
 bool decodePcxRgbaRows(const uint8_t* data, std::size_t size, std::size_t capacity,

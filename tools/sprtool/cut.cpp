@@ -38,7 +38,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
     std::vector<Pixel16> box;
     bool outside = false;
     PictureRows reader;
-    reader.left = *x, reader.columns = *width;
+    reader.left = *x, reader.columns = *width, reader.top = *y;
     reader.begin = [&](int pictureWidth, int pictureHeight, const std::string&) {
         outside = *x < 0 || *y < 0 || *x > pictureWidth - *width || *y > pictureHeight - *height;
         if (!outside) box.assign(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height), 0);

@@ -87,7 +87,8 @@ bool readPictureRows(const std::string& path, const PictureOptions& options, con
             refused = !reader.begin(width, height, "PCX");
             return !refused;
         };
-        if (decodePcxRows(bytes.data(), bytes.size(), format, kMaxToolPicturePixels, begin, reader.row, pcxError))
+        if (decodePcxRows(bytes.data(), bytes.size(), format, kMaxToolPicturePixels, begin, reader.row, pcxError,
+                          PcxWindow{reader.top, reader.left, reader.columns}))
             return !refused;
         if (begun) {
             if (!refused) fileError(err, path, pcxError);

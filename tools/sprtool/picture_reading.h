@@ -54,6 +54,8 @@ struct PictureRows {
     std::function<bool(int y, const Pixel16* pixels)> row;
     int left = 0;
     int columns = -1;
+    // Rows above it may be left out (a PCX's are decoded but not converted).
+    int top = 0;
 };
 bool readPictureRows(const std::string& path, const PictureOptions& options, const PictureRows& reader,
                      std::ostream& err);
