@@ -552,6 +552,39 @@ std::vector<Pixel16> shownPicture() {
 // within a second (looks every 250 ms, once a change has held still for
 // one): the box keeps its place in the picture, the view its place; a half
 // written picture leaves the one shown. Without watching nothing changes.
+// While watching, a tag playing is read again when another program
+// rewrites one of its frames (a recut from another shell), once the file
+// has held still for a look; without watching it stays as it was read.
+TEST(FileWatch, ATagPlayingIsReadAgainWhenItsFramesChange) {
+    const std::vector<Pixel16> yellow(64, 0xFFE0), cyan(64, 0x07FF);
+    for (const bool watching : {true, false}) {
+        ScratchFolder folder;
+        writePicture("0.pcx", kPicture);
+        writeBytes("5.SPR", encodeSprite(SpriteForm::Raw, yellow.data(), 8, 8, PixelFormat::Rgb565));
+        CutList list;
+        CutRecord walk0 = record(5, 0, 0, 8, 8);
+        walk0.name = "walk_0";
+        putRecord(list, walk0);
+        writeList(list);
+        Settings settings(false, watching);
+        Pixel16 before = 0, after = 0;
+        testing::internal::CaptureStderr();
+        runProgram(12, [&](int f) {
+            if (f == 0) tap(VK_A), tap(VK_A);  // the box's row, then the tag
+            if (f == 3) {
+                before = shownPixel(636, 476);
+                writeBytes("5.SPR", encodeSprite(SpriteForm::Raw, cyan.data(), 8, 8, PixelFormat::Rgb565));
+            }
+            if (f == 10) after = shownPixel(636, 476);
+            headless::advanceClock(300);
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(before, yellow[0]);
+        EXPECT_EQ(after, watching ? cyan[0] : yellow[0]) << err;
+        EXPECT_EQ(err.find("the frames of walk changed on disk: read again") != std::string::npos, watching) << err;
+    }
+}
+
 TEST(FileWatch, ThePictureAndF6sSpriteAreReadAgainWhenTheyChange) {
     const RgbPicture second = makePhotoPicture(100, 80, 7), third = makePhotoPicture(100, 80, 8);
     const RgbPicture larger = makePhotoPicture(120, 90, 9);

@@ -96,6 +96,7 @@ bool loadTag(int tag) {
     const std::vector<CutTag> tags = cutListTags(cache.list);
     if (tag < 0 || static_cast<std::size_t>(tag) >= tags.size()) return false;
     std::vector<SpriteImage> frames;
+    std::vector<std::string> files;
     std::vector<Anchor> anchors;
     bool anyPivot = false;
     std::size_t pixels = 0;
@@ -103,6 +104,7 @@ bool loadTag(int tag) {
     for (const std::size_t i : tags[static_cast<std::size_t>(tag)].records) {
         const CutRecord& r = cache.list.records[i];
         const std::string file = spriteFileOf(r.spriteNumber);
+        files.push_back(resolveNameIgnoringCase(file));
         std::vector<uint8_t> bytes;
         std::string error;
         SpriteImage sprite;
@@ -127,6 +129,8 @@ bool loadTag(int tag) {
     p.tag = tag;
     p.tagName = tags[static_cast<std::size_t>(tag)].name;
     p.tagFrames = std::move(frames);
+    p.tagFiles = std::move(files);
+    ++p.tagLoads;
     return true;
 }
 

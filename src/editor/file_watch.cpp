@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "editor/animation_preview.h"
+#include "editor/cut_list_file.h"
 #include "editor/editor_state.h"
 #include "editor/picture.h"
 #include "editor/report.h"
@@ -67,6 +69,39 @@ bool settledChange(WatchedFile& file, FileStamp& now) {
     return held && now != file.shown && now != file.refused && now.exists;
 }
 
+// The stamps of the playing tag's files and of the cut list that names them.
+std::vector<FileStamp> tagStamps() {
+    const AnimationPreview& p = currentEditor().work.preview;
+    std::vector<FileStamp> stamps;
+    if (p.source != AnimationPreview::Source::Tag) return stamps;
+    for (const std::string& file : p.tagFiles) stamps.push_back(stampOf(file));
+    stamps.push_back(stampOf(kCutListFileName));
+    return stamps;
+}
+
+// The playing tag read again when one of its files or the cut list
+// changed (a recut from another shell) and has held still since the last
+// look.
+void watchPlayedTag() {
+    Editor& editor = currentEditor();
+    FileWatch& watch = editor.work.watch;
+    const AnimationPreview& p = editor.work.preview;
+    const std::vector<FileStamp> now = tagStamps();
+    if (watch.tagLoads != p.tagLoads) {
+        watch.tagLoads = p.tagLoads;
+        watch.tagShown = watch.tagSeen = now;
+        return;
+    }
+    const bool held = now == watch.tagSeen;
+    watch.tagSeen = now;
+    if (!held || now == watch.tagShown || now.empty()) return;
+    watch.tagShown = now;
+    const std::string tag = p.tagName;
+    const uint32_t loads = p.tagLoads;
+    refreshPlayedTag();
+    if (editor.work.preview.tagLoads != loads) reportProblem("the frames of " + tag + " changed on disk: read again");
+}
+
 }  // namespace
 
 void noteShownFiles() {
@@ -89,7 +124,7 @@ void toggleWatching() {
     Editor& editor = currentEditor();
     FileWatch& watch = editor.work.watch;
     watch.on = !watch.on;
-    reportProblem(watch.on ? "watching the picture and F6's sprite: read again when they change on disk"
+    reportProblem(watch.on ? "watching the picture, F6's sprite and the tag played: read again when they change on disk"
                            : "no longer watching the files");
 }
 
@@ -123,6 +158,7 @@ void watchShownFiles() {
                           "); the sprite shown stays");
         }
     }
+    watchPlayedTag();
 }
 
 std::string watchLine() {

@@ -72,6 +72,8 @@ struct AnimationPreview {
     int tag = 0;  // which tag of the list, in order
     std::string tagName;
     std::vector<SpriteImage> tagFrames;
+    std::vector<std::string> tagFiles;  // the files the tag's frames were read from
+    uint32_t tagLoads = 0;              // raised whenever they are read
     int framesPerSecond = 10;
     uint32_t startedAt = 0;
     int frameCount = 0;
@@ -99,6 +101,10 @@ struct FileWatch {
     uint32_t lookedAt = 0;
     WatchedFile picture, sprite;
     uint32_t pictureChanges = 0, spriteChanges = 0;  // of the files noted
+    // The playing tag's files and the cut list, as they were read (when
+    // tagLoads was this) and as the last look found them.
+    std::vector<FileStamp> tagShown, tagSeen;
+    uint32_t tagLoads = 0;
     // The picture the frame's capture was taken from (its name when
     // pictureChanges was this), for the cut list's record.
     std::string capturedPicture;
