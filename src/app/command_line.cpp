@@ -76,6 +76,7 @@ int handleCommandLine(const CommandLine& line) {
         case CommandLine::Action::Version: std::printf("sprcut %s\n", SPRCUT_VERSION); return 0;
         case CommandLine::Action::Usage:
             std::fprintf(stderr, "sprcut: %s\n%s", line.error.c_str(), usageText().c_str());
+            explainRefusedCommandLine("sprcut: " + line.error, usageText());
             return 2;
         case CommandLine::Action::Edit: break;
     }

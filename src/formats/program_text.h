@@ -19,6 +19,7 @@ void showStreamsOnConsole();
 bool enterWindowsFolder(const std::string& folder);
 void explainEmptyStartInBox(const std::string& folder);
 void explainRefusedFolderInBox(const std::string& line);
+void explainRefusedCommandLineInBox(const std::string& line, const std::string& usage);
 #endif
 
 inline std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
@@ -62,5 +63,15 @@ inline void explainEmptyStart([[maybe_unused]] const std::string& folder) {
 inline void explainRefusedFolder([[maybe_unused]] const std::string& line) {
 #ifdef _WIN32
     explainRefusedFolderInBox(line);
+#endif
+}
+
+// A command line the editor refuses (an option it does not know, from a
+// shortcut), said where the user sees it as a refused folder is: the
+// line and the usage.
+inline void explainRefusedCommandLine([[maybe_unused]] const std::string& line,
+                                      [[maybe_unused]] const std::string& usage) {
+#ifdef _WIN32
+    explainRefusedCommandLineInBox(line, usage);
 #endif
 }

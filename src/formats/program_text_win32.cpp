@@ -157,3 +157,9 @@ void explainRefusedFolderInBox(const std::string& line) {
                               howToStart();
     MessageBoxW(nullptr, text.c_str(), L"sprcut: cannot start", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
 }
+
+void explainRefusedCommandLineInBox(const std::string& line, const std::string& usage) {
+    if (!stderrUnseen()) return;
+    const std::wstring text = wideOf(line) + L"\n\n" + wideOf(usage) + L"\n" + howToStart();
+    MessageBoxW(nullptr, text.c_str(), L"sprcut: cannot start", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+}

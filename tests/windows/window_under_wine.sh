@@ -114,13 +114,18 @@ wait_until 60 xdotool search --onlyvisible --name "MAROVEL 16-Bit Image" >/dev/n
 xdotool key Escape
 wait_exit "$EDITOR_PID" 60
 [ "$EXIT_CODE" = 0 ] || fail "with stderr in a file: exit code $EXIT_CODE after Escape (a box in the way?)"
-# A picture dropped on it (its path the argument) is no folder to work in:
-# a box says so before any window, and OK ends it with exit code 1.
+# A picture dropped on it (its path the argument) is no folder to work in,
+# and an option it does not know (a shortcut's) no command line: a box
+# says so before any window, and OK ends it with exit code 1 or 2.
 refused="sprcut: cannot start"
-"$WINE64" cmd /c start /wait /unix "$SPRCUT_EXE" 'windows\0.pcx' &
-EDITOR_PID=$!
-wait_until 180 xdotool search --onlyvisible --name "$refused" >/dev/null || fail "a picture dropped on it: no box"
-xdotool search --onlyvisible --name "$refused" windowfocus --sync key Return
-wait_exit "$EDITOR_PID" 60
-[ "$EXIT_CODE" = 1 ] || fail "a picture dropped on it: exit code $EXIT_CODE after OK"
+for start in 'windows\0.pcx|1|a picture dropped on it' '--bogus|2|an unknown option'; do
+    argument="${start%%|*}" rest="${start#*|}"
+    code="${rest%%|*}" what="${rest#*|}"
+    "$WINE64" cmd /c start /wait /unix "$SPRCUT_EXE" "$argument" &
+    EDITOR_PID=$!
+    wait_until 180 xdotool search --onlyvisible --name "$refused" >/dev/null || fail "$what: no box"
+    xdotool search --onlyvisible --name "$refused" windowfocus --sync key Return
+    wait_exit "$EDITOR_PID" 60
+    [ "$EXIT_CODE" = "$code" ] || fail "$what: exit code $EXIT_CODE after OK"
+done
 echo "PASS"
