@@ -317,3 +317,51 @@ TEST_F(PngCommands, CutAndTopcxRefuseADamagedPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// What sprtool writes: libspng reads back the very pixels, and the IDAT
+// chunks, 64 KiB but the last, hold one zlib stream: that of zlib at
+// level 4 on all the filtered rows at once, however the writer handed
+// them over. Sizes whose stream fills less than one chunk, several, and
+// rows wider than a chunk.
+TEST(PngWriter, RowsGiveOneStreamInChunksOf64KiB) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {37, 5}, {300, 220}, {17000, 3}};
+    std::mt19937 random(11);
+    for (const auto& [width, height] : sizes) {
+        image_files::RgbaImage picture{width, height, Bytes(std::size_t(width) * std::size_t(height) * 4), true};
+        // Noise over half of each row and smooth colour over the rest.
+        for (std::size_t i = 0; i < picture.rgba.size(); ++i)
+            picture.rgba[i] = i / 4 % std::size_t(width) < std::size_t(width) / 2 ? uint8_t(random()) : uint8_t(i / 4);
+        Bytes png;
+        std::string error;
+        ASSERT_TRUE(image_files::encodePng(picture, png, error)) << error;
+        const Decoded back = decodeLibspng(png);
+        ASSERT_TRUE(back.ok) << width << " x " << height;
+        EXPECT_EQ(back.rgba, picture.rgba) << width << " x " << height;
+
+        Bytes stream;
+        const std::vector<std::size_t> idat = chunksOf(png, "IDAT");
+        for (std::size_t k = 0; k < idat.size(); ++k) {
+            const std::size_t at = idat[k];
+            const std::size_t length = std::size_t(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+            if (k + 1 < idat.size()) {
+                EXPECT_EQ(length, std::size_t{65536}) << width << " x " << height << " chunk " << k;
+            }
+            EXPECT_GT(length, 0u);
+            stream.insert(stream.end(), png.begin() + long(at) + 8, png.begin() + long(at + 8 + length));
+        }
+        Bytes filtered(std::size_t(width) * 4 * std::size_t(height) + std::size_t(height));
+        uLongf filteredSize = filtered.size();
+        ASSERT_EQ(uncompress(filtered.data(), &filteredSize, stream.data(), uLong(stream.size())), Z_OK);
+        ASSERT_EQ(filteredSize, filtered.size());
+        Bytes whole(compressBound(uLong(filtered.size())));
+        uLongf wholeSize = whole.size();
+        ASSERT_EQ(compress2(whole.data(), &wholeSize, filtered.data(), uLong(filtered.size()), 4), Z_OK);
+        whole.resize(wholeSize);
+        EXPECT_TRUE(stream == whole) << width << " x " << height << ": " << stream.size() << " bytes against "
+                                     << whole.size();
+    }
+}
+
+}  // namespace

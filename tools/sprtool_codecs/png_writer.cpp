@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace image_files {
 namespace {
@@ -72,30 +74,61 @@ void filterRow(const uint8_t* row, const uint8_t* above, std::size_t bytes, std:
     }
 }
 
+// zlib's stream, ended on every way out.
+struct Deflater {
+    z_stream stream{};
+    int status = deflateInit(&stream, kZlibLevel);
+    Deflater() = default;
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() {
+        if (status == Z_OK) deflateEnd(&stream);
+    }
+};
+
+// Hands zlib what `stream` holds and puts what comes out into `png` as IDAT
+// chunks of kIdatChunkBytes, each as soon as it is full; with Z_FINISH the
+// last, shorter one too.
+void pour(z_stream& stream, int flush, std::vector<uint8_t>& chunk, std::vector<uint8_t>& png) {
+    for (;;) {
+        const int result = deflate(&stream, flush);
+        if (stream.avail_out == 0) {
+            putChunk(png, "IDAT", chunk.data(), chunk.size());
+            stream.next_out = chunk.data();
+            stream.avail_out = static_cast<uInt>(chunk.size());
+            continue;
+        }
+        if (flush != Z_FINISH) return;  // room left: every input byte was taken
+        if (result == Z_STREAM_END) break;
+    }
+    const std::size_t rest = chunk.size() - stream.avail_out;
+    if (rest > 0) putChunk(png, "IDAT", chunk.data(), rest);
+}
+
 }  // namespace
 
+// Each row is filtered and deflated as it comes, so that the writer holds
+// the picture once and not twice more, filtered and compressed (a page of
+// 16384 x 16384 is 1 GiB each time). zlib's output does not depend on how
+// its input is handed over, so the bytes are those of one call on the
+// whole.
 bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_t>& png, std::string& error) {
     if (width < 1 || height < 1) {
         error = "a picture without pixels cannot be written as PNG";
         return false;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * kChannels;
-    std::vector<uint8_t> filtered;
-    filtered.reserve((rowBytes + 1) * static_cast<std::size_t>(height));
-    const std::vector<uint8_t> zeros(rowBytes, 0);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rgba + static_cast<std::size_t>(y) * rowBytes;
-        filterRow(row, y > 0 ? row - rowBytes : zeros.data(), rowBytes, filtered);
+    if (rowBytes >= std::numeric_limits<uInt>::max()) {
+        error = "a row of " + std::to_string(width) + " pixels is longer than zlib takes at once";
+        return false;
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(filtered.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, filtered.data(), static_cast<uLong>(filtered.size()), kZlibLevel) !=
-        Z_OK) {
+    Deflater deflater;
+    if (deflater.status == Z_MEM_ERROR) throw std::bad_alloc();
+    if (deflater.status != Z_OK) {
         error = "cannot compress the PNG's pixels";
         return false;
     }
     png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(8 + 25 + packedSize + (packedSize / kIdatChunkBytes + 1) * 12 + 12);
     std::vector<uint8_t> header;
     putU32(header, static_cast<uint32_t>(width));
     putU32(header, static_cast<uint32_t>(height));
@@ -104,8 +137,21 @@ bool writeRgbaPng(const uint8_t* rgba, int width, int height, std::vector<uint8_
     // In chunks of 64 KiB, as Pillow writes them: a reader checks each
     // chunk's CRC before it uses the chunk, so one chunk for the whole
     // picture would have to be held whole.
-    for (std::size_t at = 0; at < packedSize; at += kIdatChunkBytes)
-        putChunk(png, "IDAT", packed.data() + at, std::min<std::size_t>(kIdatChunkBytes, packedSize - at));
+    std::vector<uint8_t> chunk(kIdatChunkBytes), filtered;
+    filtered.reserve(rowBytes + 1);
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    z_stream& stream = deflater.stream;
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + static_cast<std::size_t>(y) * rowBytes;
+        filtered.clear();
+        filterRow(row, y > 0 ? row - rowBytes : zeros.data(), rowBytes, filtered);
+        stream.next_in = filtered.data();
+        stream.avail_in = static_cast<uInt>(filtered.size());
+        pour(stream, Z_NO_FLUSH, chunk, png);
+    }
+    pour(stream, Z_FINISH, chunk, png);
     putChunk(png, "IEND", nullptr, 0);
     return true;
 }
