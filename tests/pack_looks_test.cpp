@@ -206,6 +206,56 @@ TEST_F(PackLooks, PagesOfAnEarlierRunGoOnlyWhenTheyAreThisAtlassOwn) {
     EXPECT_TRUE(fileExists("q-1.json") && fileExists("q-1.png"));
 }
 
+// Pictures whose first 4 KiB do not give their size: an uncompressed BMP
+// and TGA (their length is checked against the pixels) and a JPEG whose
+// frame follows 20 KB of Exif. An atlas naming one packs its pixels.
+TEST_F(PackLooks, AnAtlasImageOfAnyKindAndLengthIsCut) {
+    constexpr int kW = 64, kH = 48;
+    const auto colour = [](int x, int y) {
+        return Rgba{uint8_t(4 * x + 1), uint8_t(5 * y + 1), uint8_t((x ^ y) | 64), 255};
+    };
+    std::vector<uint8_t> bmp = {'B', 'M'}, tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, kW, 0, kH, 0, 24, 0x20};
+    const auto put32 = [](std::vector<uint8_t>& b, uint32_t v) {
+        for (int shift = 0; shift < 32; shift += 8) b.push_back(uint8_t(v >> shift));
+    };
+    put32(bmp, 54 + kW * kH * 3), put32(bmp, 0), put32(bmp, 54), put32(bmp, 40), put32(bmp, kW), put32(bmp, kH);
+    put32(bmp, 1 | 24 << 16), put32(bmp, 0), put32(bmp, kW * kH * 3);
+    for (int i = 0; i < 4; ++i) put32(bmp, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Rgba top = colour(x, y), bottom = colour(x, kH - 1 - y);
+            tga.insert(tga.end(), {top[2], top[1], top[0]});
+            bmp.insert(bmp.end(), {bottom[2], bottom[1], bottom[0]});
+        }
+    writeBytes("art.bmp", bmp);
+    writeBytes("art.tga", tga);
+    ASSERT_EQ(std::system("convert -size 64x48 gradient:red-blue -quality 95 plain.jpg"), 0);
+    std::vector<uint8_t> jpeg = readBytes("plain.jpg"),
+                         exif = {0xFF, 0xE1, 20002 >> 8, 20002 & 0xFF, 'E', 'x', 'i', 'f', 0, 0};
+    exif.resize(20004);
+    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+    writeBytes("art.jpg", jpeg);
+    for (const char* image : {"art.bmp", "art.tga", "art.jpg"}) {
+        writeText("in.json",
+                  R"({"frames": {"all": {"frame": {"x": 0, "y": 0, "w": 64, "h": 48}}}, "meta": {"image": ")" +
+                      std::string(image) + R"("}})");
+        const ToolRun run = sprtool({"pack", "in.json", "-o", "out.png", "--json", "out.json", "--force"});
+        ASSERT_EQ(run.code, 0) << image << ": " << run.err;
+        const json frame = readJson("out.json")["frames"]["all"]["frame"];
+        EXPECT_EQ(frame["w"], kW) << image;
+        EXPECT_EQ(frame["h"], kH) << image;
+        if (std::string(image) == "art.jpg") continue;  // lossy
+        image_files::RgbaImage page;
+        std::string error;
+        ASSERT_TRUE(image_files::readImage("out.png", 1 << 20, page, error)) << error;
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                differing += pixelOf(page, frame["x"].get<int>() + x, frame["y"].get<int>() + y) != colour(x, y);
+        EXPECT_EQ(differing, 0) << image;
+    }
+}
+
 // A file this run writes is never taken away as an earlier run's page,
 // even when what is there now reads as one: an earlier run's JSON had the
 // name of a texture this run writes.

@@ -67,8 +67,11 @@ int readSpriteInput(const std::string& path, const std::string& jsonFolder, cons
     return kExitOk;
 }
 
-// The size an image's header gives, read from its first bytes: nothing is
-// decoded. An exit code.
+// The size an image's header gives, read from its first bytes, or from the
+// whole file where they do not tell it: the length check of a BMP's or
+// TGA's pixels needs the file's length, and a JPEG's frame or a GIF's
+// first image may follow kilobytes of metadata. Nothing is decoded. An
+// exit code.
 int readImageSize(const std::string& path, long& width, long& height, std::ostream& err) {
     FileReader file;
     std::string error;
@@ -78,16 +81,26 @@ int readImageSize(const std::string& path, long& width, long& height, std::ostre
         case ReadResult::Failed: return fileError(err, path, error);
     }
     constexpr std::size_t kHeaderBytes = 4096;
-    std::vector<uint8_t> start(static_cast<std::size_t>(std::min<uint64_t>(file.size, kHeaderBytes)));
-    std::size_t have = 0;
-    while (have < start.size()) {
-        const std::size_t got = readFilePiece(file, start.data() + have, start.size() - have);
-        if (got == 0) break;
-        have += got;
-    }
-    start.resize(have);
+    std::vector<uint8_t> start;
+    const auto readUpTo = [&](uint64_t bytes) {
+        const std::size_t had = start.size();
+        start.resize(static_cast<std::size_t>(std::min<uint64_t>(file.size, bytes)));
+        std::size_t have = had;
+        while (have < start.size()) {
+            const std::size_t got = readFilePiece(file, start.data() + have, start.size() - have);
+            if (got == 0) break;
+            have += got;
+        }
+        start.resize(have);
+    };
+    readUpTo(kHeaderBytes);
     PictureHeader header;
-    if (!readPictureHeader(start.data(), start.size(), path, header, error)) return fileError(err, path, error);
+    bool known = readPictureHeader(start.data(), start.size(), path, header, error);
+    if (!known && start.size() < file.size) {
+        readUpTo(file.size);
+        known = readPictureHeader(start.data(), start.size(), path, header, error);
+    }
+    if (!known) return fileError(err, path, error);
     width = header.width, height = header.height;
     if (width < 1 || height < 1 || width > kMaxAtlasSide || height > kMaxAtlasSide ||
         static_cast<unsigned long>(width) * static_cast<unsigned long>(height) > kMaxToolPicturePixels)
