@@ -2,11 +2,16 @@
 // outputs, never over a file made on the side unasked, and all of it or
 // nothing: a run that fails leaves the folders as they were.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 
+#include "formats/file_io.h"
 #include "scratch_folder.h"
 #include "sprtool/image_files.h"
 #include "tool_run.h"
@@ -105,6 +110,79 @@ TEST_F(BatchOutputs, FoldersAreMadeWhereTheSystemResolvesTheirNames) {
     EXPECT_TRUE(fileExists("art/a/a.json"));
     EXPECT_FALSE(std::filesystem::exists("cells"));
     EXPECT_FALSE(std::filesystem::exists("a"));
+}
+#endif
+
+#ifndef _WIN32
+// A sprite folder the run makes is filled under a hidden name and named
+// only once whole: a run that fails or is killed leaves no folder, and a
+// killed run's hidden folder goes with the next run beside it once it is
+// a minute old. The files are those a run into a folder already there
+// writes.
+TEST_F(BatchOutputs, AFolderTheRunMakesAppearsWholeOrNotAtAll) {
+    image_files::RgbaImage sheet{1024, 1024, Bytes(1024 * 1024 * 4, 0)};
+    for (std::size_t i = 0; i < sheet.rgba.size(); ++i) sheet.rgba[i] = uint8_t(i * 7 % 251 | 1);
+    std::string error;
+    ASSERT_TRUE(image_files::writePng("sheet.png", sheet, error)) << error;
+    Bytes cut = readBytes("sheet.png");
+    cut.resize(cut.size() * 2 / 3);
+    writeBytes("short.png", cut);
+    ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "old"}).code, 0);
+    writeBytes("art.png", {'a', 'r', 't'});  // where the atlas's PNG would go
+    const auto before = everything();
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"grid", "short.png", "8", "8", "--dir", "new/deeper"},
+             {"grid", "short.png", "8", "8", "--dir", "new", "--json", "a.json"},
+             {"grid", "hero.pcx", "8", "8", "--dir", "new", "--json", "art.json"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(sprtool(args).code, 1);
+        EXPECT_EQ(everything(), before) << "no folder made, none left hidden";
+    }
+    // The same bytes as into a folder that is there, with mkdir's mode.
+    std::filesystem::create_directories("there/cells");
+    std::filesystem::create_directory("made");
+    for (const char* top : {"there", "made"}) {
+        const std::string dir = std::string(top) + "/cells", json = std::string(top) + "/atlas.json";
+        const ToolRun r = sprtool({"grid", "hero.pcx", "8", "8", "--dir", dir, "--json", json});
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    std::map<std::string, Bytes> there, made;
+    for (const auto& [name, bytes] : everything()) {
+        if (name.rfind("./there/", 0) == 0) there[name.substr(8)] = bytes;
+        if (name.rfind("./made/", 0) == 0) made[name.substr(7)] = bytes;
+    }
+    EXPECT_EQ(made.size(), 48u + 3u) << "the sprites, their folder, the atlas and its PNG";
+    EXPECT_EQ(made, there);
+    struct stat madeMode {
+    }, thereMode{};
+    ASSERT_EQ(stat("made/cells", &madeMode), 0);
+    ASSERT_EQ(stat("there/cells", &thereMode), 0);
+    EXPECT_EQ(madeMode.st_mode, thereMode.st_mode);
+
+    // Killed while it writes 16,384 files: only the hidden folder is left.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(sprtool({"grid", "sheet.png", "8", "8", "--dir", "killed"}).code);
+    const std::string aside = ".killed.saving-" + std::to_string(child) + "-";
+    const auto hidden = [&] {
+        for (const std::string& name : folderEntries())
+            if (name.rfind(aside, 0) == 0) return name;
+        return std::string();
+    };
+    for (int wait = 0; wait < 20000 && hidden().empty(); ++wait) usleep(100);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended by itself: " << status;
+    const std::string left = hidden();
+    ASSERT_FALSE(left.empty());
+    EXPECT_FALSE(std::filesystem::exists("killed"));
+    const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(left.c_str(), anHourAgo), 0);
+    forgetSweptFolders();
+    ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "next"}).code, 0);
+    EXPECT_FALSE(std::filesystem::exists(left)) << "swept by the next run that makes a folder beside it";
 }
 #endif
 

@@ -75,6 +75,33 @@ TEST(ReplaceFile, TemporariesOfEndedWritersAreRemovedAndOthersKept) {
     EXPECT_EQ(readBytes("5.SPR"), (Bytes{4}));
 }
 
+// A batch's folder made on the side, left by a writer that was killed,
+// goes with its files; one whose writer runs, or that is fresh, stays, and
+// a link named like one is taken away without being followed.
+TEST(ReplaceFile, FoldersAsideOfEndedWritersAreRemovedWithTheirFiles) {
+    ScratchFolder folder;
+    const std::string stale = ".cells.saving-" + std::to_string(endedProcess()) + "-abcdef";
+    const std::string running = ".cells.saving-" + std::to_string(getpid()) + "-abcdef";
+    const std::string fresh = ".cells.saving-" + std::to_string(endedProcess()) + "-ghijkl";
+    const std::string planted = ".art.saving-" + std::to_string(endedProcess()) + "-abcdef";
+    ASSERT_EQ(mkdir("art", 0777), 0);
+    writeBytes("art/precious.png", {'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink("art", planted.c_str()), 0);
+    for (const std::string& name : {stale, running, fresh}) {
+        ASSERT_EQ(mkdir(name.c_str(), 0777), 0);
+        for (const char* file : {"/0.SPR", "/1.SPR"}) writeBytes(name + file, Bytes(100, 7));
+    }
+    const timeval anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const std::string& name : {stale, running}) ASSERT_EQ(utimes(name.c_str(), anHourAgo), 0);
+    ASSERT_EQ(lutimes(planted.c_str(), anHourAgo), 0);
+    EXPECT_EQ(removeStaleTemporaries(""), 2);
+    std::vector<std::string> kept = {"art", running, fresh};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(folderEntries(), kept);
+    EXPECT_EQ(readBytes("art/precious.png"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(readBytes(running + "/1.SPR"), Bytes(100, 7));
+}
+
 // Links planted where a temporary might go are never written through.
 TEST(ReplaceFile, APlantedLinkIsNotFollowed) {
     ScratchFolder folder;

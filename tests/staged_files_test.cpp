@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "formats/file_io.h"
 #include "scratch_folder.h"
@@ -84,5 +89,80 @@ TEST(StagedFiles, SideFilesStayWhenTheyHoldTheSameBytesAndStopTheBatchOtherwise)
     EXPECT_EQ(readBytes("taken.png"), Bytes{5});
     EXPECT_FALSE(fileExists("free.png")) << "taken back";
 }
+
+#ifndef _WIN32
+std::vector<std::string> entriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder the batch makes is filled on the side and appears whole at
+// commit, with the files' own names, or not at all.
+TEST(StagedFiles, AFolderMadeOnTheSideAppearsWholeOrNotAtAll) {
+    ScratchFolder scratch;
+    const Bytes fresh = {'n', 'e', 'w'};
+    const auto hidden = [] {
+        std::vector<std::string> names;
+        for (const std::string& name : folderEntries())
+            if (name.rfind(".out.saving-", 0) == 0 && isTemporaryName(name)) names.push_back(name);
+        return names;
+    };
+    enum class Ending { Commit, Discard, FolderTakenMeanwhile, OtherFileFails };
+    for (const Ending ending :
+         {Ending::Commit, Ending::Discard, Ending::FolderTakenMeanwhile, Ending::OtherFileFails}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        std::filesystem::remove_all("out");
+        writeBytes("a.json", {'o', 'l', 'd'});
+        StagedFiles batch;
+        StagedFailure failure;
+        std::string error;
+        ASSERT_TRUE(batch.stageFolder("out/", error)) << error;
+        ASSERT_TRUE(batch.stage(0, "out/0.SPR", fresh.data(), fresh.size(), StagedLanding::New, failure));
+        ASSERT_TRUE(batch.stage(1, "out//1.SPR", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
+        ASSERT_TRUE(batch.stage(2, "a.json", fresh.data(), fresh.size(), StagedLanding::Replace, failure));
+        EXPECT_FALSE(std::filesystem::exists("out")) << "nothing under the name before commit";
+        ASSERT_EQ(hidden().size(), 1u);
+        EXPECT_EQ(entriesOf(hidden()[0]), (std::vector<std::string>{"0.SPR", "1.SPR"}))
+            << "written under their own names";
+        if (ending == Ending::FolderTakenMeanwhile) std::filesystem::create_directory("out");
+        if (ending == Ending::OtherFileFails) {
+            for (const std::string& name : folderEntries()) {
+                if (name.rfind(".a.json.saving-", 0) == 0) {
+                    ASSERT_TRUE(removeFile(name));
+                }
+            }
+        }
+        if (ending == Ending::Discard) batch.discard();
+        const bool committed = ending != Ending::Discard && batch.commit(failure);
+        EXPECT_EQ(committed, ending == Ending::Commit) << failure.reason;
+        EXPECT_TRUE(hidden().empty()) << "the folder aside is gone";
+        if (ending == Ending::Commit) {
+            EXPECT_EQ(entriesOf("out"), (std::vector<std::string>{"0.SPR", "1.SPR"}));
+            EXPECT_EQ(readBytes("out/1.SPR"), fresh);
+            EXPECT_EQ(readBytes("a.json"), fresh);
+            // The folder has what mkdir would have given it.
+            std::filesystem::create_directory("mkdir");
+            struct stat made {
+            }, plain{};
+            ASSERT_EQ(stat("out", &made), 0);
+            ASSERT_EQ(stat("mkdir", &plain), 0);
+            EXPECT_EQ(made.st_mode, plain.st_mode);
+            std::filesystem::remove("mkdir");
+            continue;
+        }
+        EXPECT_EQ(readBytes("a.json"), (Bytes{'o', 'l', 'd'})) << "taken back";
+        if (ending == Ending::FolderTakenMeanwhile) {
+            EXPECT_TRUE(failure.existed);
+            EXPECT_EQ(failure.target, "out");
+            EXPECT_TRUE(entriesOf("out").empty()) << "the other program's folder is left as it was";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists("out"));
+        }
+    }
+}
+#endif
 
 }  // namespace

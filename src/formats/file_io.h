@@ -121,7 +121,8 @@ constexpr std::size_t kMaxNameBytes = 255;
 // shortened so that the whole fits kMaxNameBytes). A
 // writer that was killed leaves its temporary behind; the first save of a
 // process into a folder removes those whose process no longer runs and
-// that have not changed for a minute.
+// that have not changed for a minute, and a folder aside of such a writer
+// with its files.
 std::string temporaryPrefixFor(const std::string& path);
 bool isTemporaryName(const std::string& name);
 // Removes the temporaries in `folder` ("" or ending in '/') whose writer
@@ -133,6 +134,22 @@ void removeStaleTemporariesOnce(const std::string& folder);
 // The folders swept are forgotten: the next save into each sweeps it
 // again, as in a new process.
 void forgetSweptFolders();
+
+// A batch's new folder, made whole on the side: a hidden folder beside
+// `folder` named as a temporary of it (so that the sweep of its parent
+// finds it when its writer was killed) is filled under the files' own
+// names and given the folder's name in one step once whole, where landing
+// each file on its own would take one entry made and renamed per file.
+// False with no error where the system cannot rename a folder into place
+// without replacing one (each file then lands on its own).
+bool makeFolderAside(const std::string& folder, std::string& aside, std::string& error);
+// A new file in a folder aside: created exclusively, never through a link.
+bool writeNewFileAside(const std::string& path, const uint8_t* data, std::size_t size, std::string& error);
+// Gives the whole folder `aside` the name `folder`, which must be free
+// (`existed` when it was taken), and flushes that name to the disk.
+bool landFolder(const std::string& aside, const std::string& folder, bool& existed, std::string& error);
+// Removes a folder aside with the files in it.
+void removeFolderAside(const std::string& aside);
 
 // The last step of a replacement for writers that make the temporary
 // themselves: renames the finished temporary over `target`, or removes it

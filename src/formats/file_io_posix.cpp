@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
@@ -176,17 +177,19 @@ namespace {
 
 bool processAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-// The permissions a new file gets from this process: 0666 less the umask,
-// read once (reading it means setting it, which writers on other threads
-// must never see).
-mode_t newFileMode() {
-    static const mode_t mode = [] {
-        const mode_t mask = umask(0);
-        umask(mask);
-        return 0666 & ~mask;
+// The process's umask, read once (reading it means setting it, which
+// writers on other threads must never see).
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        const mode_t value = umask(0);
+        umask(value);
+        return value;
     }();
-    return mode;
+    return mask;
 }
+
+// The permissions a new file gets from this process: 0666 less the umask.
+mode_t newFileMode() { return 0666 & ~processUmask(); }
 
 }  // namespace
 
@@ -230,7 +233,12 @@ int removeStaleTemporaries(const std::string& folder) {
         const std::string path = folder + entry->d_name;
         struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || st.st_mtime >= abandonedBefore) continue;
-        if (unlink(path.c_str()) == 0) ++removed;
+        if (S_ISDIR(st.st_mode)) {
+            removeFolderAside(path);
+            if (!exists(path)) ++removed;
+        } else if (unlink(path.c_str()) == 0) {
+            ++removed;
+        }
     }
     closedir(dir);
     return removed;
@@ -481,4 +489,78 @@ bool renameOver(const std::string& temporary, const std::string& target, std::st
 std::string workingFolder() {
     char path[PATH_MAX];
     return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string(".");
+}
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool makeFolderAside(const std::string& folder, std::string& aside, std::string& error) {
+    const std::string name = withoutTrailingSlashes(folder);
+    const std::string base = splitPath(name).base;
+    if (base.empty() || base == "." || base == "..") return false;
+    aside = temporaryPrefixFor(name) + std::to_string(getpid()) + "-XXXXXX";
+    if (mkdtemp(aside.data()) == nullptr) {
+        error = errno == ENOENT || errno == ENOTDIR ? file_io_parts::missingFolderReason(name, errno == ENOTDIR)
+                                                    : reason("cannot make a folder");
+        aside.clear();
+        return false;
+    }
+    // mkdtemp makes it 0700; it gets what mkdir would have given it.
+    chmod(aside.c_str(), 0777 & ~processUmask());
+    return true;
+}
+
+bool writeNewFileAside(const std::string& path, const uint8_t* data, std::size_t size, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = reason("cannot create the file");
+        return false;
+    }
+    bool ok = writeAll(fd, data, size);
+    // The disk starts on its bytes now, as for a batch's temporaries.
+    if (ok) sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!ok) error = reason("cannot write");
+    if (close(fd) != 0 && ok) {
+        error = reason("cannot write");
+        ok = false;
+    }
+    if (!ok) unlink(path.c_str());
+    return ok;
+}
+
+bool landFolder(const std::string& aside, const std::string& folder, bool& existed, std::string& error) {
+    existed = false;
+    const std::string name = withoutTrailingSlashes(folder);
+    // A folder that appeared meanwhile, even an empty one, is never replaced.
+    if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+        existed = errno == EEXIST;
+        error = existed ? std::string("exists") : reason("cannot make the folder");
+        return false;
+    }
+    flushFolder(splitPath(name).folder);
+    return true;
+}
+
+void removeFolderAside(const std::string& aside) {
+    // Opened without following a link, and emptied through that handle: a
+    // link put in its place meanwhile is never followed.
+    const int fd = open(aside.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (DIR* dir = fdopendir(fd)) {
+        std::vector<std::string> names;
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        for (const std::string& name : names) unlinkat(dirfd(dir), name.c_str(), 0);
+        closedir(dir);
+    } else {
+        close(fd);
+    }
+    rmdir(aside.c_str());
 }

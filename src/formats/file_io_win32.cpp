@@ -490,3 +490,24 @@ std::string workingFolder() {
     const DWORD length = GetCurrentDirectoryW(MAX_PATH * 4, path);
     return length > 0 && length < MAX_PATH * 4 ? utf8Of(path) : std::string(".");
 }
+
+// A folder is not renamed into place here: MoveFileEx of a folder is not
+// known to be one step on every file system Windows writes, so each file
+// of a batch lands on its own and the functions below are never reached.
+bool makeFolderAside(const std::string&, std::string& aside, std::string&) {
+    aside.clear();
+    return false;
+}
+
+bool writeNewFileAside(const std::string&, const uint8_t*, std::size_t, std::string& error) {
+    error = "no folder aside on this system";
+    return false;
+}
+
+bool landFolder(const std::string&, const std::string&, bool& existed, std::string& error) {
+    existed = false;
+    error = "no folder aside on this system";
+    return false;
+}
+
+void removeFolderAside(const std::string&) {}

@@ -33,12 +33,33 @@ bool holdsBytes(const std::string& target, const uint8_t* data, std::size_t size
            std::equal(bytes.begin(), bytes.end(), data);
 }
 
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 }  // namespace
 
 StagedFiles::~StagedFiles() { discard(); }
 
+bool StagedFiles::stageFolder(const std::string& folder, std::string& error) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!aside_.empty() || !makeFolderAside(folder, aside_, error)) return false;
+    folder_ = withoutTrailingSlashes(folder);
+    return true;
+}
+
 bool StagedFiles::stage(std::size_t order, const std::string& target, const uint8_t* data, std::size_t size,
                         StagedLanding landing, StagedFailure& failure) {
+    const file_io_parts::SplitPath split = file_io_parts::splitPath(target);
+    // A file of the folder made on the side: the folder is new, so nothing
+    // there can clash, and it lands with the folder.
+    if (!aside_.empty() && !split.folder.empty() && withoutTrailingSlashes(split.folder) == folder_) {
+        std::string error;
+        if (writeNewFileAside(aside_ + "/" + split.base, data, size, error)) return true;
+        failure = {target, error, false};
+        return false;
+    }
     Entry entry;
     entry.order = order, entry.target = target, entry.landing = landing;
     if (landing != StagedLanding::New) {
@@ -124,6 +145,8 @@ bool StagedFiles::commit(StagedFailure& failure) {
             for (const Entry& other : entries_)
                 if (!other.temporary.empty()) removeFile(other.temporary);
             entries_.clear();
+            if (!aside_.empty()) removeFolderAside(aside_);
+            aside_.clear();
             return false;
         }
     }
@@ -152,7 +175,23 @@ bool StagedFiles::commit(StagedFailure& failure) {
         }
         anyFailed = true;
     });
+    std::vector<std::string> folders;
+    for (const Entry& entry : entries_) {
+        const std::string folder = file_io_parts::splitPath(entry.target).folder;
+        if (folders.empty() || folders.back() != folder) folders.push_back(folder);
+    }
+    if (!aside_.empty()) folders.push_back(file_io_parts::splitPath(folder_).folder);
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    // The folder made on the side lands last, once everything is on the
+    // disk: it appears whole or not at all.
+    if (!anyFailed && !aside_.empty()) {
+        flushFolders(folders);
+        anyFailed = !landFolderAside(failure);
+    }
     if (anyFailed) {
+        if (!aside_.empty()) removeFolderAside(aside_);
+        aside_.clear(), folder_.clear();
         // Taken back: each replaced file returns, each new one goes.
         for (Entry& entry : entries_) {
             std::string ignored;
@@ -169,15 +208,20 @@ bool StagedFiles::commit(StagedFailure& failure) {
         if (entries_[i].removal) removeFile(entries_[i].target);
         if (!entries_[i].kept.empty()) removeFile(entries_[i].kept);
     });
-    std::vector<std::string> folders;
-    for (const Entry& entry : entries_) {
-        const std::string folder = file_io_parts::splitPath(entry.target).folder;
-        if (folders.empty() || folders.back() != folder) folders.push_back(folder);
-    }
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    flushFolders(folders);
+    if (folder_.empty()) flushFolders(folders);  // otherwise done before the folder landed
     entries_.clear();
+    folder_.clear();
+    return true;
+}
+
+bool StagedFiles::landFolderAside(StagedFailure& failure) {
+    std::string error;
+    bool existed = false;
+    if (!landFolder(aside_, folder_, existed, error)) {
+        failure = {folder_, error, existed};
+        return false;
+    }
+    aside_.clear();
     return true;
 }
 
@@ -187,4 +231,6 @@ void StagedFiles::discard() {
         if (!entry.temporary.empty()) removeFile(entry.temporary);
     }
     entries_.clear();
+    if (!aside_.empty()) removeFolderAside(aside_);
+    aside_.clear(), folder_.clear();
 }

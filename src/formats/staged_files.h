@@ -5,8 +5,9 @@
 // whole. When a landing fails, those before it are taken back (new files
 // removed, replaced ones put back), so a batch that fails leaves its
 // folders as they were, and one that is never committed leaves nothing
-// behind; a process killed midway leaves only hidden temporaries, which
-// the next save into the folder sweeps away once they are a minute old.
+// behind; a process killed midway leaves only hidden temporaries (and a
+// hidden folder for a folder the batch makes), which the next save into
+// their folder sweeps away once they are a minute old.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -42,6 +43,13 @@ public:
     // nothing there is left so; one that is no plain file, or is
     // read-only, is refused. False with the reason.
     bool stageRemoval(std::size_t order, const std::string& target, StagedFailure& failure);
+    // Makes `folder`, which is not there yet, whole on the side: each file
+    // staged after it that goes straight into it is written under its own
+    // name in a hidden folder beside it, and commit gives that folder its
+    // name in one step once every other file has landed and all are on
+    // the disk. False where the system cannot (the files then land one by
+    // one, and `folder` must be made as usual), or with the reason.
+    bool stageFolder(const std::string& folder, std::string& error);
     // Lands every staged file in order and flushes them to the disk. False
     // with the first failure, the folders as they were.
     bool commit(StagedFailure& failure);
@@ -59,6 +67,9 @@ private:
         bool isWriteThrough = false;
         bool removal = false;  // the target goes once the batch is whole
     };
+    bool landFolderAside(StagedFailure& failure);
+
     std::mutex mutex_;
     std::vector<Entry> entries_;
+    std::string folder_, aside_;  // a folder made on the side, and where it is until commit
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "formats/file_io.h"
 #include "formats/file_io_parts.h"
@@ -85,6 +86,11 @@ bool pictureAsItIs(const std::string& path, const Picture& sprites, const Pictur
     return true;
 }
 
+std::string trimmedFolder(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
 std::string folderForNames(const std::string& dir) { return dir.empty() || dir.back() == '/' ? dir : dir + "/"; }
 
 // The numbers a run gives its sprites, first .. first + count - 1.
@@ -136,8 +142,21 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     const std::string& dir = options.batch.dir;
     const std::optional<std::string>& json = options.atlas.json;
     // The folders are made, with their parents, when they are not there
-    // yet, and taken away again if the run fails.
-    if (!folders_.make(dir, err) || (json && !folders_.make(folderOfPath(*json), err))) return kExitFileError;
+    // yet, and taken away again if the run fails. A sprite folder that is
+    // not there is made whole on the side and named at the end, so that
+    // thousands of files land as one name, not one by one; not when the
+    // atlas's folder is to be made too, which might lie inside it.
+    const bool atlasFolderThere =
+        !json || folderOfPath(*json).empty() || kindOfPath(folderOfPath(*json)) == PathKind::Folder;
+    if (!dir.empty() && atlasFolderThere && kindOfPath(dir) == PathKind::Missing) {
+        // Where the parents or the folder aside cannot be made, making the
+        // folder itself says why.
+        std::ostringstream unsaid;
+        std::string error;
+        folderAside_ = folders_.make(folderOfPath(trimmedFolder(dir)), unsaid) && staged_.stageFolder(dir, error);
+    }
+    if ((!folderAside_ && !folders_.make(dir, err)) || (json && !folders_.make(folderOfPath(*json), err)))
+        return kExitFileError;
     // The folder is read once: resolving each name by reading it again would
     // make a batch of n files cost n reads of a folder growing to n names.
     listing_ = listFolder(folderForNames(dir));
@@ -180,8 +199,14 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     // writers' own look at each target no longer waits on the folder that
     // the other writers are filling (16,384 files of 8 x 8: 0.85 s so, 1.4 s
     // without; 3 s for the most cells a run takes).
-    for (std::size_t i = 0; i < mostFiles; ++i) kindOfPath(targetOf(i));
-    removeStaleTemporariesOnce(folderForNames(dir));
+    // A folder made on the side holds no names to look up, and a killed
+    // run's folder aside is left in its parent.
+    if (folderAside_) {
+        removeStaleTemporariesOnce(folderOfPath(trimmedFolder(dir)));
+    } else {
+        for (std::size_t i = 0; i < mostFiles; ++i) kindOfPath(targetOf(i));
+        removeStaleTemporariesOnce(folderForNames(dir));
+    }
     pool_ = std::make_unique<SpriteWriterPool>(
         SpriteWriterSettings{options.sprite.writtenForm(), options.sprite.format, options.batch.force}, staged_);
     return kExitOk;

@@ -98,6 +98,7 @@ private:
     std::vector<NumberedBox> boxes_;
     MadeFolders folders_;
     StagedFiles staged_;
+    bool folderAside_ = false;  // --dir is made on the side and lands whole
     std::unique_ptr<SpriteWriterPool> pool_;
 };
 
