@@ -181,6 +181,31 @@ TEST_F(SprtoolHostile, AJpegOfMoreScansThanAnyRealOneIsRefused) {
     EXPECT_NE(many.err.find("more than 1024 scans"), std::string::npos) << many.err;
 }
 
+// Options that cannot go together are usage errors, said by their names,
+// before any file is read (none of these pictures exists).
+TEST_F(SprtoolHostile, OptionsThatCannotGoTogetherAreUsageErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"pack", "none.SPR", "-o", "p.png", "--json", "p.json", "--max-size", "16", "--extrude", "8"},
+         "--max-size 16 leaves no pixel inside --extrude 8 on each side"},
+        {{"auto", "none.pcx", "--cells", "8,8", "--join", "2"}, "--join does not go with --cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ToolRun r = sprtool(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("none."), std::string::npos) << r.err;
+    }
+    // One pixel inside the edges is a page.
+    const ToolRun fits =
+        sprtool({"pack", "none.SPR", "-o", "p.png", "--json", "p.json", "--max-size", "17", "--extrude", "8"});
+    EXPECT_EQ(fits.code, 1) << "on to the missing sprite: " << fits.err;
+}
+
 TEST_F(SprtoolHostile, OutputsThatAreTheInputOrAStreamOrAFifo) {
     const Bytes picture = readBytes("pic.pcx");
     struct Case {

@@ -179,6 +179,9 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (!problem.empty()) return usageError(err, problem, kName);
     runOptions.picture = pictureOptions;
     std::optional<std::pair<int, int>> cells;
+    if (args.value("--cells") != nullptr && args.value("--join") != nullptr)
+        return usageError(err, "--join does not go with --cells: a cell is one sprite however far apart its pixels are",
+                          kName);
     if (const std::string* text = args.value("--cells")) {
         cells = parsePair(*text);
         if (!cells || cells->first < 1 || cells->second < 1 || cells->first > 32767 || cells->second > 32767)

@@ -100,6 +100,10 @@ std::string readPackOptions(const ParsedArgs& args, PackOptions& options) {
           readNumberOption(args, "--max-size", 16, 16384, options.maxSize),
           readSpriteOptions(args, options.reading.sprite), readPictureOptions(args, options.reading.picture)})
         if (!problem.empty()) return problem;
+    // A page must hold at least one pixel inside the edges every frame gets.
+    if (options.maxSize - 2 * options.style.extrude < 1)
+        return "--max-size " + std::to_string(options.maxSize) + " leaves no pixel inside --extrude " +
+               std::to_string(options.style.extrude) + " on each side";
     if (const std::string* value = args.value("--json-layout");
         value != nullptr && !parseAtlasLayout(*value, options.layout))
         return "--json-layout takes hash or array";
