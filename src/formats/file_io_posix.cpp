@@ -538,8 +538,21 @@ bool landFolder(const std::string& aside, const std::string& folder, bool& exist
     existed = false;
     const std::string name = withoutTrailingSlashes(folder);
     // A folder that appeared meanwhile, even an empty one, is never replaced.
-    if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
-        existed = errno == EEXIST;
+    int landed = renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    if (landed != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        // A file system without that step: a plain rename, which can take
+        // the place of nothing but an empty folder made in the instant
+        // between the look and the rename (a file or a folder with
+        // anything in it makes it fail).
+        struct stat st {};
+        if (lstat(name.c_str(), &st) == 0) {
+            errno = EEXIST;
+        } else {
+            landed = rename(aside.c_str(), name.c_str());
+        }
+    }
+    if (landed != 0) {
+        existed = errno == EEXIST || errno == ENOTEMPTY;
         error = existed ? std::string("exists") : reason("cannot make the folder");
         return false;
     }
