@@ -51,13 +51,25 @@ std::string keyOf(const std::string& path, std::map<std::string, std::string>& f
 // (resolveNameIgnoringCase with each folder read once, however many of the
 // run's names lie in it: a pack of 4,000 pages names 8,000 files). One
 // look-up for a name that exists, which most inputs are.
-bool identityOfName(const std::string& path, std::map<std::string, FolderListing>& listings, FileIdentity& id) {
+bool lookUpName(const std::string& path, std::map<std::string, FolderListing>& listings, FileIdentity& id) {
     if (identityOf(path, id)) return true;
     const file_io_parts::SplitPath split = file_io_parts::splitPath(path);
     auto found = listings.find(split.folder);
     if (found == listings.end()) found = listings.emplace(split.folder, listFolder(split.folder)).first;
     const std::string resolved = split.folder + resolveInListing(found->second, split.base);
     return resolved != path && identityOf(resolved, id);
+}
+
+bool identityOfName(const std::string& path, std::map<std::string, FolderListing>& listings, KnownFiles* known,
+                    FileIdentity& id) {
+    if (known == nullptr) return lookUpName(path, listings, id);
+    if (const auto found = known->byName.find(path); found != known->byName.end()) {
+        if (found->second) id = *found->second;
+        return found->second.has_value();
+    }
+    const bool exists = lookUpName(path, listings, id);
+    known->byName.emplace(path, exists ? std::optional<FileIdentity>(id) : std::nullopt);
+    return exists;
 }
 
 }  // namespace
@@ -76,7 +88,7 @@ std::string outputKey(const std::string& path) {
     return keyOf(path, folders);
 }
 
-bool refuseClashes(const RunFiles& files, std::ostream& err) {
+bool refuseClashes(const RunFiles& files, std::ostream& err, KnownFiles* known) {
     std::map<std::string, std::string> folders;
     std::map<std::string, FolderListing> listings;
     std::unordered_map<std::string, std::size_t> inputByKey;
@@ -85,7 +97,7 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
         if (files.inputs[i] == "-") continue;
         inputByKey.emplace(keyOf(files.inputs[i], folders), i);
         FileIdentity id;
-        if (identityOfName(files.inputs[i], listings, id)) inputIds.push_back({id, i});
+        if (identityOfName(files.inputs[i], listings, known, id)) inputIds.push_back({id, i});
     }
     std::unordered_map<std::string, std::size_t> outputByKey;
     std::vector<std::pair<FileIdentity, std::size_t>> outputIds;
@@ -108,7 +120,7 @@ bool refuseClashes(const RunFiles& files, std::ostream& err) {
             return clash(output, files.outputs[out->second]);
         outputByKey.emplace(key, o);
         FileIdentity id;
-        if (!identityOfName(output, listings, id)) continue;
+        if (!identityOfName(output, listings, known, id)) continue;
         for (const auto& [inputId, i] : inputIds)
             if (inputId == id) return clash(output, files.inputs[i]);
         for (const auto& [outputId, other] : outputIds)

@@ -3,9 +3,13 @@
 // be one of the run's inputs (the same file, by identity or by the name it
 // would have) nor another of its outputs, and the folders the outputs need
 // are made for the run and taken away again when it fails.
+#include <optional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "formats/file_io.h"
 
 struct RunFiles {
     std::vector<std::string> inputs;
@@ -16,7 +20,14 @@ struct RunFiles {
 // file as IN; nothing was written"); true when there was one. On Windows
 // an output the system would open as a device or write under another
 // name (windows_names.h) is a clash too.
-bool refuseClashes(const RunFiles& files, std::ostream& err);
+//
+// `known` keeps the files a run has looked up, so that checking its files
+// again once it knows them all (pack, after the inputs name their images)
+// looks up no name twice.
+struct KnownFiles {
+    std::unordered_map<std::string, std::optional<FileIdentity>> byName;
+};
+bool refuseClashes(const RunFiles& files, std::ostream& err, KnownFiles* known = nullptr);
 
 // The key two names share when a writer would reach one file through
 // them: the folder as the system resolves it and the name matched

@@ -175,7 +175,8 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         return usageError(err, problem, kName);
     if (args.positional.empty()) return usageError(err, "pack needs at least one input", kName);
     // An output named as an input, or twice, stops the run before a file is read.
-    if (refuseClashes(RunFiles{args.positional, {options.png, options.json}}, err)) return kExitFileError;
+    KnownFiles known;
+    if (refuseClashes(RunFiles{args.positional, {options.png, options.json}}, err, &known)) return kExitFileError;
 
     PackInputs inputs;
     PackLimits limits;
@@ -207,7 +208,7 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         files.outputs.push_back(pageName(options.png, p, pages.size()));
         files.outputs.push_back(pageName(options.json, p, pages.size()));
     }
-    if (refuseClashes(files, err)) return kExitFileError;
+    if (refuseClashes(files, err, &known)) return kExitFileError;
     const StalePages stale = findStalePages(options.png, options.json, pages.size(), inputs.files);
     if (!stale.removed.empty() && !options.force)
         return fileError(
