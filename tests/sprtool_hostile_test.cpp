@@ -386,6 +386,7 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
 #endif
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Small run-length coded files of 8192 x 8192, whose decoded surface
 // (256 MiB) the image module's library cannot get under the limit.
 Bytes runCodedTga() {
@@ -409,6 +410,7 @@ Bytes runCodedBmp() {
     b.insert(b.end(), rows.begin(), rows.end());
     return b;
 }
+#endif
 
 // The image module's library says only "Out of memory" when an allocation
 // fails; sprtool says what it says of every other.
