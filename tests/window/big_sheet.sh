@@ -28,6 +28,18 @@ head -c 128 0.pcx | perl -0777 -pe 'substr($_, 8, 4) = pack("vv", 8191, 8191)' >
 "$SPRTOOL" cut 0.pcx 352 72 320 240 first.spr >/dev/null || fail "sprtool cut failed"
 "$SPRTOOL" cut 0.pcx 1728 0 320 240 second.spr >/dev/null || fail "sprtool cut failed"
 
+# Keys are read once a frame, and a tap that no frame saw did nothing (the
+# sanitizer build on a loaded machine draws slowly): KEY is tapped, 30 ms,
+# until the command succeeds, each tap given SECONDS to show.
+tap_until() {
+    local seconds="$1" key="$2"
+    shift 2
+    for _ in 1 2 3 4 5 6; do
+        xdotool keydown "$key"; sleep 0.03; xdotool keyup "$key"
+        wait_until "$seconds" "$@" && return 0
+    done
+    return 1
+}
 overview_shown() {
     screenshot screen.png || return 1
     [ "$(frame_colour 320 60)" = "#000000" ] &&
@@ -35,11 +47,9 @@ overview_shown() {
 }
 # O, a click at frame (x, y), O again; then the view must be at LEFT, TOP.
 click_overview() {
-    xdotool keydown o; xdotool keyup o
-    wait_until 60 overview_shown || fail "the overview never showed the whole sheet"
+    tap_until 10 o overview_shown || fail "the overview never showed the whole sheet"
     click_frame "$1" "$2"
-    xdotool keydown o; xdotool keyup o
-    wait_until 60 view_at "$3" "$4" || fail "after a click at ($1, $2) the view is not at ($3, $4)"
+    tap_until 10 o view_at "$3" "$4" || fail "after a click at ($1, $2) the view is not at ($3, $4)"
 }
 
 start_xvfb
@@ -58,8 +68,7 @@ save_matches first.spr || fail "0.SPR after the first click is not sprtool cut 0
 click_overview 600 130 1408 0
 save_matches second.spr || fail "0.SPR after the second click is not sprtool cut 0.pcx 1728 0 320 240"
 
-xdotool keydown F3; xdotool keyup F3
-wait_until 60 grep -q "^sprcut: 1.PCX: picture not read: file is 128 bytes, too short for the 8192 x 8192" stderr.txt ||
+tap_until 10 F3 grep -q "^sprcut: 1.PCX: picture not read: file is 128 bytes, too short for the 8192 x 8192" stderr.txt ||
     fail "the 128-byte 1.PCX was not refused on one line (stderr: $(cat stderr.txt))"
 view_at 1408 0 || fail "the sheet did not stay on screen after 1.PCX was refused"
 
