@@ -28,18 +28,6 @@ head -c 128 0.pcx | perl -0777 -pe 'substr($_, 8, 4) = pack("vv", 8191, 8191)' >
 "$SPRTOOL" cut 0.pcx 352 72 320 240 first.spr >/dev/null || fail "sprtool cut failed"
 "$SPRTOOL" cut 0.pcx 1728 0 320 240 second.spr >/dev/null || fail "sprtool cut failed"
 
-# Keys are read once a frame, and a tap that no frame saw did nothing (the
-# sanitizer build on a loaded machine draws slowly): KEY is tapped, 30 ms,
-# until the command succeeds, each tap given SECONDS to show.
-tap_until() {
-    local seconds="$1" key="$2"
-    shift 2
-    for _ in 1 2 3 4 5 6; do
-        xdotool keydown "$key"; sleep 0.03; xdotool keyup "$key"
-        wait_until "$seconds" "$@" && return 0
-    done
-    return 1
-}
 overview_shown() {
     screenshot screen.png || return 1
     [ "$(frame_colour 320 60)" = "#000000" ] &&
@@ -72,7 +60,9 @@ tap_until 10 F3 grep -q "^sprcut: 1.PCX: picture not read: file is 128 bytes, to
     fail "the 128-byte 1.PCX was not refused on one line (stderr: $(cat stderr.txt))"
 view_at 1408 0 || fail "the sheet did not stay on screen after 1.PCX was refused"
 
-xdotool keydown Escape; xdotool keyup Escape
+# Held until the program ends: a tap no frame saw would leave it running.
+xdotool keydown Escape
 wait_exit "$EDITOR_PID" 60
+xdotool keyup Escape
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape (stderr: $(cat stderr.txt))"
 echo "PASS"

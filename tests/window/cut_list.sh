@@ -98,7 +98,9 @@ wait_until 60 said_times "0.pcx changed on disk: read again" 2 || fail "the pict
 "$SPRTOOL" cut 0.pcx 0 0 160 120 third.spr >/dev/null || fail "sprtool cut failed"
 save_until third.spr "F5 did not save the box of the picture written in place"
 
-xdotool keydown Escape; xdotool keyup Escape
+# Held until the program ends: a tap no frame saw would leave it running.
+xdotool keydown Escape
 wait_exit "$EDITOR_PID" 60
+xdotool keyup Escape
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape while the preview played (stderr: $(cat stderr.txt))"
 echo "PASS"

@@ -49,12 +49,12 @@ overview_shown() {
         near "$(frame_colour 559 479)" "$(picture_colour $((479 * 4096 / 480)) $((479 * 4096 / 480)))" &&
         [ "$(frame_colour 79 200)" = "#000000" ]
 }
-xdotool keydown o; xdotool keyup o
-wait_until 60 overview_shown || fail "the overview never showed the whole picture"
-xdotool keydown o; xdotool keyup o
-wait_until 60 view_at 0 0 || fail "O did not return to the view"
+tap_until 10 o overview_shown || fail "the overview never showed the whole picture"
+tap_until 10 o view_at 0 0 || fail "O did not return to the view"
 
-xdotool keydown Escape; xdotool keyup Escape
+# Held until the program ends: a tap no frame saw would leave it running.
+xdotool keydown Escape
 wait_exit "$EDITOR_PID" 60
+xdotool keyup Escape
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape (stderr: $(cat stderr.txt))"
 echo "PASS"

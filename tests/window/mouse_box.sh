@@ -32,8 +32,10 @@ xdotool keydown F5
 wait_until 60 cmp -s 0.SPR expected.spr || fail "0.SPR is not the dragged box ($(stat -c %s 0.SPR 2>/dev/null) bytes)"
 xdotool keyup F5
 
-xdotool keydown Escape; xdotool keyup Escape
+# Held until the program ends: a tap no frame saw would leave it running.
+xdotool keydown Escape
 wait_exit "$EDITOR_PID" 60
+xdotool keyup Escape
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after Escape (stderr: $(cat stderr.txt))"
 cmp 0.SPR expected.spr || fail "0.SPR differs from the dragged box"
 echo "PASS"

@@ -76,6 +76,19 @@ hold_key() {
     sleep 0.15
 }
 
+# Keys are read once a frame, and a tap that no frame saw did nothing (the
+# sanitizer build on a loaded machine draws slowly): KEY is tapped, 30 ms,
+# until the command succeeds, each tap given SECONDS to show.
+tap_until() {
+    local seconds="$1" key="$2"
+    shift 2
+    for _ in 1 2 3 4 5 6; do
+        xdotool keydown "$key"; sleep 0.03; xdotool keyup "$key"
+        wait_until "$seconds" "$@" && return 0
+    done
+    return 1
+}
+
 # Waits up to SECONDS for PID (a child of this shell) to end and sets
 # EXIT_CODE to its exit code, or to "running". Call it without $(...).
 wait_exit() {
