@@ -342,6 +342,16 @@ TEST_F(SprtoolHostile, RunsOfMoreFilesThanAnySheetNeedsAreRefused) {
     EXPECT_EQ(atTheLimit.code, 0) << atTheLimit.err;
 }
 
+// sprtool with ARGUMENTS under a 100 MB limit ends with exit code 1 and
+// the one line every command gives when memory runs out.
+[[maybe_unused]] void expectOutOfMemory(const std::string& arguments) {
+    const std::string command = "ulimit -v 100000; " SPRTOOL_PROGRAM " " + arguments + " 2>err.txt; echo $? >code.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
+    EXPECT_EQ(std::string(code.begin(), code.end()), "1\n");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n");
+}
+
 TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
@@ -353,15 +363,7 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     pcx[10] = 0xFF, pcx[11] = 0x1F;  // the last row is 8191
     for (int y = 1; y < 8192; ++y) pcx.insert(pcx.end(), codedLine.begin(), codedLine.end());
     writeBytes("big.pcx", pcx);
-    // auto holds the whole picture, 128 MiB in 16 bits: more than the limit.
-    ASSERT_EQ(
-        std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " auto big.pcx --dir objects 2>err.txt; echo $? >code.txt"),
-        0);
-    const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
-    EXPECT_EQ(std::string(code.begin(), code.end()), "1\n");
-    EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n");
-    EXPECT_FALSE(fileExists("objects/0.SPR"));
-    // The same of a PNG: the picture is taken in a callback the codec
+    // A PNG of that size too: its picture is taken in a callback the codec
     // module calls, and what it throws must not cross into the module,
     // whose C++ runtime is not sprtool's. Rows of 256 pixels repeated, so
     // that the file is small but no deflate stream could be shorter.
@@ -371,13 +373,12 @@ TEST_F(SprtoolHostile, RunningOutOfMemoryIsAnErrorNotAnAbort) {
     std::string error;
     ASSERT_TRUE(image_files::writePng("big.png", sheet, error)) << error;
     sheet = {};
-    ASSERT_EQ(
-        std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " auto big.png --dir objects 2>err.txt; echo $? >code.txt"),
-        0);
-    const Bytes pngCode = readBytes("code.txt"), pngErr = readBytes("err.txt");
-    EXPECT_EQ(std::string(pngCode.begin(), pngCode.end()), "1\n");
-    EXPECT_EQ(std::string(pngErr.begin(), pngErr.end()), "sprtool: out of memory\n");
-    EXPECT_FALSE(fileExists("objects/0.SPR"));
+    // auto holds the whole picture, 128 MiB in 16 bits: more than the limit.
+    for (const char* picture : {"big.pcx", "big.png"}) {
+        SCOPED_TRACE(picture);
+        expectOutOfMemory(std::string("auto ") + picture + " --dir objects");
+        EXPECT_FALSE(fileExists("objects/0.SPR"));
+    }
     // cut decodes only as far as its box, a row at a time: within the limit.
     ASSERT_EQ(std::system("ulimit -v 100000; " SPRTOOL_PROGRAM " cut big.pcx 0 0 8 8 o.spr 2>err.txt"), 0)
         << readBytes("err.txt").size() << " bytes on stderr";
@@ -420,14 +421,10 @@ TEST_F(SprtoolHostile, TheImageModuleRunningOutOfMemoryIsOutOfMemory) {
 #else
     const std::pair<const char*, Bytes> pictures[] = {{"big.tga", runCodedTga()}, {"big.bmp", runCodedBmp()}};
     for (const auto& [name, bytes] : pictures) {
+        SCOPED_TRACE(name);
         writeBytes(name, bytes);
-        const std::string command =
-            std::string("ulimit -v 100000; " SPRTOOL_PROGRAM " topcx ") + name + " o.pcx 2>err.txt; echo $? >code.txt";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-        const Bytes code = readBytes("code.txt"), err = readBytes("err.txt");
-        EXPECT_EQ(std::string(code.begin(), code.end()), "1\n") << name;
-        EXPECT_EQ(std::string(err.begin(), err.end()), "sprtool: out of memory\n") << name;
-        EXPECT_FALSE(fileExists("o.pcx")) << name;
+        expectOutOfMemory(std::string("topcx ") + name + " o.pcx");
+        EXPECT_FALSE(fileExists("o.pcx"));
     }
 #endif
 }
