@@ -81,6 +81,7 @@ set(sprcut_tool_sources
   tools/sprtool/info.cpp
   tools/sprtool/grid.cpp
   tools/sprtool/auto_cut.cpp
+  tools/sprtool/reading_order.cpp
   tools/sprtool/sheet.cpp
   tools/sprtool/carray.cpp
   tools/sprtool/carray_atlas.cpp

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <map>
@@ -19,6 +20,21 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The PNG with its last IDAT chunk's Adler-32 wrong and its CRC right.
+Bytes withWrongAdler(Bytes png) {
+    const auto be32 = [&](std::size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    std::size_t idat = 0;
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + be32(at))
+        if (std::equal(png.begin() + long(at) + 4, png.begin() + long(at) + 8, "IDAT")) idat = at;
+    const std::size_t length = be32(idat), end = idat + 8 + length;
+    png[end - 1] ^= 0x5A;
+    const uint32_t crc = uint32_t(crc32(0, png.data() + idat + 4, uInt(length + 4)));
+    for (int i = 0; i < 4; ++i) png[end + std::size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
 
 class BatchOutputs : public testing::Test {
 protected:
@@ -48,6 +64,13 @@ TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
     Bytes cut = readBytes("sheet.png");
     cut.resize(cut.size() * 2 / 3);
     writeBytes("short.png", cut);
+    // Rows of small objects whose zlib stream fails its check after the
+    // last pixel: every sprite is written before the picture is refused.
+    image_files::RgbaImage rows{64, 48, Bytes(64 * 48 * 4, 0)};
+    for (std::size_t i = 0; i < rows.rgba.size(); ++i)
+        if (i / 4 % 64 % 8 < 4 && i / 4 / 64 % 8 < 4) rows.rgba[i] = uint8_t(i * 7 % 251 | 1);
+    ASSERT_TRUE(image_files::writePng("rows.png", rows, error)) << error;
+    writeBytes("bad-sum.png", withWrongAdler(readBytes("rows.png")));
     writeBytes("deep.json", Bytes(200000, '['));
     ASSERT_EQ(sprtool({"grid", "hero.pcx", "8", "8", "--dir", "old"}).code, 0);
     std::filesystem::create_hard_link("hero.pcx", "old/57.spr");
@@ -62,6 +85,9 @@ TEST_F(BatchOutputs, ARunThatFailsLeavesTheFoldersAsTheyWere) {
         {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "out/3.SPR"}, "is the same file as"},
         {{"grid", "hero.pcx", "8", "8", "--dir", "out", "--json", "HERO.PCX"}, "is the same file as hero.pcx"},
         {{"auto", "hero.pcx", "--dir", "old", "--first", "60", "--json", "old/61.spr"}, "is the same file as"},
+        {{"auto", "hero.pcx", "--dir", "old", "--first", "56", "--force"}, "old/57.spr: is the same file as hero.pcx"},
+        {{"auto", "bad-sum.png", "--dir", "old", "--force"}, "Adler-32"},
+        {{"auto", "bad-sum.png", "--dir", "new/deeper", "--json", "atlas/a.json"}, "Adler-32"},
         // The picture under another name that a sprite of the run would
         // overwrite, found in the folder whatever its case.
         {{"grid", "hero.pcx", "8", "8", "--dir", "old", "--first", "10", "--force"}, "is the same file as hero.pcx"},

@@ -1,6 +1,7 @@
 #include "formats/pixel_objects.h"
 
 #include <algorithm>
+#include <climits>
 #include <deque>
 
 namespace {
@@ -65,12 +66,6 @@ bool clip(int width, int height, int& left, int& top, int& right, int& bottom) {
 
 namespace {
 
-// A group being found: its box, its size, and its first pixel row by row.
-struct Label {
-    PixelObject object;
-    long firstY, firstX;
-};
-
 int rootOf(std::vector<int>& parent, int i) {
     while (parent[static_cast<std::size_t>(i)] != i)
         i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
@@ -79,73 +74,110 @@ int rootOf(std::vector<int>& parent, int i) {
 
 }  // namespace
 
-std::vector<PixelObject> findObjects(const Pixel16* pixels, int width, int height) {
-    // Runs of non-zero pixels, row by row: a run joins every run of the row
-    // above that it touches, sideways or diagonally, through a union-find;
-    // each pixel is looked at once.
-    struct Run {
-        int left, right, label;  // columns inclusive
-    };
-    std::vector<PixelObject> objects;
-    if (width <= 0 || height <= 0) return objects;
-    std::vector<int> parent;
-    std::vector<Label> labels;
-    std::vector<Run> above, here;
-    for (int y = 0; y < height; ++y) {
-        const Pixel16* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        here.clear();
-        std::size_t scan = 0;  // the first run above that may touch
-        for (int x = 0; x < width;) {
-            if (row[x] == 0) {
-                ++x;
+ObjectScan::ObjectScan(int width) : width_(width) {}
+
+void ObjectScan::addRow(const Pixel16* row) {
+    // Runs of non-zero pixels: a run joins every run of the row above that
+    // it touches, sideways or diagonally, through a union-find; each pixel
+    // is looked at once.
+    const int y = y_++;
+    here_.clear();
+    std::size_t scan = 0;  // the first run above that may touch
+    for (int x = 0; x < width_;) {
+        if (row[x] == 0) {
+            ++x;
+            continue;
+        }
+        const int left = x;
+        while (x < width_ && row[x] != 0) ++x;
+        const int right = x - 1;
+        int label = -1;
+        while (scan < above_.size() && above_[scan].right < left - 1) ++scan;
+        for (std::size_t k = scan; k < above_.size() && above_[k].left <= right + 1; ++k) {
+            const int other = rootOf(parent_, above_[k].label);
+            if (label < 0) {
+                label = other;
                 continue;
             }
-            const int left = x;
-            while (x < width && row[x] != 0) ++x;
-            const int right = x - 1;
-            int label = -1;
-            while (scan < above.size() && above[scan].right < left - 1) ++scan;
-            for (std::size_t k = scan; k < above.size() && above[k].left <= right + 1; ++k) {
-                const int other = rootOf(parent, above[k].label);
-                if (label < 0) {
-                    label = other;
-                    continue;
-                }
-                const int mine = rootOf(parent, label);
-                if (mine == other) continue;
-                // The group whose first pixel comes first keeps its label.
-                Label &a = labels[static_cast<std::size_t>(mine)], &b = labels[static_cast<std::size_t>(other)];
-                const bool mineFirst = a.firstY < b.firstY || (a.firstY == b.firstY && a.firstX < b.firstX);
-                Label& kept = mineFirst ? a : b;
-                const Label& gone = mineFirst ? b : a;
-                kept.object.left = std::min(kept.object.left, gone.object.left);
-                kept.object.right = std::max(kept.object.right, gone.object.right);
-                kept.object.top = std::min(kept.object.top, gone.object.top);
-                kept.object.bottom = std::max(kept.object.bottom, gone.object.bottom);
-                kept.object.pixels += gone.object.pixels;
-                parent[static_cast<std::size_t>(mineFirst ? other : mine)] = mineFirst ? mine : other;
-                label = mineFirst ? mine : other;
-            }
-            if (label < 0) {
-                label = static_cast<int>(labels.size());
-                parent.push_back(label);
-                labels.push_back({PixelObject{left, y, right, y, 0}, y, left});
-            }
-            label = rootOf(parent, label);
-            PixelObject& o = labels[static_cast<std::size_t>(label)].object;
-            o.left = std::min(o.left, left), o.right = std::max(o.right, right), o.bottom = std::max(o.bottom, y);
-            o.pixels += right - left + 1;
-            here.push_back({left, right, label});
+            const int mine = rootOf(parent_, label);
+            if (mine == other) continue;
+            // The group whose first pixel comes first keeps its label.
+            FoundObject &a = labels_[static_cast<std::size_t>(mine)], &b = labels_[static_cast<std::size_t>(other)];
+            const bool mineFirst = a.object.top < b.object.top || (a.object.top == b.object.top && a.firstX < b.firstX);
+            FoundObject& kept = mineFirst ? a : b;
+            const FoundObject& gone = mineFirst ? b : a;
+            kept.object.left = std::min(kept.object.left, gone.object.left);
+            kept.object.right = std::max(kept.object.right, gone.object.right);
+            kept.object.top = std::min(kept.object.top, gone.object.top);
+            kept.object.bottom = std::max(kept.object.bottom, gone.object.bottom);
+            kept.object.pixels += gone.object.pixels;
+            parent_[static_cast<std::size_t>(mineFirst ? other : mine)] = mineFirst ? mine : other;
+            label = mineFirst ? mine : other;
         }
-        std::swap(above, here);
+        if (label < 0) {
+            label = static_cast<int>(labels_.size());
+            parent_.push_back(label);
+            seenInRow_.push_back(-1);
+            labels_.push_back({PixelObject{left, y, right, y, 0}, left});
+        }
+        label = rootOf(parent_, label);
+        PixelObject& o = labels_[static_cast<std::size_t>(label)].object;
+        o.left = std::min(o.left, left), o.right = std::max(o.right, right), o.bottom = std::max(o.bottom, y);
+        o.pixels += right - left + 1;
+        here_.push_back({left, right, label});
     }
-    std::vector<const Label*> found;
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        if (parent[i] == static_cast<int>(i)) found.push_back(&labels[i]);
-    std::sort(found.begin(), found.end(), [](const Label* a, const Label* b) {
-        return a->firstY != b->firstY ? a->firstY < b->firstY : a->firstX < b->firstX;
-    });
-    for (const Label* l : found) objects.push_back(l->object);
+    std::swap(above_, here_);
+    // The groups still growing are the roots of this row's runs; a group
+    // none of whose pixels is in this row can grow no more, since any pixel
+    // of it to come would touch one here. Only the growing groups are
+    // referred to from now on, so they are numbered afresh: the scan holds
+    // two rows' groups, however many objects the picture has.
+    openTop_ = INT_MAX;
+    next_.clear();
+    renumbered_.resize(labels_.size());
+    for (Run& run : above_) {
+        const auto root = static_cast<std::size_t>(rootOf(parent_, run.label));
+        if (seenInRow_[root] != y) {
+            seenInRow_[root] = y;
+            renumbered_[root] = static_cast<int>(next_.size());
+            next_.push_back(labels_[root]);
+            openTop_ = std::min(openTop_, labels_[root].object.top);
+        }
+        run.label = renumbered_[root];
+    }
+    for (std::size_t label = 0; label < labels_.size(); ++label)
+        if (parent_[label] == static_cast<int>(label) && seenInRow_[label] != y) finished_.push_back(labels_[label]);
+    labels_.swap(next_);
+    parent_.resize(labels_.size());
+    for (std::size_t label = 0; label < labels_.size(); ++label) parent_[label] = static_cast<int>(label);
+    seenInRow_.assign(labels_.size(), -1);
+}
+
+void ObjectScan::finish() {
+    for (const FoundObject& growing : labels_) finished_.push_back(growing);
+    labels_.clear();
+    parent_.clear();
+    seenInRow_.clear();
+    above_.clear();
+    openTop_ = INT_MAX;
+}
+
+std::vector<FoundObject> ObjectScan::takeFinished() {
+    std::vector<FoundObject> taken;
+    taken.swap(finished_);
+    return taken;
+}
+
+std::vector<PixelObject> findObjects(const Pixel16* pixels, int width, int height) {
+    std::vector<PixelObject> objects;
+    if (width <= 0 || height <= 0) return objects;
+    ObjectScan scan(width);
+    for (int y = 0; y < height; ++y)
+        scan.addRow(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    scan.finish();
+    std::vector<FoundObject> found = scan.takeFinished();
+    std::sort(found.begin(), found.end(), firstPixelFirst);
+    for (const FoundObject& f : found) objects.push_back(f.object);
     return objects;
 }
 

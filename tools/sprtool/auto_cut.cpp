@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <sstream>
 
 #include "formats/pixel_objects.h"
 #include "sprtool/commands.h"
 #include "sprtool/numbered_run.h"
 #include "sprtool/picture_reading.h"
+#include "sprtool/reading_order.h"
 #include "sprtool/reports.h"
 
 namespace {
@@ -111,51 +113,10 @@ std::vector<Group> nearGroups(const Picture& picture, int distance) {
     return groups;
 }
 
-// Reading order: rows from the top, each left to right. A row's band runs
-// from the top of the topmost group not yet placed to the lowest bottom of
-// the groups that start no lower than that group's bottom (frames of
-// unequal heights in one strip); the row is every group left whose
-// vertical middle lies in the band. The band is found in one step, so rows
-// never chain into one another, as they would on a packed sheet whose
-// tiles touch. Every group left starts no higher than the band's top, and
-// the bands' bottoms grow from row to row, so one pass over the groups
-// sorted by their middles finds every row. Sets each group's row.
-std::vector<std::pair<Group, int>> inReadingOrder(std::vector<Group> groups) {
-    const auto byTop = [](const Group& a, const Group& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; };
-    std::sort(groups.begin(), groups.end(), byTop);
-    std::vector<std::size_t> byMiddle(groups.size());
-    for (std::size_t i = 0; i < byMiddle.size(); ++i) byMiddle[i] = i;
-    const auto middle2 = [&](std::size_t i) { return long{groups[i].top} + groups[i].bottom; };  // twice the middle
-    std::stable_sort(byMiddle.begin(), byMiddle.end(),
-                     [&](std::size_t a, std::size_t b) { return middle2(a) < middle2(b); });
-    std::vector<bool> placed(groups.size(), false);
-    std::vector<std::pair<Group, int>> ordered;
-    std::size_t nextMiddle = 0;
-    int row = 0;
-    for (std::size_t first = 0; first < groups.size(); ++first) {
-        if (placed[first]) continue;
-        const std::size_t rowStart = ordered.size();
-        int bandBottom = groups[first].bottom;
-        for (std::size_t j = first; j < groups.size() && groups[j].top <= groups[first].bottom; ++j)
-            if (!placed[j]) bandBottom = std::max(bandBottom, groups[j].bottom);
-        const long bottom2 = 2L * bandBottom;
-        for (; nextMiddle < byMiddle.size() && middle2(byMiddle[nextMiddle]) <= bottom2; ++nextMiddle) {
-            const std::size_t i = byMiddle[nextMiddle];
-            if (placed[i]) continue;
-            placed[i] = true;
-            ordered.push_back({groups[i], row});
-        }
-        std::sort(ordered.begin() + long(rowStart), ordered.end(),
-                  [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
-        ++row;
-    }
-    return ordered;
-}
-
 // --cells W,H: each cell of the grid one sprite, trimmed to its non-zero
 // pixels, so that a tile with gaps inside stays whole; empty cells left out.
-std::vector<std::pair<Group, int>> cellObjects(const Picture& picture, int cellWidth, int cellHeight) {
-    std::vector<std::pair<Group, int>> found;
+std::vector<OrderedObject> cellObjects(const Picture& picture, int cellWidth, int cellHeight) {
+    std::vector<OrderedObject> found;
     int row = 0;
     for (long y = 0; y < picture.height; y += cellHeight, ++row)
         for (long x = 0; x < picture.width; x += cellWidth) {
@@ -165,6 +126,100 @@ std::vector<std::pair<Group, int>> cellObjects(const Picture& picture, int cellW
                 found.push_back({bounds, row});
         }
     return found;
+}
+
+// The message of a picture with more objects than one run writes.
+int tooManyObjects(const std::string& name, std::size_t count, std::ostream& err) {
+    return fileError(err, name,
+                     "holds " + std::to_string(count) + " objects, more than the " +
+                         std::to_string(kMostNumberedFiles) +
+                         " sprite files one run writes; --min-size N leaves out the small ones");
+}
+
+NumberedBox boxOf(const OrderedObject& found) {
+    const PixelObject& g = found.object;
+    NumberedBox box{g.left, g.top, g.right - g.left + 1, g.bottom - g.top + 1};
+    box.row = found.row;
+    return box;
+}
+
+// The files written while the picture is still read, at most: past them,
+// or once the objects so far foretell more than half of what one run
+// writes, the boxes wait for the last row. A picture of more objects than
+// a run writes then costs few files, made aside and taken back.
+constexpr std::size_t kWrittenWhileReading = 65536;
+
+bool writtenWhileReading(std::size_t count, int rowsSeen, int height) {
+    return count <= kWrittenWhileReading &&
+           static_cast<unsigned long long>(count) * static_cast<unsigned long long>(height) <=
+               static_cast<unsigned long long>(kMostNumberedFiles / 2) * static_cast<unsigned long long>(rowsSeen);
+}
+
+// The objects of touching pixels, each written as soon as the scan has
+// settled its row, while the rest of the picture is still decoded: the
+// writers start on the first row of objects, not after the last pixel.
+// The picture is kept whole, as the boxes are cut from it. What the run
+// says goes out in the order of a run that reads the picture first.
+int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, const NumberedRunOptions& runOptions,
+                 int minSize, std::ostream& out, std::ostream& err) {
+    Picture picture;
+    std::optional<ObjectScan> scan;
+    ReadingOrder order;
+    std::vector<OrderedObject> settled;
+    std::vector<NumberedBox> waiting;  // boxes past kWrittenWhileReading
+    NumberedSpriteRun run;
+    std::ostringstream runSaid;  // what opening the run said, told once the picture is read
+    bool opened = false;
+    int code = kExitOk;
+    std::size_t count = 0;
+    const auto write = [&](const NumberedBox& box) {
+        if (code != kExitOk) return;
+        if (!opened) {
+            opened = true;
+            if ((code = run.open(name, picture.type, kCountUnknown, runOptions, runSaid)) != kExitOk) return;
+        }
+        run.add(box, cutBox(picture, box.x, box.y, box.width, box.height));
+    };
+    const auto handOn = [&](int frontier) {
+        for (const FoundObject& f : scan->takeFinished()) order.add(f.object, f.firstX);
+        order.settle(frontier, settled);
+        for (const OrderedObject& found : settled) {
+            if (found.object.pixels < minSize) continue;
+            ++count;  // past kMostNumberedFiles counted for the message only
+            if (waiting.empty() && writtenWhileReading(count, scan->rowsSeen(), picture.height))
+                write(boxOf(found));
+            else if (count <= kMostNumberedFiles)
+                waiting.push_back(boxOf(found));
+        }
+        settled.clear();
+    };
+    PictureRows reader;
+    reader.begin = [&](int width, int height, const std::string& type) {
+        picture.width = width, picture.height = height, picture.type = type;
+        picture.pixels.assign(std::size_t(width) * std::size_t(height), 0);
+        scan.emplace(width);
+        return true;
+    };
+    reader.row = [&](int y, const Pixel16* row) {
+        Pixel16* kept = picture.pixels.data() + std::size_t(y) * std::size_t(picture.width);
+        std::copy_n(row, picture.width, kept);
+        scan->addRow(kept);
+        // No object to come starts above a growing one, nor above the next row.
+        handOn(std::min(scan->growingTop(), y + 1));
+        return true;
+    };
+    if (!readPictureRows(name, pictureOptions, reader, err)) return kExitFileError;
+    scan->finish();
+    handOn(INT_MAX);
+    err << runSaid.str();
+    if (code != kExitOk) return code;
+    if (count == 0) {
+        out << "no objects found\n";
+        return kExitOk;
+    }
+    if (count > kMostNumberedFiles) return tooManyObjects(name, count, err);
+    for (const NumberedBox& box : waiting) write(box);  // the run is open: the first object was written
+    return run.close(picture.width, picture.height, &picture, out, err);
 }
 
 int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
@@ -187,32 +242,19 @@ int run(const ParsedArgs& args, std::ostream& out, std::ostream& err) {
         if (!cells || cells->first < 1 || cells->second < 1 || cells->first > 32767 || cells->second > 32767)
             return usageError(err, "--cells takes W,H of whole numbers from 1 to 32767", kName);
     }
+    if (!cells && join <= 0) return cutAsScanned(args.positional[0], pictureOptions, runOptions, minSize, out, err);
     Picture picture;
     if (!readPicture(args.positional[0], pictureOptions, picture, err)) return kExitFileError;
-    std::vector<std::pair<Group, int>> ordered;
-    if (cells) {
-        ordered = cellObjects(picture, cells->first, cells->second);
-    } else {
-        std::vector<Group> groups =
-            join > 0 ? nearGroups(picture, join) : findObjects(picture.pixels.data(), picture.width, picture.height);
-        ordered = inReadingOrder(std::move(groups));
-    }
+    const std::vector<OrderedObject> ordered =
+        cells ? cellObjects(picture, cells->first, cells->second) : inReadingOrder(nearGroups(picture, join));
     std::vector<NumberedBox> boxes;
-    for (const auto& [g, row] : ordered)
-        if (g.pixels >= minSize) {
-            NumberedBox box{g.left, g.top, g.right - g.left + 1, g.bottom - g.top + 1};
-            box.row = row;
-            boxes.push_back(box);
-        }
+    for (const OrderedObject& found : ordered)
+        if (found.object.pixels >= minSize) boxes.push_back(boxOf(found));
     if (boxes.empty()) {
         out << "no objects found\n";
         return kExitOk;
     }
-    if (boxes.size() > kMostNumberedFiles)
-        return fileError(err, args.positional[0],
-                         "holds " + std::to_string(boxes.size()) + " objects, more than the " +
-                             std::to_string(kMostNumberedFiles) +
-                             " sprite files one run writes; --min-size N leaves out the small ones");
+    if (boxes.size() > kMostNumberedFiles) return tooManyObjects(args.positional[0], boxes.size(), err);
     return writeNumberedSprites(args.positional[0], picture, boxes, runOptions, out, err);
 }
 

@@ -134,6 +134,8 @@ std::vector<CommandOption> withNumberedRunOptions(std::vector<CommandOption> own
 int NumberedSpriteRun::open(const std::string& pictureName, const std::string& pictureType, std::size_t mostFiles,
                             const NumberedRunOptions& options, std::ostream& err) {
     pictureName_ = pictureName, pictureType_ = pictureType, options_ = options;
+    countKnown_ = mostFiles != kCountUnknown;
+    if (!countKnown_) mostFiles = kMostNumberedFiles;
     if (mostFiles > kMostNumberedFiles)
         return fileError(err, pictureName,
                          "would make " + std::to_string(mostFiles) + " sprite files, more than the " +
@@ -160,32 +162,13 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     // The folder is read once: resolving each name by reading it again would
     // make a batch of n files cost n reads of a folder growing to n names.
     listing_ = listFolder(folderForNames(dir));
-    const RunNumbers numbers{options.batch.first, mostFiles};
-    RunFiles files;
-    files.inputs.push_back(pictureName);
-    std::vector<std::string> others = {pictureName};
     if (json) {
         pngBeside_ = pngBesideAtlas(*json);
-        others.push_back(*json);
-        if (!pngBeside_.empty()) others.push_back(pngBeside_);
+        if (!pngBeside_.empty()) others_.push_back(pngBeside_);
     }
-    // Only a sprite whose name is taken in the folder, or is the name of
-    // one of the few other files, can clash with anything: the others are
-    // new names, distinct by their numbers.
-    std::set<long> checked;
-    for (const std::string& name : listing_.names)
-        if (const std::optional<long> number = numbers.of(name)) checked.insert(*number);
-    // Nothing is written when any file would be overwritten unasked.
-    if (!options.batch.force && !checked.empty()) {
-        const std::string name = resolveInListing(listing_, std::to_string(*checked.begin()) + ".SPR");
-        return fileError(err, inFolder(dir, name), "exists; nothing was written (--force overwrites)");
-    }
-    for (const std::string& other : others)
-        if (const std::optional<long> number = numbers.of(file_io_parts::splitPath(other).base))
-            checked.insert(*number);
-    for (const long number : checked) files.outputs.push_back(targetOf(std::size_t(number - numbers.first)));
-    files.outputs.insert(files.outputs.end(), others.begin() + 1, others.end());
-    if (refuseClashes(files, err)) return kExitFileError;
+    // A run that learns its count only as it goes checks what needs the
+    // count once it knows it, before anything lands.
+    if (const int code = checkNames(countKnown_ ? mostFiles : 0, err); code != kExitOk) return code;
     // A trial of the atlas before any sprite is written, so that a name it
     // cannot hold stops the run before it has changed anything.
     if (json) {
@@ -201,10 +184,12 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     // without; 3 s for the most cells a run takes).
     // A folder made on the side holds no names to look up, and a killed
     // run's folder aside is left in its parent.
+    // Without the count, the writers look each name up themselves.
     if (folderAside_) {
         removeStaleTemporariesOnce(folderOfPath(trimmedFolder(dir)));
     } else {
-        for (std::size_t i = 0; i < mostFiles; ++i) kindOfPath(targetOf(i));
+        if (countKnown_)
+            for (std::size_t i = 0; i < mostFiles; ++i) kindOfPath(targetOf(i));
         removeStaleTemporariesOnce(folderForNames(dir));
     }
     pool_ = std::make_unique<SpriteWriterPool>(
@@ -219,6 +204,32 @@ void NumberedSpriteRun::add(const NumberedBox& box, std::vector<Pixel16> pixels)
     pool_->add(SpriteJob{index, targetOf(index), std::move(pixels), box.width, box.height});
 }
 
+int NumberedSpriteRun::checkNames(std::size_t count, std::ostream& err) const {
+    const RunNumbers numbers{options_.batch.first, count};
+    RunFiles files;
+    files.inputs.push_back(pictureName_);
+    std::vector<std::string> others = {pictureName_};
+    if (options_.atlas.json) others.push_back(*options_.atlas.json);
+    others.insert(others.end(), others_.begin(), others_.end());
+    // Only a sprite whose name is taken in the folder, or is the name of
+    // one of the few other files, can clash with anything: the others are
+    // new names, distinct by their numbers.
+    std::set<long> checked;
+    for (const std::string& name : listing_.names)
+        if (const std::optional<long> number = numbers.of(name)) checked.insert(*number);
+    // Nothing is written when any file would be overwritten unasked.
+    if (!options_.batch.force && !checked.empty()) {
+        const std::string name = resolveInListing(listing_, std::to_string(*checked.begin()) + ".SPR");
+        return fileError(err, inFolder(options_.batch.dir, name), "exists; nothing was written (--force overwrites)");
+    }
+    for (const std::string& other : others)
+        if (const std::optional<long> number = numbers.of(file_io_parts::splitPath(other).base))
+            checked.insert(*number);
+    for (const long number : checked) files.outputs.push_back(targetOf(std::size_t(number - numbers.first)));
+    files.outputs.insert(files.outputs.end(), others.begin() + 1, others.end());
+    return refuseClashes(files, err) ? kExitFileError : kExitOk;
+}
+
 std::string NumberedSpriteRun::targetOf(std::size_t index) const {
     const std::string name = std::to_string(options_.batch.first + static_cast<long>(index)) + ".SPR";
     return inFolder(options_.batch.dir, resolveInListing(listing_, name));
@@ -227,10 +238,12 @@ std::string NumberedSpriteRun::targetOf(std::size_t index) const {
 int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const Picture* whole, std::ostream& out,
                              std::ostream& err) {
     const std::optional<StagedFailure> failure = pool_ ? pool_->finish() : std::nullopt;
-    if (failure) return fileError(err, failure->target, failure->reason + "; nothing was written");
     if (boxes_.size() > mostFiles_)
         return fileError(err, options_.batch.dir, "more sprites than the run was opened for");
     const std::size_t count = boxes_.size();
+    if (!countKnown_)
+        if (const int code = checkNames(count, err); code != kExitOk) return code;
+    if (failure) return fileError(err, failure->target, failure->reason + "; nothing was written");
     if (const std::optional<std::string>& json = options_.atlas.json) {
         std::string text, error;
         if (const int code =

@@ -70,12 +70,16 @@ struct NumberedRunOptions {
 // it before it names any file.
 constexpr std::size_t kMostNumberedFiles = kLargestPicturePixels / 64;
 
+// What open is told when the run learns how many files it writes only as
+// it goes: the names that need the count are checked by close.
+constexpr std::size_t kCountUnknown = ~std::size_t{0};
+
 class NumberedSpriteRun {
 public:
     // Checks everything that can be checked before a file is written, for
     // at most `mostFiles` files (kMostNumberedFiles), of a picture of this
-    // kind. The cost is the folder's names and the few other files, never
-    // one per file the run might write. An exit code.
+    // kind (or kCountUnknown). The cost is the folder's names and the few
+    // other files, never one per file the run might write. An exit code.
     int open(const std::string& pictureName, const std::string& pictureType, std::size_t mostFiles,
              const NumberedRunOptions& options, std::ostream& err);
     // The next file: `pixels` is the box, row-major.
@@ -90,11 +94,16 @@ public:
 
 private:
     std::string targetOf(std::size_t index) const;  // resolved in the folder as open read it
+    // The sprites' names against the folder and the other files, for a run
+    // of `count` files. An exit code.
+    int checkNames(std::size_t count, std::ostream& err) const;
 
     std::string pictureName_, pictureType_, pngBeside_;
     NumberedRunOptions options_;
     std::size_t mostFiles_ = 0;
-    FolderListing listing_;  // the folder as open read it, to name each file as it comes
+    bool countKnown_ = true;
+    std::vector<std::string> others_;  // files beside the sprites written, but the atlas
+    FolderListing listing_;            // the folder as open read it, to name each file as it comes
     std::vector<NumberedBox> boxes_;
     MadeFolders folders_;
     StagedFiles staged_;

@@ -1,0 +1,67 @@
+#include "sprtool/reading_order.h"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+void ReadingOrder::add(const PixelObject& object, long tie) {
+    const auto top = static_cast<std::size_t>(std::max(object.top, 0));
+    if (top >= byTop_.size()) byTop_.resize(top + 1);
+    byTop_[top].push_back({object, tie});
+    highestTop_ = waiting_++ == 0 ? top : std::min(highestTop_, top);
+}
+
+void ReadingOrder::settle(int frontier, std::vector<OrderedObject>& out) {
+    // Objects to come start at the frontier or below: they can neither be
+    // the topmost object left nor have their middle in a band that ends
+    // above it. So with the frontier where it was, no more rows are whole.
+    if (frontier <= frontier_) return;
+    frontier_ = frontier;
+    while (waiting_ > 0) {
+        while (byTop_[highestTop_].empty()) ++highestTop_;
+        const std::vector<Entry>& topmost = byTop_[highestTop_];
+        const Entry& first = *std::min_element(topmost.begin(), topmost.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(a.object.left, a.tie) < std::tie(b.object.left, b.tie);
+        });
+        // The band: the lowest bottom of the objects that start no lower
+        // than the first one's bottom. The row is whole once it ends above
+        // the frontier.
+        int bandBottom = first.object.bottom;
+        const auto below = [&](int bottom) { return std::min(byTop_.size(), static_cast<std::size_t>(bottom) + 1); };
+        for (std::size_t top = highestTop_; top < below(first.object.bottom); ++top)
+            for (const Entry& e : byTop_[top]) bandBottom = std::max(bandBottom, e.object.bottom);
+        if (bandBottom >= frontier) return;
+        // The row: every object whose middle lies in the band, which starts
+        // in it.
+        const long bottom2 = 2L * bandBottom;
+        row_.clear();
+        for (std::size_t top = highestTop_; top < below(bandBottom); ++top) {
+            std::vector<Entry>& entries = byTop_[top];
+            const auto rest = std::stable_partition(entries.begin(), entries.end(), [&](const Entry& e) {
+                return long{e.object.top} + e.object.bottom > bottom2;
+            });
+            row_.insert(row_.end(), rest, entries.end());
+            entries.erase(rest, entries.end());
+            if (entries.empty()) std::vector<Entry>().swap(entries);  // a row's worth each, held no longer
+        }
+        // Left to right; objects at the same left top to bottom by their
+        // middles.
+        std::sort(row_.begin(), row_.end(), [](const Entry& a, const Entry& b) {
+            const long am = long{a.object.top} + a.object.bottom, bm = long{b.object.top} + b.object.bottom;
+            return std::tie(a.object.left, am, a.object.top, a.tie) < std::tie(b.object.left, bm, b.object.top, b.tie);
+        });
+        for (const Entry& e : row_) out.push_back({e.object, rows_});
+        waiting_ -= row_.size();
+        ++rows_;
+    }
+}
+
+void ReadingOrder::finish(std::vector<OrderedObject>& out) { settle(INT_MAX, out); }
+
+std::vector<OrderedObject> inReadingOrder(const std::vector<PixelObject>& objects) {
+    ReadingOrder order;
+    for (std::size_t i = 0; i < objects.size(); ++i) order.add(objects[i], long(i));
+    std::vector<OrderedObject> ordered;
+    order.finish(ordered);
+    return ordered;
+}
