@@ -37,8 +37,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # The pictures: a 4096 x 4096 photo-like PNG, an 8192 x 8192 sheet of 64 x 64
-# cells each holding a sprite, a 4096 x 4096 sheet of scattered objects, and
-# a 640 x 480 PCX of the same kind.
+# cells each holding a sprite, a 4096 x 4096 sheet of scattered objects, a
+# 4096 x 4096 sheet packed with shelves of small noisy objects 2 pixels
+# apart (about 35,000, as a packer leaves them), and a 640 x 480 PCX.
 $py - <<'PY'
 import random
 from PIL import Image, ImageDraw
@@ -62,11 +63,37 @@ for _ in range(6000):
                 fill=(random.randrange(40, 255), 90, random.randrange(40, 255)))
 objects.save("objects4k.png")
 objects.crop((0, 0, 640, 480)).save("small.png")
+mask = Image.new("L", (4096, 4096))
+d = ImageDraw.Draw(mask)
+y = 0
+while True:
+    h = random.randrange(12, 29)
+    if y + h > 4096: break
+    x = 0
+    while True:
+        w = random.randrange(12, 29)
+        if x + w > 4096: break
+        d.ellipse((x, y, x + w - 1, y + random.randrange(10, h + 1) - 1), fill=255)
+        x += w + 2
+    y += h + 2
+noise = Image.merge("RGB", [Image.effect_noise((4096, 4096), 60).point(lambda v: max(40, v)) for _ in range(3)])
+packed = Image.new("RGBA", (4096, 4096))
+packed.paste(noise.convert("RGBA"), (0, 0), mask)
+packed.save("packed4k.png")
 PY
 "$sprtool" topcx small.png small.pcx >/dev/null 2>&1
 
 # libpng's decode alone, the floor under grid's time.
 cc -O2 -o libpng_decode "$root/bench/libpng_decode.c" -lpng
+# Making auto's files of the packed sheet alone, as many and as large on
+# as many threads as sprtool's writers: the other floor under auto's time.
+cc -O2 -o file_creation "$root/bench/file_creation.c" -lpthread
+"$sprtool" auto packed4k.png --dir a >/dev/null 2>&1
+packed_files="$(find a -type f | wc -l)"
+packed_size="$(($(find a -type f -printf '%s\n' | awk '{ s += $1 } END { print s }') / packed_files))"
+writers="$("${pin[@]}" nproc)"
+[ "$writers" -gt 4 ] && writers=4
+rm -rf a
 
 cat >pillow_grid.py <<'PY'
 import os, sys
@@ -107,6 +134,10 @@ cases=(
     "grid8k|ImageMagick|mkdir g && convert sheet8k.png -crop 64x64 +repage g/%d.ppm"
     "auto4k|sprtool|$sprtool auto objects4k.png --dir a"
     "auto4k|OpenCV|$py opencv_auto.py objects4k.png a"
+    "autopk|sprtool|$sprtool auto packed4k.png --dir a"
+    "autopk|libpng decode|./libpng_decode packed4k.png"
+    "autopk|file creation|./file_creation a $packed_files $packed_size $writers"
+    "autopk|OpenCV|$py opencv_auto.py packed4k.png a"
     "cut640|sprtool|$sprtool cut small.pcx 100 100 200 150 out.spr"
     "cut640|pcxtoppm+pamcut|pcxtoppm small.pcx | pamcut 100 100 200 150 >out.ppm"
 )
@@ -160,6 +191,16 @@ target "cut of a 640 x 480 PCX, against pcxtoppm | pamcut" "$(med 'cut640|sprtoo
 awk -v g="$(med 'grid8k|sprtool')" -v d="$(med 'grid8k|sprtool decode')" -v l="$(med 'grid8k|libpng decode')" 'BEGIN {
     printf "%-46s %6.2fx <= 1.2x  %s\n", "grid of 8192 x 8192, against libpng'"'"'s decode", g / l, (g / l <= 1.2 ? "met" : "NOT MET")
     printf "%-46s %6.2fx\n", "  sprtool'"'"'s decode alone (a 1 x 1 cut at its end)", d / l }'
+# auto on a packed sheet beside both its floors: the decode, and making as
+# many files of the same size alone.
+awk -v a="$(med 'autopk|sprtool')" -v l="$(med 'autopk|libpng decode')" -v f="$(med 'autopk|file creation')" \
+    -v n="$packed_files" -v s="$packed_size" -v w="$writers" 'BEGIN {
+    printf "%-46s %6.2fx <= 1.6x  %s\n", "auto of a packed sheet, against libpng'"'"'s decode", a / l, (a / l <= 1.6 ? "met" : "NOT MET")
+    m = l > f ? l : f
+    printf "%-46s %6.2fx\n", "  against the larger of decode, file creation", a / m
+    printf "%-46s %6.2fx\n", "  file creation alone, against the decode", f / l
+    printf "  (%d files of %d bytes on %d threads)\n", n, s, w }'
+target "auto on a packed sheet, against OpenCV" "$(med 'autopk|sprtool')" "$(med 'autopk|OpenCV')" 2
 if [ -n "$before" ]; then
     for c in "${cases[@]}"; do
         IFS='|' read -r work name _ <<<"$c"

@@ -27,11 +27,15 @@ trap 'rm -rf "$work"' EXIT
 picture="$work/0.pcx"
 cc -O2 -static -o "$work/floor" bench/startup_floor.c
 
-micros() {  # microseconds the shell command $1 takes
+# Each time is that of a batch of 10 runs in one shell, divided by 10: a
+# lone run through `sh -c` spread over milliseconds with the shell's own
+# start, which the subtraction below only took off on average. Each run
+# still pays its fork and exec, as any process started does.
+micros() {  # microseconds the shell command $1 takes, a batch's mean
     local start=$EPOCHREALTIME
-    sh -c "$1" >/dev/null 2>&1
+    sh -c "i=0; while [ \$i -lt 10 ]; do $1; i=\$((i + 1)); done" >/dev/null 2>&1
     local end=$EPOCHREALTIME
-    echo $(( (${end/./} - ${start/./}) ))
+    echo $(( (${end/./} - ${start/./}) / 10 ))
 }
 summary() {  # median (min-max) in ms of the numbers given
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
@@ -59,7 +63,7 @@ echo "pcxtoppm | pamcut (yardstick)        $(summary "${theirs[@]}")"
 echo "static floor, plain write            $(summary "${floors[@]}")"
 echo "static floor, saved as sprtool saves $(summary "${durables[@]}")"
 echo "sprtool --help                       $(summary "${helps[@]}")"
-echo "sh -c : (taken off below)            $(summary "${shells[@]}")"
+echo "the shell's loop alone (taken off)     $(summary "${shells[@]}")"
 s="$(median "${shells[@]}")"
 awk -v a="$(median "${theirs[@]}")" -v b="$(median "${mine[@]}")" -v s="$s" \
     'BEGIN { printf "sprtool cut is %.2f x faster than the yardstick (target >= 1.5 x), median of %d each\n", (a - s) / (b - s), '"$runs"' }'

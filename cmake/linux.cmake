@@ -93,7 +93,16 @@ record_module_digest(sprtool_codecs codec_module ${codec_digest_source})
 # sprtool's side of the modules (tools/sprtool/module_host/).
 set(system_tool_sources tools/sprtool/module_host/module_loader.cpp tools/sprtool/module_host/codec_loader.cpp
   tools/sprtool/module_host/codec_images.cpp ${module_digest_source} ${codec_digest_source})
-set(system_tool_libraries nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS} PkgConfig::NETTLE)
+# nettle's archive, where it is installed (nettle-dev ships it): one shared
+# library fewer to load and relocate at every start, for the one SHA-256
+# sprtool computes when it loads a module.
+find_library(NETTLE_ARCHIVE NAMES libnettle.a HINTS ${NETTLE_LIBRARY_DIRS})
+if(NETTLE_ARCHIVE)
+  set(nettle_for_sprtool ${NETTLE_ARCHIVE})
+else()
+  set(nettle_for_sprtool PkgConfig::NETTLE)
+endif()
+set(system_tool_libraries nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_DL_LIBS} ${nettle_for_sprtool})
 # sprtool carries its own C++ runtime: the shared one's loading and
 # relocation were a quarter of a small cut. The modules keep the system's
 # (their libraries need it), so no exception crosses between them

@@ -1,0 +1,36 @@
+/* The floor under a run that writes many small files into one new folder:
+   COUNT files of SIZE bytes made in FOLDER (made here) by THREADS threads,
+   each file opened, written and closed, nothing else (bench/sheets.sh).
+   Exit 1 on any failure. */
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const char* folder;
+static long count, size, threads;
+static char* bytes;
+static int failed;
+
+static void* makeFiles(void* first) {
+    char name[4096];
+    for (long i = (long)first; i < count; i += threads) {
+        snprintf(name, sizeof name, "%s/%ld.SPR", folder, i);
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 || write(fd, bytes, (size_t)size) != size || close(fd) != 0) failed = 1;
+    }
+    return NULL;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 5) return 1;
+    folder = argv[1], count = atol(argv[2]), size = atol(argv[3]), threads = atol(argv[4]);
+    if (count < 0 || size < 0 || threads < 1 || threads > 64 || mkdir(folder, 0755) != 0) return 1;
+    bytes = calloc((size_t)size + 1, 1);
+    pthread_t made[64];
+    for (long t = 0; t < threads; ++t) pthread_create(&made[t], NULL, makeFiles, (void*)t);
+    for (long t = 0; t < threads; ++t) pthread_join(made[t], NULL);
+    return failed;
+}
