@@ -115,9 +115,13 @@ std::vector<OrderedObject> byDefinition(std::vector<PixelObject> left) {
             if (o.top <= first.bottom) bandBottom = std::max(bandBottom, o.bottom);
         std::vector<PixelObject> inRow, rest;
         for (const PixelObject& o : left) (o.top + o.bottom <= 2 * bandBottom ? inRow : rest).push_back(o);
+        // By their middles, then by left alone: objects at the same left
+        // stay as std::sort leaves them, which the numbers of files written
+        // before depend on.
         std::stable_sort(inRow.begin(), inRow.end(), [](const auto& a, const auto& b) {
-            return std::make_tuple(a.left, a.top + a.bottom, a.top) < std::make_tuple(b.left, b.top + b.bottom, b.top);
+            return std::make_tuple(a.top + a.bottom, a.top, a.left) < std::make_tuple(b.top + b.bottom, b.top, b.left);
         });
+        std::sort(inRow.begin(), inRow.end(), [](const auto& a, const auto& b) { return a.left < b.left; });
         for (const PixelObject& o : inRow) ordered.push_back({o, row});
         left = rest;
     }

@@ -44,12 +44,16 @@ void ReadingOrder::settle(int frontier, std::vector<OrderedObject>& out) {
             entries.erase(rest, entries.end());
             if (entries.empty()) std::vector<Entry>().swap(entries);  // a row's worth each, held no longer
         }
-        // Left to right; objects at the same left top to bottom by their
-        // middles.
+        // Left to right. The row is taken in the order of its middles, then
+        // sorted by left alone with std::sort, as sprtool always has: objects
+        // at the same left come in the order that sort leaves them, so that
+        // the files of a sheet keep their numbers.
         std::sort(row_.begin(), row_.end(), [](const Entry& a, const Entry& b) {
             const long am = long{a.object.top} + a.object.bottom, bm = long{b.object.top} + b.object.bottom;
-            return std::tie(a.object.left, am, a.object.top, a.tie) < std::tie(b.object.left, bm, b.object.top, b.tie);
+            return std::tie(am, a.object.top, a.object.left, a.tie) < std::tie(bm, b.object.top, b.object.left, b.tie);
         });
+        std::sort(row_.begin(), row_.end(),
+                  [](const Entry& a, const Entry& b) { return a.object.left < b.object.left; });
         for (const Entry& e : row_) out.push_back({e.object, rows_});
         waiting_ -= row_.size();
         ++rows_;
