@@ -149,9 +149,9 @@ NumberedBox boxOf(const OrderedObject& found) {
 // a run writes then costs few files, made aside and taken back.
 constexpr std::size_t kWrittenWhileReading = 65536;
 
-bool writtenWhileReading(std::size_t count, int rowsSeen, int height) {
-    return count <= kWrittenWhileReading &&
-           static_cast<unsigned long long>(count) * static_cast<unsigned long long>(height) <=
+bool writtenWhileReading(std::size_t written, std::size_t found, int rowsSeen, int height) {
+    return written <= kWrittenWhileReading &&
+           static_cast<unsigned long long>(found) * static_cast<unsigned long long>(height) <=
                static_cast<unsigned long long>(kMostNumberedFiles / 2) * static_cast<unsigned long long>(rowsSeen);
 }
 
@@ -171,7 +171,7 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
     std::ostringstream runSaid;  // what opening the run said, told once the picture is read
     bool opened = false;
     int code = kExitOk;
-    std::size_t count = 0;
+    std::size_t count = 0, written = 0;  // objects of --min-size found, and handed on
     const auto write = [&](const NumberedBox& box) {
         if (code != kExitOk) return;
         if (!opened) {
@@ -181,14 +181,21 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
         run.add(box, cutBox(picture, box.x, box.y, box.width, box.height));
     };
     const auto handOn = [&](int frontier) {
-        for (const FoundObject& f : scan->takeFinished()) order.add(f.object, f.firstX);
+        // Objects smaller than --min-size are placed too, as they shape the
+        // rows. Past the most a run writes, objects are only counted, for
+        // the message: the run is refused, and holds no more of them.
+        for (const FoundObject& f : scan->takeFinished()) {
+            if (f.object.pixels >= minSize) ++count;
+            if (count <= kMostNumberedFiles) order.add(f.object, f.firstX);
+        }
+        if (count > kMostNumberedFiles) return;
         order.settle(frontier, settled);
         for (const OrderedObject& found : settled) {
             if (found.object.pixels < minSize) continue;
-            ++count;  // past kMostNumberedFiles counted for the message only
-            if (waiting.empty() && writtenWhileReading(count, scan->rowsSeen(), picture.height))
+            ++written;
+            if (waiting.empty() && writtenWhileReading(written, count, scan->rowsSeen(), picture.height))
                 write(boxOf(found));
-            else if (count <= kMostNumberedFiles)
+            else
                 waiting.push_back(boxOf(found));
         }
         settled.clear();
