@@ -165,7 +165,6 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
     Picture picture;
     std::optional<ObjectScan> scan;
     ReadingOrder order;
-    std::vector<OrderedObject> settled;
     std::vector<NumberedBox> waiting;  // boxes past kWrittenWhileReading
     NumberedSpriteRun run;
     std::ostringstream runSaid;  // what opening the run said, told once the picture is read
@@ -189,16 +188,14 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
             if (count <= kMostNumberedFiles) order.add(f.object, f.firstX);
         }
         if (count > kMostNumberedFiles) return;
-        order.settle(frontier, settled);
-        for (const OrderedObject& found : settled) {
-            if (found.object.pixels < minSize) continue;
+        order.settle(frontier, [&](const OrderedObject& found) {
+            if (found.object.pixels < minSize) return;
             ++written;
             if (waiting.empty() && writtenWhileReading(written, count, scan->rowsSeen(), picture.height))
                 write(boxOf(found));
             else
                 waiting.push_back(boxOf(found));
-        }
-        settled.clear();
+        });
     };
     PictureRows reader;
     reader.begin = [&](int width, int height, const std::string& type) {

@@ -11,7 +11,7 @@ void ReadingOrder::add(const PixelObject& object, long tie) {
     highestTop_ = waiting_++ == 0 ? top : std::min(highestTop_, top);
 }
 
-void ReadingOrder::settle(int frontier, std::vector<OrderedObject>& out) {
+void ReadingOrder::settle(int frontier, const std::function<void(const OrderedObject&)>& take) {
     // Objects to come start at the frontier or below: they can neither be
     // the topmost object left nor have their middle in a band that ends
     // above it. So with the frontier where it was, no more rows are whole.
@@ -54,10 +54,16 @@ void ReadingOrder::settle(int frontier, std::vector<OrderedObject>& out) {
         });
         std::sort(row_.begin(), row_.end(),
                   [](const Entry& a, const Entry& b) { return a.object.left < b.object.left; });
-        for (const Entry& e : row_) out.push_back({e.object, rows_});
+        for (const Entry& e : row_) take({e.object, rows_});
         waiting_ -= row_.size();
         ++rows_;
     }
+}
+
+void ReadingOrder::finish(const std::function<void(const OrderedObject&)>& take) { settle(INT_MAX, take); }
+
+void ReadingOrder::settle(int frontier, std::vector<OrderedObject>& out) {
+    settle(frontier, [&out](const OrderedObject& o) { out.push_back(o); });
 }
 
 void ReadingOrder::finish(std::vector<OrderedObject>& out) { settle(INT_MAX, out); }

@@ -10,6 +10,7 @@
 // Objects may come as a scan finds them: a row is settled, and can be
 // written, as soon as no object yet to come can start inside its band.
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include "formats/pixel_objects.h"
@@ -25,10 +26,14 @@ public:
     // An object; `tie` orders objects of the same top and left (the
     // column of the first pixel, or the place in a list).
     void add(const PixelObject& object, long tie);
-    // Appends every row that objects still to come cannot change: each of
-    // them starts at `frontier` or below.
+    // Hands on every row that objects still to come cannot change (each
+    // of them starts at `frontier` or below), an object at a time, each
+    // row let go of as it is handed on.
+    void settle(int frontier, const std::function<void(const OrderedObject&)>& take);
+    // The rest: no object is to come.
+    void finish(const std::function<void(const OrderedObject&)>& take);
+    // The same, appended to `out`.
     void settle(int frontier, std::vector<OrderedObject>& out);
-    // Appends the rest: no object is to come.
     void finish(std::vector<OrderedObject>& out);
 
 private:
