@@ -165,18 +165,13 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
     Picture picture;
     std::optional<ObjectScan> scan;
     ReadingOrder order;
-    std::vector<NumberedBox> waiting;  // boxes past kWrittenWhileReading
+    std::vector<NumberedBox> waiting;  // boxes written once the count is known
     NumberedSpriteRun run;
     std::ostringstream runSaid;  // what opening the run said, told once the picture is read
-    bool opened = false;
+    bool opened = false, holdBack = false;
     int code = kExitOk;
     std::size_t count = 0, written = 0;  // objects of --min-size found, and handed on
     const auto write = [&](const NumberedBox& box) {
-        if (code != kExitOk) return;
-        if (!opened) {
-            opened = true;
-            if ((code = run.open(name, picture.type, kCountUnknown, runOptions, runSaid)) != kExitOk) return;
-        }
         run.add(box, cutBox(picture, box.x, box.y, box.width, box.height));
     };
     const auto handOn = [&](int frontier) {
@@ -189,9 +184,16 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
         }
         if (count > kMostNumberedFiles) return;
         order.settle(frontier, [&](const OrderedObject& found) {
-            if (found.object.pixels < minSize) return;
+            if (found.object.pixels < minSize || code != kExitOk) return;
+            if (!opened) {
+                opened = true;
+                if ((code = run.open(name, picture.type, kCountUnknown, runOptions, runSaid)) != kExitOk) return;
+                // Where the count could bring a clash, which would take
+                // back every file written, the files wait for the count.
+                holdBack = !run.clashesCannotStop();
+            }
             ++written;
-            if (waiting.empty() && writtenWhileReading(written, count, scan->rowsSeen(), picture.height))
+            if (!holdBack && waiting.empty() && writtenWhileReading(written, count, scan->rowsSeen(), picture.height))
                 write(boxOf(found));
             else
                 waiting.push_back(boxOf(found));
@@ -222,7 +224,8 @@ int cutAsScanned(const std::string& name, const PictureOptions& pictureOptions, 
         return kExitOk;
     }
     if (count > kMostNumberedFiles) return tooManyObjects(name, count, err);
-    for (const NumberedBox& box : waiting) write(box);  // the run is open: the first object was written
+    if (const int known = run.knowCount(count, err); known != kExitOk) return known;
+    for (const NumberedBox& box : waiting) write(box);
     return run.close(picture.width, picture.height, &picture, out, err);
 }
 

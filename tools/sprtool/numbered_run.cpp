@@ -169,6 +169,10 @@ int NumberedSpriteRun::open(const std::string& pictureName, const std::string& p
     // A run that learns its count only as it goes checks what needs the
     // count once it knows it, before anything lands.
     if (const int code = checkNames(countKnown_ ? mostFiles : 0, err); code != kExitOk) return code;
+    if (!countKnown_) {
+        std::ostringstream unsaid;
+        clashesCannotStop_ = checkNames(kMostNumberedFiles, unsaid) == kExitOk;
+    }
     // A trial of the atlas before any sprite is written, so that a name it
     // cannot hold stops the run before it has changed anything.
     if (json) {
@@ -202,6 +206,12 @@ void NumberedSpriteRun::add(const NumberedBox& box, std::vector<Pixel16> pixels)
     boxes_.push_back(box);
     if (index >= mostFiles_) return;  // more than open was told: never written
     pool_->add(SpriteJob{index, targetOf(index), std::move(pixels), box.width, box.height});
+}
+
+int NumberedSpriteRun::knowCount(std::size_t count, std::ostream& err) {
+    if (countKnown_) return kExitOk;
+    countKnown_ = true;
+    return checkNames(count, err);
 }
 
 int NumberedSpriteRun::checkNames(std::size_t count, std::ostream& err) const {
@@ -242,7 +252,7 @@ int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const Picture*
         return fileError(err, options_.batch.dir, "more sprites than the run was opened for");
     const std::size_t count = boxes_.size();
     if (!countKnown_)
-        if (const int code = checkNames(count, err); code != kExitOk) return code;
+        if (const int code = knowCount(count, err); code != kExitOk) return code;
     if (failure) return fileError(err, failure->target, failure->reason + "; nothing was written");
     if (const std::optional<std::string>& json = options_.atlas.json) {
         std::string text, error;

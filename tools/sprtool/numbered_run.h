@@ -91,6 +91,14 @@ public:
     int close(int pictureWidth, int pictureHeight, const Picture* whole, std::ostream& out, std::ostream& err);
     // True when close needs the whole picture.
     bool atlasNeedsPicture() const { return !pngBeside_.empty(); }
+    // For a run opened without its count: true when no count could make a
+    // name clash (no numbered file in the folder it could reach unasked, no
+    // other file under a number), so that files can be written before the
+    // count is known without being taken back for a clash.
+    bool clashesCannotStop() const { return clashesCannotStop_; }
+    // The count of a run opened without it, once known: the names that
+    // need it are checked now (close does it otherwise). An exit code.
+    int knowCount(std::size_t count, std::ostream& err);
 
 private:
     std::string targetOf(std::size_t index) const;  // resolved in the folder as open read it
@@ -102,6 +110,7 @@ private:
     NumberedRunOptions options_;
     std::size_t mostFiles_ = 0;
     bool countKnown_ = true;
+    bool clashesCannotStop_ = true;
     std::vector<std::string> others_;  // files beside the sprites written, but the atlas
     FolderListing listing_;            // the folder as open read it, to name each file as it comes
     std::vector<NumberedBox> boxes_;

@@ -4,11 +4,25 @@
 #include <climits>
 #include <tuple>
 
+namespace {
+
+auto placeOf(const PixelObject& o, long tie) { return std::make_tuple(o.top, o.left, tie); }
+
+}  // namespace
+
 void ReadingOrder::add(const PixelObject& object, long tie) {
     const auto top = static_cast<std::size_t>(std::max(object.top, 0));
     if (top >= byTop_.size()) byTop_.resize(top + 1);
     byTop_[top].push_back({object, tie});
     highestTop_ = waiting_++ == 0 ? top : std::min(highestTop_, top);
+    // An object before the next row's first starts a band of its own; one
+    // that starts within the band may reach it further down.
+    if (bandKnown_) {
+        if (placeOf(object, tie) < placeOf(bandFirst_.object, bandFirst_.tie))
+            bandKnown_ = false;
+        else if (object.top <= bandFirst_.object.bottom)
+            bandBottom_ = std::max(bandBottom_, object.bottom);
+    }
 }
 
 void ReadingOrder::settle(int frontier, const std::function<void(const OrderedObject&)>& take) {
@@ -19,18 +33,23 @@ void ReadingOrder::settle(int frontier, const std::function<void(const OrderedOb
     frontier_ = frontier;
     while (waiting_ > 0) {
         while (byTop_[highestTop_].empty()) ++highestTop_;
-        const std::vector<Entry>& topmost = byTop_[highestTop_];
-        const Entry& first = *std::min_element(topmost.begin(), topmost.end(), [](const Entry& a, const Entry& b) {
-            return std::tie(a.object.left, a.tie) < std::tie(b.object.left, b.tie);
-        });
-        // The band: the lowest bottom of the objects that start no lower
-        // than the first one's bottom. The row is whole once it ends above
-        // the frontier.
-        int bandBottom = first.object.bottom;
         const auto below = [&](int bottom) { return std::min(byTop_.size(), static_cast<std::size_t>(bottom) + 1); };
-        for (std::size_t top = highestTop_; top < below(first.object.bottom); ++top)
-            for (const Entry& e : byTop_[top]) bandBottom = std::max(bandBottom, e.object.bottom);
+        if (!bandKnown_) {
+            const std::vector<Entry>& topmost = byTop_[highestTop_];
+            bandFirst_ = *std::min_element(topmost.begin(), topmost.end(), [](const Entry& a, const Entry& b) {
+                return std::tie(a.object.left, a.tie) < std::tie(b.object.left, b.tie);
+            });
+            // The band: the lowest bottom of the objects that start no
+            // lower than the first one's bottom.
+            bandBottom_ = bandFirst_.object.bottom;
+            for (std::size_t top = highestTop_; top < below(bandFirst_.object.bottom); ++top)
+                for (const Entry& e : byTop_[top]) bandBottom_ = std::max(bandBottom_, e.object.bottom);
+            bandKnown_ = true;
+        }
+        // The row is whole once its band ends above the frontier.
+        const int bandBottom = bandBottom_;
         if (bandBottom >= frontier) return;
+        bandKnown_ = false;
         // The row: every object whose middle lies in the band, which starts
         // in it.
         const long bottom2 = 2L * bandBottom;

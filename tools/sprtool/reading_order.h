@@ -47,6 +47,11 @@ private:
     std::size_t waiting_ = 0;
     std::size_t highestTop_ = 0;  // no object waits above it
     int frontier_ = INT_MIN;      // the last frontier settled to
+    // The next row's first object and band, kept up as objects come, so
+    // that a frontier moving a row at a time costs no new pass over them.
+    bool bandKnown_ = false;
+    Entry bandFirst_{};
+    int bandBottom_ = 0;
     std::vector<Entry> row_;
     int rows_ = 0;
 };
