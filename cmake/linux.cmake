@@ -109,6 +109,19 @@ set(system_tool_libraries nlohmann_json::nlohmann_json Threads::Threads ${CMAKE_
 # (module_host/module_boundary.h). The sanitizers need the shared one.
 if(NOT SPRCUT_SANITIZE AND NOT SPRCUT_FUZZ)
   set(sprtool_link_options -static-libstdc++ -static-libgcc)
+  # The few functions of the maths library it calls (the rounding mode the
+  # runtime's number conversions save and restore, sqrt, lround) come from
+  # the library's archive, linked after the runtime's so that they are found
+  # there: one shared library fewer, whose mapping and resolvers were a
+  # tenth of a small cut's start. --as-needed then drops the shared one the
+  # compiler names last.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a OUTPUT_VARIABLE cxx_runtime_archive
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_library(MATH_ARCHIVE NAMES libm.a)
+  if(MATH_ARCHIVE AND EXISTS "${cxx_runtime_archive}")
+    set(sprtool_link_libraries ${cxx_runtime_archive} ${MATH_ARCHIVE})
+    list(APPEND sprtool_link_options -Wl,--as-needed)
+  endif()
 endif()
 
 # Programs other than sprtool that run the image code (tests, fuzzers,

@@ -345,6 +345,67 @@ TEST(Pcx, PiecesOfAnySizeDecodeAsTheWholeFile) {
         }
 }
 
+// Rows read in pieces after a first piece of any length: the rows and the
+// refusals of decodePcxRows on the whole file, and nothing read past the
+// last row wanted.
+TEST(Pcx, RowsInPiecesDecodeAsTheWholeFile) {
+    const RgbPicture p = makeObjectsPicture(320, 240, 3);
+    const auto full = encodePcx(p.width, p.height, p.rgb.data());
+    struct Rows {
+        bool ok = false;
+        std::string error;
+        std::vector<Pixel16> pixels;  // every row given, one after another
+    };
+    const auto rowsOf =
+        [](const std::function<bool(const std::function<bool(int, const Pixel16*)>&, std::string&)>& decode,
+           int lastRow) {
+            Rows got;
+            got.ok = decode(
+                [&](int y, const Pixel16* row) {
+                    got.pixels.insert(got.pixels.end(), row, row + 320);
+                    return y < lastRow;
+                },
+                got.error);
+            return got;
+        };
+    for (std::size_t first : {kPcxHeaderSize, kPcxHeaderSize + 1, std::size_t{4096}})
+        for (std::size_t piece : {std::size_t{1}, std::size_t{17}, std::size_t{1} << 20})
+            for (std::size_t cutShort : {std::size_t{0}, std::size_t{100}, full.size() / 2})
+                for (int lastRow : {239, 20}) {
+                    SCOPED_TRACE(std::to_string(first) + " then " + std::to_string(piece) + ", " +
+                                 std::to_string(cutShort) + " bytes short, to row " + std::to_string(lastRow));
+                    const std::vector<uint8_t> file(full.begin(), full.end() - long(cutShort));
+                    const PcxWindow window{5, 7, 100};
+                    const Rows whole = rowsOf(
+                        [&](const auto& row, std::string& error) {
+                            return decodePcxRows(
+                                file.data(), file.size(), PixelFormat::Rgb565, kImageCapacity,
+                                [](int, int) { return true; }, row, error, window);
+                        },
+                        lastRow);
+                    std::size_t at = first;
+                    const PcxBytes more = [&](uint8_t* buffer, std::size_t room) {
+                        const std::size_t n = std::min({piece, room, file.size() - at});
+                        std::copy_n(file.begin() + long(at), n, buffer);
+                        at += n;
+                        return n;
+                    };
+                    const Rows inPieces = rowsOf(
+                        [&](const auto& row, std::string& error) {
+                            return decodePcxRowsInPieces(
+                                file.data(), first, more, PixelFormat::Rgb565, kImageCapacity,
+                                [](int, int) { return true; }, row, error, window);
+                        },
+                        lastRow);
+                    EXPECT_EQ(inPieces.ok, whole.ok);
+                    EXPECT_EQ(inPieces.error, whole.error);
+                    EXPECT_EQ(inPieces.pixels, whole.pixels);
+                    if (lastRow == 20 && cutShort == 0) {
+                        EXPECT_LT(at, file.size());
+                    }
+                }
+}
+
 TEST(Pcx, WriterCodesHighValuesAsRunsAndCapsRunsAt63) {
     RgbPicture p = solidPicture(70, 1, 192, 192, 192);
     p.rgb[0] = 200;

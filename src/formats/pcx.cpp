@@ -132,23 +132,29 @@ struct CodesInMemory {
     bool refill() { return false; }
 };
 
-// Codes read in pieces: what a piece leaves undecoded (the first byte of a
-// run whose value is in the next piece) goes before the next piece.
+// Codes read in pieces, after those already in [next, end): what a piece
+// leaves undecoded (at most the first byte of a run whose value is in the
+// next piece) goes before the next piece.
 struct CodesInPieces {
-    static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
     const PcxBytes& more;
-    // Left uninitialised: only what `more` put there is read.
-    std::unique_ptr<uint8_t[]> buffer = std::unique_ptr<uint8_t[]>(new uint8_t[kPieceBytes]);
+    std::size_t pieceBytes;
     const uint8_t* next = nullptr;
     const uint8_t* end = nullptr;
+    // Left uninitialised: only what `more` put there is read.
+    std::unique_ptr<uint8_t[]> buffer = std::unique_ptr<uint8_t[]>(new uint8_t[pieceBytes]);
     bool refill() {
         const auto kept = static_cast<std::size_t>(end - next);
+        if (kept >= pieceBytes) return false;  // the decoder leaves at most one byte
         if (kept > 0) std::memmove(buffer.get(), next, kept);
-        const std::size_t got = more(buffer.get() + kept, kPieceBytes - kept);
+        const std::size_t got = more(buffer.get() + kept, pieceBytes - kept);
         next = buffer.get(), end = buffer.get() + kept + got;
         return got > 0;
     }
 };
+// A whole picture is read in large pieces; rows for a reader in pieces a
+// small cut's process can take without fresh pages for all of its file.
+constexpr std::size_t kWholePicturePieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kRowPieceBytes = std::size_t{32} << 10;
 
 // Decodes the codes as `height` rows of `planes` plane lines of lineBytes
 // each, a band of rows at a time, handing every row to
@@ -350,7 +356,7 @@ bool decodeInto(const uint8_t* data, std::size_t size, PixelFormat format, Rows&
 bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat format, Pixel16* pixels,
                        std::size_t capacity, PcxSize& sizeOut, std::string& error) {
     WholePicture whole{pixels};
-    CodesInPieces codes{more};
+    CodesInPieces codes{more, kWholePicturePieceBytes};
     if (decodeAs24Bit(header, kPcxHeaderSize, codes, format, whole, capacity, sizeOut, error)) return true;
     error += whatTheFileIs(header, kPcxHeaderSize);
     return false;
@@ -368,6 +374,19 @@ bool decodePcxRows(const uint8_t* data, std::size_t size, PixelFormat format, st
     RowByRow rows{begin, row, window, {}};
     PcxSize ignored;
     return decodeInto(data, size, format, rows, capacity, ignored, error);
+}
+
+bool decodePcxRowsInPieces(const uint8_t* first, std::size_t firstSize, const PcxBytes& more, PixelFormat format,
+                           std::size_t capacity, const std::function<bool(int, int)>& begin,
+                           const std::function<bool(int, const Pixel16*)>& row, std::string& error,
+                           const PcxWindow& window) {
+    RowByRow rows{begin, row, window, {}};
+    CodesInPieces codes{more, kRowPieceBytes};
+    if (firstSize > kPcxHeaderSize) codes.next = first + kPcxHeaderSize, codes.end = first + firstSize;
+    PcxSize ignored;
+    if (decodeAs24Bit(first, firstSize, codes, format, rows, capacity, ignored, error)) return true;
+    error += whatTheFileIs(first, firstSize);
+    return false;
 }
 
 bool decodePcxRgbaRows(const uint8_t* data, std::size_t size, std::size_t capacity,

@@ -50,6 +50,13 @@ bool decodePcxRgbaRows(const uint8_t* data, std::size_t size, std::size_t capaci
 using PcxBytes = std::function<std::size_t(uint8_t* buffer, std::size_t room)>;
 bool decodePcxInPieces(const uint8_t* header, const PcxBytes& more, PixelFormat format, Pixel16* pixels,
                        std::size_t capacity, PcxSize& size, std::string& error);
+// decodePcxRows of a file without a palette read in pieces: its first
+// firstSize bytes (the header and any codes after it), then the rest from
+// more(buffer, room). Only the rows up to the last one wanted are read.
+bool decodePcxRowsInPieces(const uint8_t* first, std::size_t firstSize, const PcxBytes& more, PixelFormat format,
+                           std::size_t capacity, const std::function<bool(int width, int height)>& begin,
+                           const std::function<bool(int y, const Pixel16* pixels)>& row, std::string& error,
+                           const PcxWindow& window = {});
 
 // Encodes width x height pixels of interleaved 8-bit (r, g, b) as 24-bit RLE
 // PCX. Runs never cross a plane line and are at most 63 long; any value of

@@ -15,18 +15,37 @@ namespace {
 // True when a PCX header claims more pixels than the file's data could
 // hold (a run of two bytes gives at most 63 bytes, and every pixel takes
 // one), so that no decoder makes a buffer for them.
-bool pcxCannotHold(const std::vector<uint8_t>& bytes, std::string& error) {
-    if (bytes.size() < kPcxHeaderSize) return false;
-    const PcxHeader pcx = readPcxHeader(bytes.data());
+bool pcxCannotHold(const uint8_t* header, std::size_t headerBytes, uint64_t fileBytes, std::string& error) {
+    if (headerBytes < kPcxHeaderSize || fileBytes < kPcxHeaderSize) return false;
+    const PcxHeader pcx = readPcxHeader(header);
     const PcxSize declared = pcxDeclaredSize(pcx);
     const long width = declared.width, height = declared.height;
-    const std::size_t most = (bytes.size() - kPcxHeaderSize) * 63 / 2 + 1;
+    const uint64_t most = (fileBytes - kPcxHeaderSize) * 63 / 2 + 1;
     if (pcx.manufacturer != kPcxManufacturer || width < 1 || height < 1 ||
-        static_cast<std::size_t>(width * height) <= most)
+        static_cast<uint64_t>(width * height) <= most)
         return false;
     error = "the PCX says it is " + std::to_string(width) + " x " + std::to_string(height) + " but its " +
-            std::to_string(bytes.size()) + " bytes cannot hold that many pixels";
+            std::to_string(fileBytes) + " bytes cannot hold that many pixels";
     return true;
+}
+
+// A PCX of the 24-bit form whose header passes every check the whole file
+// would meet is decoded as the rest of it is read: a small cut then takes
+// fresh memory for a piece of the file, not all of it. A palette picture
+// (its colours are at the end) and a rule of transparency (read through
+// the image library) still read the file whole.
+bool pcxReadsInPieces(const std::vector<uint8_t>& first, FileReader& file, const TransparencyRule& rule) {
+    if (rule.key || rule.blackTransparent || first.size() < kPcxHeaderSize || first.size() >= file.size ||
+        first[0] != kPcxManufacturer)
+        return false;
+    std::string ignored;
+    PcxSize size;
+    if (pcxCannotHold(first.data(), first.size(), file.size, ignored) ||
+        checkPcxSize(readPcxHeader(first.data()), kMaxToolPicturePixels, size).failed())
+        return false;
+    if (file.size < kPcxHeaderSize + 1 + kPcxPaletteBytes) return true;
+    uint8_t mark = 0;
+    return readFileAt(file, file.size - kPcxPaletteBytes - 1, &mark, 1) && !pcxHasPalette(first.data(), mark);
 }
 
 // Up to `count` more bytes of `file` onto the end of `bytes`; fewer only at
@@ -61,12 +80,13 @@ bool readPictureRows(const std::string& path, const PictureOptions& options, con
     std::vector<uint8_t> bytes;
     readOnto(file, bytes, static_cast<std::size_t>(std::min<uint64_t>(file.size, kFirstPieceBytes)));
     const bool streamed = bytes.size() < file.size && image_files::streamsFrom(bytes, path);
-    if (!streamed) readOnto(file, bytes, static_cast<std::size_t>(file.size) - bytes.size());
+    TransparencyRule rule = transparencyRuleOf(options, false);
+    const bool pcxInPieces = !streamed && pcxReadsInPieces(bytes, file, rule);
+    if (!streamed && !pcxInPieces) readOnto(file, bytes, static_cast<std::size_t>(file.size) - bytes.size());
     const auto more = [&file](uint8_t* buffer, std::size_t room) { return readFilePiece(file, buffer, room); };
     const PixelFormat format = options.format;
-    TransparencyRule rule = transparencyRuleOf(options, false);
     std::string pcxError;
-    if (!streamed && pcxCannotHold(bytes, pcxError)) {
+    if (!streamed && !pcxInPieces && pcxCannotHold(bytes.data(), bytes.size(), bytes.size(), pcxError)) {
         fileError(err, path, pcxError);
         return false;
     }
@@ -87,10 +107,15 @@ bool readPictureRows(const std::string& path, const PictureOptions& options, con
             refused = !reader.begin(width, height, "PCX");
             return !refused;
         };
-        if (decodePcxRows(bytes.data(), bytes.size(), format, kMaxToolPicturePixels, begin, reader.row, pcxError,
-                          PcxWindow{reader.top, reader.left, reader.columns}))
+        const PcxWindow window{reader.top, reader.left, reader.columns};
+        if (pcxInPieces ? decodePcxRowsInPieces(bytes.data(), bytes.size(), more, format, kMaxToolPicturePixels, begin,
+                                                reader.row, pcxError, window)
+                        : decodePcxRows(bytes.data(), bytes.size(), format, kMaxToolPicturePixels, begin, reader.row,
+                                        pcxError, window))
             return !refused;
-        if (begun) {
+        // Read in pieces, the header was checked as the decoder checks it, so
+        // rows had begun; the image library could not have the whole file.
+        if (begun || pcxInPieces) {
             if (!refused) fileError(err, path, pcxError);
             return false;
         }
