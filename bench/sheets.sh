@@ -85,8 +85,9 @@ PY
 
 # libpng's decode alone, the floor under grid's time.
 cc -O2 -o libpng_decode "$root/bench/libpng_decode.c" -lpng
-# Making auto's files of the packed sheet alone, as many and as large on
-# as many threads as sprtool's writers: the other floor under auto's time.
+# Making grid's and auto's files alone, as many and as large on as many
+# threads as sprtool's writers: the other floor under their time, plainly
+# and saved as sprtool saves them (--flushed).
 cc -O2 -o file_creation "$root/bench/file_creation.c" -lpthread
 "$sprtool" auto packed4k.png --dir a >/dev/null 2>&1
 packed_files="$(find a -type f | wc -l)"
@@ -129,6 +130,8 @@ cases=(
     "grid8k|sprtool|$sprtool grid sheet8k.png 64 64 --dir g"
     "grid8k|libpng decode|./libpng_decode sheet8k.png"
     "grid8k|sprtool decode|$sprtool cut sheet8k.png 0 8191 1 1 out.spr"
+    "grid8k|file creation|./file_creation g 16384 8196 $writers"
+    "grid8k|files, flushed|./file_creation --flushed g 16384 8196 $writers"
     "grid8k|Pillow loop|$py pillow_grid.py sheet8k.png g"
     "grid8k|vips dzsave|vips dzsave sheet8k.png g --tile-size 64 --overlap 0 --depth one --suffix .ppm"
     "grid8k|ImageMagick|mkdir g && convert sheet8k.png -crop 64x64 +repage g/%d.ppm"
@@ -137,6 +140,7 @@ cases=(
     "autopk|sprtool|$sprtool auto packed4k.png --dir a"
     "autopk|libpng decode|./libpng_decode packed4k.png"
     "autopk|file creation|./file_creation a $packed_files $packed_size $writers"
+    "autopk|files, flushed|./file_creation --flushed a $packed_files $packed_size $writers"
     "autopk|OpenCV|$py opencv_auto.py packed4k.png a"
     "cut640|sprtool|$sprtool cut small.pcx 100 100 200 150 out.spr"
     "cut640|pcxtoppm+pamcut|pcxtoppm small.pcx | pamcut 100 100 200 150 >out.ppm"
@@ -188,17 +192,23 @@ awk -v m="$(mem 'grid8k|sprtool')" -v v="$(mem 'grid8k|vips dzsave')" 'BEGIN {
 target "auto on a 4096 x 4096 sheet, against OpenCV" "$(med 'auto4k|sprtool')" "$(med 'auto4k|OpenCV')" 2
 target "cut of a 640 x 480 PCX, against pcxtoppm | pamcut" "$(med 'cut640|sprtool')" "$(med 'cut640|pcxtoppm+pamcut')" 2
 # Goals beside the floor: grid as fast as the decode it cannot do without.
-awk -v g="$(med 'grid8k|sprtool')" -v d="$(med 'grid8k|sprtool decode')" -v l="$(med 'grid8k|libpng decode')" 'BEGIN {
+awk -v g="$(med 'grid8k|sprtool')" -v d="$(med 'grid8k|sprtool decode')" -v l="$(med 'grid8k|libpng decode')" \
+    -v f="$(med 'grid8k|file creation')" -v s="$(med 'grid8k|files, flushed')" 'BEGIN {
     printf "%-46s %6.2fx <= 1.2x  %s\n", "grid of 8192 x 8192, against libpng'"'"'s decode", g / l, (g / l <= 1.2 ? "met" : "NOT MET")
-    printf "%-46s %6.2fx\n", "  sprtool'"'"'s decode alone (a 1 x 1 cut at its end)", d / l }'
+    printf "%-46s %6.2fx\n", "  sprtool'"'"'s decode alone (a 1 x 1 cut at its end)", d / l
+    printf "%-46s %6.2fx, flushed %.2fx\n", "  file creation alone, against the decode", f / l, s / l
+    m = l > s ? l : s
+    printf "%-46s %6.2fx\n", "  against the larger of decode, flushed files", g / m }'
 # auto on a packed sheet beside both its floors: the decode, and making as
 # many files of the same size alone.
 awk -v a="$(med 'autopk|sprtool')" -v l="$(med 'autopk|libpng decode')" -v f="$(med 'autopk|file creation')" \
-    -v n="$packed_files" -v s="$packed_size" -v w="$writers" 'BEGIN {
+    -v x="$(med 'autopk|files, flushed')" -v n="$packed_files" -v s="$packed_size" -v w="$writers" 'BEGIN {
     printf "%-46s %6.2fx <= 1.6x  %s\n", "auto of a packed sheet, against libpng'"'"'s decode", a / l, (a / l <= 1.6 ? "met" : "NOT MET")
     m = l > f ? l : f
     printf "%-46s %6.2fx\n", "  against the larger of decode, file creation", a / m
-    printf "%-46s %6.2fx\n", "  file creation alone, against the decode", f / l
+    m = l > x ? l : x
+    printf "%-46s %6.2fx\n", "  against the larger of decode, flushed files", a / m
+    printf "%-46s %6.2fx, flushed %.2fx\n", "  file creation alone, against the decode", f / l, x / l
     printf "  (%d files of %d bytes on %d threads)\n", n, s, w }'
 target "auto on a packed sheet, against OpenCV" "$(med 'autopk|sprtool')" "$(med 'autopk|OpenCV')" 2
 if [ -n "$before" ]; then
