@@ -251,8 +251,7 @@ int NumberedSpriteRun::close(int pictureWidth, int pictureHeight, const Picture*
     if (boxes_.size() > mostFiles_)
         return fileError(err, options_.batch.dir, "more sprites than the run was opened for");
     const std::size_t count = boxes_.size();
-    if (!countKnown_)
-        if (const int code = knowCount(count, err); code != kExitOk) return code;
+    if (const int code = knowCount(count, err); code != kExitOk) return code;
     if (failure) return fileError(err, failure->target, failure->reason + "; nothing was written");
     if (const std::optional<std::string>& json = options_.atlas.json) {
         std::string text, error;
